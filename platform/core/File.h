@@ -1,0 +1,107 @@
+// Binary files with Windows semantics: shared opens, positioned reads and writes,
+// and byte-range locks that behave like Windows per-handle locks (Linux
+// open-file-description locks). Errors are results; the text of the last error
+// of the calling thread is kept for the file-error message.
+#pragma once
+
+#include "CString.h"
+
+#include <vector>
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    CFile(CFile&& other) noexcept;
+    CFile& operator=(CFile&& other) noexcept;
+
+    // modeCreate without modeNoTruncate truncates, as on Windows. Share flags are
+    // accepted and ignored: every open is shared.
+    [[nodiscard]] bool Open(const char* path, UINT flags);
+    bool IsOpen() const { return m_fd >= 0; }
+    // Closing releases every lock of this handle; false when the close reported an error.
+    bool Close();
+
+    // Reads up to n bytes at the current position; -1 on error.
+    [[nodiscard]] long long Read(void* buffer, size_t n);
+    // Writes all n bytes at the current position.
+    [[nodiscard]] bool Write(const void* data, size_t n);
+    // Positioned forms that leave the file position alone.
+    [[nodiscard]] long long ReadAt(ULONGLONG offset, void* buffer, size_t n);
+    [[nodiscard]] bool WriteAt(ULONGLONG offset, const void* data, size_t n);
+
+    [[nodiscard]] bool Seek(LONGLONG offset, SeekPosition from);
+    void SeekToBegin() { (void)Seek(0, begin); }
+    LONGLONG GetPosition() const;
+    // -1 on error.
+    LONGLONG GetLength() const;
+    [[nodiscard]] bool SetLength(ULONGLONG length);
+    [[nodiscard]] bool Flush();
+
+    // Exclusive lock of a byte range; fails at once when another handle holds an
+    // overlapping lock, and when this handle already holds an overlapping range
+    // (Windows never lets one handle lock a range twice).
+    [[nodiscard]] bool LockRange(ULONGLONG offset, ULONGLONG count);
+    // Unlocks exactly a range locked before through this handle.
+    [[nodiscard]] bool UnlockRange(ULONGLONG offset, ULONGLONG count);
+
+    const CString& GetFilePath() const { return m_path; }
+
+    static bool Remove(const char* path);
+    static bool Rename(const char* from, const char* to);
+    static bool Exists(const char* path);
+    // Size of a file on disk; -1 when it does not exist.
+    static LONGLONG GetFileSize(const char* path);
+
+private:
+    struct Range {
+        ULONGLONG offset;
+        ULONGLONG count;
+    };
+    int m_fd = -1;
+    CString m_path;
+    std::vector<Range> m_locks;
+};
+
+namespace Platform {
+
+// errno-style code and system text of the calling thread's last platform error.
+int GetLastError();
+void SetLastError(int code);
+CString GetLastErrorText();
+
+// Converts a program path (1252) to the bytes the file system uses (UTF-8) and back.
+std::string ToNativePath(const char* path);
+CString FromNativePath(const std::string& native);
+
+bool DirectoryExists(const char* path);
+bool CreateDirectory(const char* path);
+CString GetCurrentDirectory();
+bool SetCurrentDirectory(const char* path);
+// Folder of the running executable, with a trailing "/".
+CString GetExecutableFolder();
+
+// Names (without folder) of the files, not folders, in a folder that match a
+// wildcard pattern of "*" and "?" (compared without regard to case, as on Windows).
+void ListFiles(const char* folder, const char* pattern, std::vector<CString>& names);
+
+} // namespace Platform

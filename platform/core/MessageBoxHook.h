@@ -1,0 +1,19 @@
+// Where the library's message box ends up. Headless, a replaceable handler takes
+// the text; the GUI installs the real box. Safe to call from any thread.
+#pragma once
+
+#include "CString.h"
+
+#include <functional>
+
+namespace Platform {
+
+// text (1252, with markup), Windows message-box style bits, countdown seconds (0 = none).
+using MessageBoxHandler = std::function<int(const CString& text, UINT flags, int countdown)>;
+
+// Installs a handler and returns the previous one; an empty handler restores the default,
+// which writes the text to standard error and answers with the default button.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+int ShowPlatformMessageBox(const CString& text, UINT flags, int countdown);
+
+} // namespace Platform

@@ -1,0 +1,40 @@
+// Text files as the framework's text mode has them: CR LF on disk is a line
+// feed in the program, and a written line feed becomes CR LF.
+#pragma once
+
+#include "File.h"
+
+#include <cstdio>
+
+class CStdioFile {
+public:
+    CStdioFile() = default;
+    virtual ~CStdioFile();
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+
+    // Flags as CFile; typeBinary switches the line-end translation off.
+    virtual BOOL Open(const char* path, UINT flags);
+    virtual void Close();
+    BOOL IsOpen() const { return m_fp != nullptr; }
+
+    // The next line without its line feed; false at the end of the file.
+    virtual BOOL ReadString(CString& line);
+    // Reads at most max - 1 bytes of one line into buffer, keeping the line feed as
+    // the framework does; null at the end of the file.
+    char* ReadString(char* buffer, UINT max);
+    virtual BOOL WriteString(const char* text);
+
+    // Raw bytes, without line-end translation.
+    UINT Read(void* buffer, UINT n);
+    BOOL Write(const void* data, UINT n);
+    BOOL Seek(LONGLONG offset, CFile::SeekPosition from);
+    LONGLONG GetPosition() const;
+    BOOL Flush();
+    BOOL IsText() const { return m_text; }
+
+private:
+    int GetByte();
+    std::FILE* m_fp = nullptr;
+    bool m_text = true;
+};

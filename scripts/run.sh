@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the program and starts it.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/install-deps.sh"
+
+build="${BUILD_DIR:-$top/build}"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRECEIPTS_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+exec "$build/receipts" "$@"

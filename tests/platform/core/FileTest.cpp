@@ -1,0 +1,115 @@
+#include "platform/core/File.h"
+#include "platform/core/StdioFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/filetest-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+    std::string Path(const char* name) const { return m_dir + "/" + name; }
+    std::string ReadAll(const std::string& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void WriteAll(const std::string& path, const std::string& bytes) const
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::string m_dir;
+};
+
+constexpr UINT kShared = CFile::modeReadWrite | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate |
+                         CFile::typeBinary;
+
+} // namespace
+
+TEST_F(FileTest, SharedOpenKeepsContentAndPositionedIoWorks)
+{
+    WriteAll(Path("f"), "abcdef");
+    CFile f;
+    ASSERT_TRUE(f.Open(Path("f").c_str(), kShared));
+    EXPECT_EQ(f.GetLength(), 6);
+    ASSERT_TRUE(f.WriteAt(10, "XY", 2));
+    char buf[4] = {};
+    EXPECT_EQ(f.ReadAt(2, buf, 3), 3);
+    EXPECT_STREQ(buf, "cde");
+    EXPECT_EQ(f.GetLength(), 12);
+    EXPECT_EQ(f.ReadAt(11, buf, 4), 1);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadAll(Path("f")), std::string("abcdef\0\0\0\0XY", 12));
+}
+
+TEST_F(FileTest, RangeLocksConflictBetweenHandlesAndNeverStackOnOne)
+{
+    CFile a;
+    CFile b;
+    ASSERT_TRUE(a.Open(Path("f").c_str(), kShared));
+    ASSERT_TRUE(b.Open(Path("f").c_str(), kShared));
+    ASSERT_TRUE(a.LockRange(0, 256));
+    EXPECT_FALSE(a.LockRange(100, 10)); // one handle never locks a range twice
+    EXPECT_FALSE(b.LockRange(255, 2));  // another handle of the same process conflicts
+    EXPECT_TRUE(b.LockRange(256, 256)); // the neighbouring range is free
+    EXPECT_FALSE(a.UnlockRange(0, 100)); // only the exact range unlocks
+    ASSERT_TRUE(a.UnlockRange(0, 256));
+    EXPECT_TRUE(b.LockRange(0, 256));
+    ASSERT_TRUE(b.Close()); // closing releases every lock
+    EXPECT_TRUE(a.LockRange(0, 512));
+}
+
+TEST_F(FileTest, ErrorsAreResultsWithText)
+{
+    CFile f;
+    EXPECT_FALSE(f.Open(Path("missing/f").c_str(), CFile::modeRead));
+    EXPECT_FALSE(Platform::GetLastErrorText().IsEmpty());
+    EXPECT_FALSE(f.Open(m_dir.c_str(), CFile::modeRead)); // a folder is no file
+    EXPECT_FALSE(f.Write("x", 1));
+    EXPECT_EQ(CFile::GetFileSize(Path("missing").c_str()), -1);
+    EXPECT_FALSE(CFile::Remove(Path("missing").c_str()));
+}
+
+TEST_F(FileTest, FileNamesAreUtf8OnDisk)
+{
+    CFile f;
+    ASSERT_TRUE(f.Open(Path("B\xFCro.txt").c_str(), kShared)); // 1252 name in the program
+    f.Close();
+    EXPECT_TRUE(std::ifstream(Path("B\xC3\xBCro.txt")).good());
+    std::vector<CString> names;
+    Platform::ListFiles(m_dir.c_str(), "*.TXT", names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], "B\xFCro.txt");
+}
+
+TEST_F(FileTest, TextModeTranslatesLineEnds)
+{
+    WriteAll(Path("t"), "one\r\ntwo\rstill\n\r\nlast");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(Path("t").c_str(), CFile::modeRead));
+    CString line;
+    std::vector<std::string> lines;
+    while (f.ReadString(line))
+        lines.push_back(line.str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two\rstill", "", "last"}));
+    f.Close();
+
+    CStdioFile w;
+    ASSERT_TRUE(w.Open(Path("w").c_str(), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_TRUE(w.WriteString("a\nb\n"));
+    w.Close();
+    EXPECT_EQ(ReadAll(Path("w")), "a\r\nb\r\n");
+}
