@@ -1,13 +1,9 @@
-// Until the application's windows exist, the program checks that its data
-// folder and record file can be opened and says what is built so far.
-#include "foundation/Folders.h"
-#include "records/VarBase.h"
-
+// Until the application's windows exist, the program says what is built so far.
 #include <cstdio>
 
 int main()
 {
-    std::printf("The receipt program is being built: the foundation and the record store are in place, "
-                "its windows come later.\n");
+    std::printf("The receipt program is being built: the class library's foundation and the record store "
+                "are in place; its windows come in a later step, so there is nothing to show yet.\n");
     return 0;
 }
