@@ -22,6 +22,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 char32_t AnsiToCodePoint(unsigned char c);
 int CodePointToAnsi(char32_t cp);
 
+// Appends the UTF-8 form of a code point (up to U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Case mapping of 1252 letters, umlauts and accented letters included.
 char ToUpper(char c);
 char ToLower(char c);

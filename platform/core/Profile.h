@@ -7,10 +7,27 @@
 #include "CString.h"
 
 // Copies the value (or the default) into buffer, cut to size - 1 characters;
-// returns the number of characters copied.
+// returns the number of characters copied. A null section lists the section
+// names, a null key the key names of the section, each name ending in a zero and
+// the list in a second zero (a list that does not fit is cut and gives size - 2).
 DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size,
                               LPCTSTR fileName);
+// The leading decimal number of the value (a sign allowed, 0 when there is none);
+// the default when the key is absent or its value empty.
 UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTSTR fileName);
 // A null key removes the section, a null value removes the key. A CR or LF in
-// section, key or value is refused.
+// section, key or value is refused, as is a key that could not be read back (empty,
+// holding "=", or starting with "[" or ";"); the file is then left unchanged.
+// Writing into a folder that does not exist fails. The lock is taken on
+// "<fileName>.lock", which stays beside the file.
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR fileName);
+
+namespace Platform {
+
+// The value of a key, trimmed and unquoted, without any length limit; false (and
+// value emptied) when the file, the section or the key does not exist.
+bool ReadProfileValue(const char* fileName, const char* section, const char* key, CString& value);
+// True when the file holds the section (with or without keys).
+bool ProfileSectionExists(const char* fileName, const char* section);
+
+} // namespace Platform

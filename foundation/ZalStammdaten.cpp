@@ -1,0 +1,142 @@
+#include "foundation/ZalStammdaten.h"
+
+#include "foundation/Folders.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/WinHelpers.h"
+#include "platform/core/Profile.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kCommonSection = "GLOBAL";
+
+// Sign and digits, saturating far outside the 32-bit range instead of overflowing.
+std::int64_t LeadingNumber(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value < (std::int64_t(1) << 40))
+            value = value * 10 + (*p - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+CZalStammdaten::CZalStammdaten()
+    : m_filePath(GetDataFilePath("data.ini")), m_commonSection(kCommonSection),
+      m_computerSection(MakeSafeName(GetLocalComputerName()))
+{
+    if (m_computerSection.IsEmpty())
+        m_computerSection = kCommonSection;
+}
+
+CZalStammdaten::~CZalStammdaten() = default;
+
+CString CZalStammdaten::GetSectionString(const char* section, const char* key, const char* defaultValue) const
+{
+    // A null section or key would list names instead of reading a value.
+    if (section == nullptr || key == nullptr)
+        return CString(defaultValue);
+    CString value;
+    char* buffer = value.GetBuffer(kReadBufferSize);
+    DWORD n = GetPrivateProfileString(section, key, defaultValue, buffer, kReadBufferSize, m_filePath);
+    value.ReleaseBuffer(static_cast<int>(n));
+    return value;
+}
+
+BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, const char* value) const
+{
+    // A null key would remove the whole section.
+    if (section == nullptr || key == nullptr)
+        return FALSE;
+    return WritePrivateProfileString(section, key, value, m_filePath);
+}
+
+CString CZalStammdaten::GetString(const char* key, const char* defaultValue) const
+{
+    return GetSectionString(m_commonSection, key, defaultValue);
+}
+
+BOOL CZalStammdaten::WriteString(const char* key, const char* value) const
+{
+    return WriteSectionString(m_commonSection, key, value);
+}
+
+CString CZalStammdaten::GetComputerString(const char* key, const char* defaultValue) const
+{
+    return GetSectionString(m_computerSection, key, defaultValue);
+}
+
+BOOL CZalStammdaten::WriteComputerString(const char* key, const char* value) const
+{
+    return WriteSectionString(m_computerSection, key, value);
+}
+
+BOOL CZalStammdaten::DeleteKey(const char* key) const
+{
+    return WriteSectionString(m_commonSection, key, nullptr);
+}
+
+int CZalStammdaten::GetInt(const char* key, int defaultValue) const
+{
+    CString text = GetString(key, "");
+    if (text.IsEmpty())
+        return defaultValue;
+    std::int64_t value = LeadingNumber(text);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+void CZalStammdaten::WriteInt(const char* key, int value) const
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    (void)WriteString(key, text);
+}
+
+LONG CZalStammdaten::GetLong(const char* key, LONG defaultValue) const
+{
+    CString text = GetString(key, "");
+    if (text.IsEmpty())
+        return defaultValue;
+    std::int64_t value = LeadingNumber(text);
+    // Values up to 4294967295 are what WriteLong writes for negative longs.
+    if (value > UINT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<LONG>(static_cast<std::uint32_t>(value));
+}
+
+void CZalStammdaten::WriteLong(const char* key, LONG value) const
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
+    (void)WriteString(key, text);
+}
+
+CDateValue CZalStammdaten::GetDate(const char* key, const CDateValue& defaultValue) const
+{
+    CString text = GetString(key, "");
+    CDateValue date;
+    if (!text.IsEmpty() && date.ParseDotted(text))
+        return date;
+    return defaultValue;
+}
+
+void CZalStammdaten::WriteDate(const char* key, const CDateValue& value) const
+{
+    (void)WriteString(key, value.FormatGerman());
+}

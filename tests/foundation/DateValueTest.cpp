@@ -1,0 +1,389 @@
+#include "foundation/DateValue.h"
+
+#include "foundation/Language.h"
+
+#include "platform/core/System.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+struct Ymd {
+    int day;
+    int month;
+    int year;
+};
+
+void ExpectDate(const CDateValue& date, Ymd expected)
+{
+    EXPECT_EQ(date.GetStoredDay(), expected.day);
+    EXPECT_EQ(date.GetMonth(), expected.month);
+    EXPECT_EQ(date.GetYear(), expected.year);
+}
+
+CDateValue Raw(int day, int month, int year)
+{
+    CDateValue date;
+    date.SetRaw(day, month, year);
+    return date;
+}
+
+// Today is Saturday, 15 June 2024, in every test; German names.
+class DateValueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::SetLocalTimeOverride([] {
+            SYSTEMTIME st;
+            st.wYear = 2024;
+            st.wMonth = 6;
+            st.wDay = 15;
+            st.wDayOfWeek = 6;
+            return st;
+        });
+        SetLanguage(0);
+        m_savedFormat = g_DateFormat;
+    }
+    void TearDown() override
+    {
+        g_DateFormat = m_savedFormat;
+        Platform::SetLocalTimeOverride({});
+    }
+
+private:
+    int m_savedFormat = 0;
+};
+
+TEST_F(DateValueTest, SetClampsWidensAndRefuses)
+{
+    const struct {
+        Ymd in;
+        BOOL ok;
+        Ymd out;
+    } cases[] = {
+        {{31, 2, 2023}, TRUE, {28, 2, 2023}},
+        {{31, 4, 2024}, TRUE, {30, 4, 2024}},
+        {{29, 2, 2100}, TRUE, {29, 2, 2100}}, // every fourth year is a leap year
+        {{29, 2, 1900}, TRUE, {29, 2, 1900}},
+        {{29, 2, 23}, TRUE, {28, 2, 2023}},
+        {{1, 1, 0}, TRUE, {1, 1, 2000}},
+        {{1, 1, 50}, TRUE, {1, 1, 2050}},
+        {{1, 1, 51}, TRUE, {1, 1, 1951}},
+        {{1, 1, 99}, TRUE, {1, 1, 1999}},
+        {{1, 1, 100}, TRUE, {1, 1, 100}},
+        {{0, 1, 2024}, FALSE, {7, 7, 2007}},
+        {{1, 0, 2024}, FALSE, {7, 7, 2007}},
+        {{1, 13, 2024}, FALSE, {7, 7, 2007}},
+        {{1, 1, -1}, FALSE, {7, 7, 2007}},
+        {{1, 1, 2101}, FALSE, {7, 7, 2007}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.day << "." << c.in.month << "." << c.in.year);
+        CDateValue date(7, 7, 2007);
+        EXPECT_EQ(date.Set(c.in.day, c.in.month, c.in.year), c.ok);
+        ExpectDate(date, c.out);
+    }
+}
+
+TEST_F(DateValueTest, ParsesUnderFormatCodeZero)
+{
+    const struct {
+        const char* text;
+        BOOL ok;
+        Ymd out;
+    } cases[] = {
+        {"29.02.2100", TRUE, {29, 2, 2100}},
+        {"31.04.2024", TRUE, {30, 4, 2024}},
+        {"5.3.2024", TRUE, {5, 3, 2024}},
+        {"5.3", TRUE, {5, 3, 2024}},
+        {"5.3.0", TRUE, {5, 3, 2024}},
+        {"5.3.49", TRUE, {5, 3, 2049}},
+        {"5.3.50", TRUE, {5, 3, 1950}},
+        {"5.3.203", TRUE, {5, 3, 2003}},
+        {"5.3.999", TRUE, {5, 3, 2024}},
+        {"5.13.2024", FALSE, {1, 1, 2000}},
+        {"5", TRUE, {5, 6, 2024}},
+        {"0503", TRUE, {5, 3, 2024}},
+        {"050324", TRUE, {5, 3, 2024}},
+        {"05032024", TRUE, {5, 3, 2024}},
+        {"050350", TRUE, {5, 3, 2050}},
+        {"05032", FALSE, {1, 1, 2000}},
+        {"32", FALSE, {1, 1, 2000}},
+        {"0513", FALSE, {1, 1, 2000}},
+        {"05031799", FALSE, {1, 1, 2000}},
+        {"abc", FALSE, {1, 1, 2000}},
+        {"", FALSE, {1, 1, 2000}},
+        // Period texts give their first date.
+        {"01.12 - 31.01.2025", TRUE, {1, 12, 2024}},
+        {"01.03 - 31.03.2025", TRUE, {1, 3, 2025}},
+        {"01.12.2023 - 05.01.2024", TRUE, {1, 12, 2023}},
+        // ISO form.
+        {"2024-05-01", TRUE, {1, 5, 2024}},
+        {"2024-13-01", FALSE, {1, 1, 2000}},
+        {"0000-05-01", FALSE, {0, 0, 0}},
+    };
+    g_DateFormat = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CDateValue date(1, 1, 2000);
+        EXPECT_EQ(date.Parse(c.text), c.ok);
+        ExpectDate(date, c.out);
+    }
+}
+
+TEST_F(DateValueTest, ParsesUnderOtherFormatCodes)
+{
+    const struct {
+        int code;
+        const char* text;
+        BOOL ok;
+        Ymd out;
+    } cases[] = {
+        {1, "05-03-2024", TRUE, {5, 3, 2024}},
+        {1, "5-3", TRUE, {5, 3, 2024}},
+        {1, "05-03-2024 - 10-03-2024", TRUE, {5, 3, 2024}},
+        {1, "0503", FALSE, {1, 1, 2000}},
+        {2, "05/03/24", TRUE, {5, 3, 2024}},
+        {2, "05.03.2024", TRUE, {5, 3, 2024}},
+        {2, "05,03,2024", TRUE, {5, 3, 2024}},
+        {2, "2024-13-01", FALSE, {1, 1, 2000}},
+        {2, "", FALSE, {1, 1, 2000}},
+        {3, "05/14", TRUE, {14, 5, 2024}},
+        {3, "05/14/0", TRUE, {14, 5, 2024}},
+        {3, "14/05/2024", FALSE, {1, 1, 2000}},
+        {4, "03-05-2024", TRUE, {5, 3, 2024}},
+        {5, "2024-05", TRUE, {15, 5, 2024}},
+        {5, "2023", TRUE, {15, 6, 2023}},
+        {5, "2024/05/03", TRUE, {3, 5, 2024}},
+        {5, "2024-05-03", TRUE, {3, 5, 2024}},
+        {9, "05/03/2024", TRUE, {5, 3, 2024}}, // unknown codes read day first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.text);
+        g_DateFormat = c.code;
+        CDateValue date(1, 1, 2000);
+        EXPECT_EQ(date.Parse(c.text), c.ok);
+        ExpectDate(date, c.out);
+    }
+}
+
+TEST_F(DateValueTest, ParsesDottedAndIsoWhateverTheFormatCode)
+{
+    g_DateFormat = 3;
+    CDateValue date(1, 1, 2000);
+    EXPECT_TRUE(date.ParseDotted("05.03.2024"));
+    ExpectDate(date, {5, 3, 2024});
+    EXPECT_TRUE(date.ParseDotted("6.4"));
+    ExpectDate(date, {6, 4, 2024});
+    EXPECT_FALSE(date.ParseDotted("32.1.2024"));
+    ExpectDate(date, {6, 4, 2024});
+
+    EXPECT_TRUE(date.ParseIso("2023-12-24"));
+    ExpectDate(date, {24, 12, 2023});
+    EXPECT_FALSE(date.ParseIso("2023-02-30-1"));
+    EXPECT_TRUE(date.IsEmpty());
+}
+
+TEST_F(DateValueTest, FormatsByFormatCode)
+{
+    const CString longDayFirst = "Dienstag, 5. M\xE4rz 2024";
+    const CString longMonthFirst = "Dienstag, M\xE4rz 5, 2024";
+    const struct {
+        int code;
+        const char* full;
+        const char* shortForm;
+        const CString& longForm;
+    } cases[] = {
+        {0, "05.03.2024", "05.03", longDayFirst},
+        {1, "05-03-2024", "05-03", longDayFirst},
+        {2, "05/03/2024", "05/03", longDayFirst},
+        {3, "03/05/2024", "03/05", longMonthFirst},
+        {4, "03-05-2024", "03-05", longMonthFirst},
+        {5, "2024-03-05", "03-05", longDayFirst},
+        {7, "05.03.2024", "05.03", longDayFirst},
+    };
+    const CDateValue date(5, 3, 2024);
+    const CDateValue empty;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        g_DateFormat = c.code;
+        EXPECT_EQ(date.Format(), c.full);
+        EXPECT_EQ(date.FormatShort(), c.shortForm);
+        EXPECT_EQ(date.FormatLong(), c.longForm);
+        EXPECT_EQ(date.FormatGerman(), "05.03.2024");
+        EXPECT_EQ(empty.Format(), "");
+        EXPECT_EQ(empty.FormatShort(), "");
+        EXPECT_EQ(empty.FormatLong(), "");
+        EXPECT_EQ(empty.FormatGerman(), "");
+    }
+    g_DateFormat = 0;
+    EXPECT_EQ(Raw(31, 4, 2024).Format(), "30.04.2024") << "effective day";
+}
+
+TEST_F(DateValueTest, EmptyDateIsNeutral)
+{
+    const CDateValue empty;
+    const CDateValue date(1, 1, 2024);
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_FALSE(empty.IsBefore(date));
+    EXPECT_FALSE(empty.IsAfter(date));
+    EXPECT_FALSE(empty.IsBefore(empty));
+    EXPECT_EQ(empty.ToPacked(), 0);
+    EXPECT_EQ(empty.ToNumber(), 0);
+    EXPECT_EQ(empty.GetWeekday(), -1);
+    EXPECT_EQ(empty.GetDaysInMonth(), 30);
+    EXPECT_TRUE(empty.IsValid());
+
+    CDateValue moved;
+    moved.AddDays(5);
+    EXPECT_TRUE(moved.IsEmpty());
+    moved.SubtractDays(5);
+    moved.AddDays(-5);
+    ExpectDate(moved, {0, 0, 0});
+    moved.SetDay(5);
+    EXPECT_TRUE(moved.IsEmpty());
+}
+
+TEST_F(DateValueTest, WeekdayFollowsTheLibraryCalendar)
+{
+    const struct {
+        Ymd date;
+        int weekday;
+    } cases[] = {
+        {{1, 1, 2024}, 0},
+        {{29, 2, 2024}, 3},
+        {{1, 3, 2024}, 4},
+        {{15, 6, 2024}, 5},
+        {{31, 12, 2023}, 6},
+        {{1, 1, 1900}, 6}, // the formula gives -1 there: kept non-negative
+        {{2, 1, 1900}, 0},
+        {{31, 12, 1899}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.date.day << "." << c.date.month << "." << c.date.year);
+        EXPECT_EQ(Raw(c.date.day, c.date.month, c.date.year).GetWeekday(), c.weekday);
+    }
+}
+
+TEST_F(DateValueTest, AddsAndSubtractsDays)
+{
+    const struct {
+        Ymd from;
+        int days;
+        Ymd to;
+    } cases[] = {
+        {{29, 2, 2100}, 1, {1, 3, 2100}},
+        {{1, 3, 2100}, -1, {29, 2, 2100}},
+        {{28, 2, 2023}, 1, {1, 3, 2023}},
+        {{31, 12, 2023}, 1, {1, 1, 2024}},
+        {{1, 1, 2024}, -1, {31, 12, 2023}},
+        {{15, 6, 2024}, 0, {15, 6, 2024}},
+        {{15, 6, 2024}, 1461, {15, 6, 2028}},
+        {{15, 6, 2024}, 10000, {1, 11, 2051}},
+        {{15, 6, 2024}, -10000, {28, 1, 1997}},
+        {{31, 4, 2024}, 1, {1, 5, 2024}}, // from the effective day 30
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        CDateValue date = Raw(c.from.day, c.from.month, c.from.year);
+        date.AddDays(c.days);
+        ExpectDate(date, c.to);
+        date.SubtractDays(c.days);
+        EXPECT_TRUE(date == CDateValue(c.from.day, c.from.month, c.from.year));
+    }
+
+    CDateValue date(15, 6, 2024);
+    date.AddDays(INT_MAX);
+    date.AddDays(INT_MIN);
+    date.AddDays(1);
+    ExpectDate(date, {15, 6, 2024});
+}
+
+TEST_F(DateValueTest, ComparesByEffectiveDay)
+{
+    const CDateValue april30(30, 4, 2024);
+    EXPECT_TRUE(Raw(31, 4, 2024) == april30);
+    EXPECT_FALSE(Raw(31, 4, 2024).IsAfter(april30));
+    EXPECT_TRUE(april30.IsBefore(CDateValue(1, 5, 2024)));
+    EXPECT_TRUE(april30.IsBefore(CDateValue(1, 1, 2025)));
+    EXPECT_TRUE(april30.IsAfter(CDateValue(31, 12, 2023)));
+    EXPECT_TRUE(april30.IsAfter(CDateValue()));
+    EXPECT_FALSE(april30.IsBefore(april30));
+
+    CDateValue copy;
+    copy.Assign(Raw(31, 4, 2024));
+    EXPECT_EQ(copy.GetStoredDay(), 30);
+    EXPECT_EQ(Raw(31, 4, 2024).ToNumber(), 20240430);
+}
+
+TEST_F(DateValueTest, SetDayStaysWithinTheMonth)
+{
+    CDateValue date(15, 2, 2024);
+    date.SetDay(31);
+    EXPECT_EQ(date.GetStoredDay(), 29);
+    date.SetDay(0);
+    EXPECT_EQ(date.GetStoredDay(), 1);
+}
+
+TEST_F(DateValueTest, ChecksValidity)
+{
+    EXPECT_TRUE(CDateValue(5, 3, 2024).IsValid());
+    EXPECT_TRUE(Raw(31, 4, 2024).IsValid());
+    EXPECT_FALSE(Raw(1, 13, 2024).IsValid());
+    EXPECT_FALSE(Raw(1, 1, 2101).IsValid());
+    EXPECT_FALSE(Raw(1, 1, -1).IsValid());
+}
+
+TEST_F(DateValueTest, PacksAndUnpacks)
+{
+    const int packed = 2024 << 16 | 3 << 8 | 5;
+    EXPECT_EQ(CDateValue(5, 3, 2024).ToPacked(), packed);
+    EXPECT_EQ(CDateValue(5, 3, 2024).ToNumber(), 20240305);
+
+    const struct {
+        int packed;
+        Ymd out;
+    } cases[] = {
+        {packed, {5, 3, 2024}},
+        {2024 << 16 | 4 << 8 | 31, {31, 4, 2024}}, // kept; reads use the effective day
+        {2024 << 16 | 3 << 8 | 32, {0, 0, 0}},
+        {2024 << 16 | 13 << 8 | 5, {0, 0, 0}},
+        {2101 << 16 | 3 << 8 | 5, {0, 0, 0}},
+        {2024 << 16 | 3 << 8 | 0, {0, 3, 2024}},
+        {0, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.packed);
+        CDateValue date(7, 7, 2007);
+        EXPECT_TRUE(date.FromPacked(c.packed));
+        ExpectDate(date, c.out);
+    }
+    CDateValue noDay;
+    noDay.FromPacked(2024 << 16 | 3 << 8);
+    EXPECT_TRUE(noDay.IsEmpty());
+    EXPECT_EQ(noDay.ToPacked(), 0);
+}
+
+TEST_F(DateValueTest, NamesComeFromTheStringTable)
+{
+    EXPECT_EQ(CDateValue(5, 3, 2024).GetMonthName(), "M\xE4rz");
+    EXPECT_EQ(Raw(1, 13, 2024).GetMonthName(), "");
+    EXPECT_EQ(LoadMonthName(11), "Dezember");
+    EXPECT_EQ(LoadMonthName(12), "Januar");
+    EXPECT_EQ(LoadWeekdayName(6), "Sonntag");
+    EXPECT_EQ(LoadWeekdayName(-1), "Montag");
+}
+
+TEST_F(DateValueTest, TodayComesFromTheLocalClock)
+{
+    CDateValue date;
+    date.SetToday();
+    ExpectDate(date, {15, 6, 2024});
+    date.Set(1, 1, 2000);
+    date.SetToToday();
+    ExpectDate(date, {15, 6, 2024});
+}
+
+} // namespace

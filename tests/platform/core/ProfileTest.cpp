@@ -1,0 +1,339 @@
+#include "platform/core/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/profiletest-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        m_file = m_dir + "/data.ini";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string ReadAll() const
+    {
+        std::ifstream in(m_file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void WriteAll(const std::string& bytes) const { std::ofstream(m_file, std::ios::binary) << bytes; }
+
+    std::string Get(const char* section, const char* key, const char* def = "<def>") const
+    {
+        char buffer[256];
+        DWORD n = GetPrivateProfileString(section, key, def, buffer, sizeof buffer, m_file.c_str());
+        EXPECT_EQ(n, std::strlen(buffer));
+        return std::string(buffer, n);
+    }
+    std::string GetList(const char* section, DWORD size = 256) const
+    {
+        std::vector<char> buffer(size, 'X');
+        DWORD n = GetPrivateProfileString(section, nullptr, "unused", buffer.data(), size, m_file.c_str());
+        return std::string(buffer.data(), n);
+    }
+
+    std::string m_dir;
+    std::string m_file;
+};
+
+// ---- reading ----
+
+struct ReadCase {
+    const char* what;
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+const ReadCase kReadCases[] = {
+    {"names ignore case", "[Sec]\r\nKey=v\r\n", "SEC", "kEY", "v"},
+    {"umlauts fold by the 1252 table", "[\xC4RGER]\r\n\xD6l=1\r\n", "\xE4rger", "\xF6L", "1"},
+    {"blanks and tabs are trimmed", "[A]\r\n  k \t=  \t value x \t \r\n", "A", "k", "value x"},
+    {"section names are trimmed", "[ A ]\r\nk=1\r\n", "A", "k", "1"},
+    {"double quotes are removed once", "[A]\r\nk=\"  a b  \"\r\n", "A", "k", "  a b  "},
+    {"single quotes are removed", "[A]\r\nk='x'\r\n", "A", "k", "x"},
+    {"unlike quotes stay", "[A]\r\nk=\"x'\r\n", "A", "k", "\"x'"},
+    {"a lone quote stays", "[A]\r\nk=\"\r\n", "A", "k", "\""},
+    {"inner quotes stay", "[A]\r\nk=\"\"x\"\"\r\n", "A", "k", "\"x\""},
+    {"an empty value is not the default", "[A]\r\nk=\r\n", "A", "k", ""},
+    {"an equals sign in the value stays", "[A]\r\nk=a=b\r\n", "A", "k", "a=b"},
+    {"1252 bytes pass unchanged", "[A]\r\nk=\x80\xE4\xFF\r\n", "A", "k", "\x80\xE4\xFF"},
+    {"LF lines read as CR LF lines", "[A]\nk=v\n[B]\nk=w\n", "B", "k", "w"},
+    {"a last line without line end", "[A]\r\nk=v", "A", "k", "v"},
+    {"the first duplicate wins", "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", "A", "k", "1"},
+    {"a duplicate section adds its keys", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=3\r\n", "A", "k", "3"},
+    {"keys before any section are ignored", "k=1\r\n[A]\r\n", "A", "k", "<def>"},
+    {"comments are ignored", "[A]\r\n;k=1\r\n", "A", ";k", "<def>"},
+    {"a line without equals is no key", "[A]\r\nk\r\n", "A", "k", "<def>"},
+    {"an open bracket line stays in its section", "[A]\r\n[B\r\nk=1\r\n", "A", "k", "1"},
+    {"a missing section gives the default", "[A]\r\nk=1\r\n", "B", "k", "<def>"},
+    {"a key of another section is not found", "[A]\r\nk=1\r\n[B]\r\n", "B", "k", "<def>"},
+};
+
+TEST_F(ProfileTest, ReadsByWindowsRules)
+{
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(c.file);
+        EXPECT_EQ(Get(c.section, c.key), c.expected);
+    }
+}
+
+TEST_F(ProfileTest, MissingFileGivesTheDefaultWithoutTrailingBlanks)
+{
+    EXPECT_EQ(Get("A", "k", "def \t "), "def");
+    EXPECT_EQ(Get("A", "k", nullptr), "");
+    EXPECT_EQ(GetPrivateProfileInt("A", "k", -3, m_file.c_str()), static_cast<UINT>(-3));
+    CString value("stale");
+    EXPECT_FALSE(Platform::ReadProfileValue(m_file.c_str(), "A", "k", value));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(Platform::ProfileSectionExists(m_file.c_str(), "A"));
+}
+
+TEST_F(ProfileTest, ValueIsCutToTheBuffer)
+{
+    WriteAll("[A]\r\nk=abcdef\r\n");
+    char buffer[4] = {'X', 'X', 'X', 'X'};
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", buffer, 4, m_file.c_str()), 3u);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", buffer, 1, m_file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", nullptr, 10, m_file.c_str()), 0u);
+    // The unlimited form sees the whole value.
+    CString value;
+    EXPECT_TRUE(Platform::ReadProfileValue(m_file.c_str(), "a", "K", value));
+    EXPECT_EQ(value, "abcdef");
+}
+
+TEST_F(ProfileTest, NullSectionOrKeyListsTheNames)
+{
+    WriteAll("x=0\r\n[A]\r\nk=1\r\n;c=2\r\nK=3\r\nm=4\r\n[B]\r\n[a]\r\nn=5\r\n");
+    EXPECT_EQ(GetList(nullptr), std::string("A\0B\0", 4));
+    EXPECT_EQ(GetList("A"), std::string("k\0m\0n\0", 6));
+    EXPECT_EQ(GetList("B"), "");
+    // A list that does not fit is cut and still ends in two zeros.
+    EXPECT_EQ(GetList("A", 5), std::string("k\0m", 3));
+    EXPECT_TRUE(Platform::ProfileSectionExists(m_file.c_str(), "b"));
+}
+
+TEST_F(ProfileTest, IntReadsTheLeadingDecimalNumber)
+{
+    struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"42", 42}, {"12abc", 12}, {"-5", -5}, {"+7", 7}, {"abc", 0}, {"'9'", 9}, {"0x10", 0}, {"- 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteAll(std::string("[A]\r\nk=") + c.value + "\r\n");
+        EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("A", "k", 99, m_file.c_str())), c.expected);
+    }
+    WriteAll("[A]\r\nk=\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("A", "k", 99, m_file.c_str()), 99u);
+    EXPECT_EQ(GetPrivateProfileInt("A", "other", 98, m_file.c_str()), 98u);
+}
+
+// ---- writing ----
+
+struct WriteCase {
+    const char* what;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    BOOL result;
+    const char* after;
+};
+
+const WriteCase kWriteCases[] = {
+    {"a new key goes behind the last key of its section", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "3", TRUE,
+     "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
+    {"a new key goes before trailing comments", "[A]\r\nx=1\r\n; note\r\n[B]\r\n", "a", "z", "3", TRUE,
+     "[A]\r\nx=1\r\nz=3\r\n; note\r\n[B]\r\n"},
+    {"a new key in a section without keys", "[A]\r\n[B]\r\n", "A", "z", "3", TRUE, "[A]\r\nz=3\r\n[B]\r\n"},
+    {"a new section goes to the end", "[A]\r\nx=1\r\n", "C", "k", "v", TRUE, "[A]\r\nx=1\r\n[C]\r\nk=v\r\n"},
+    {"a last line without line end gets one", "[A]\r\nx=1", "C", "k", "v", TRUE, "[A]\r\nx=1\r\n[C]\r\nk=v\r\n"},
+    {"a new key after a last line without line end", "[A]\r\nx=1", "A", "k", "v", TRUE, "[A]\r\nx=1\r\nk=v\r\n"},
+    {"an empty file", "", "C", "k", "v", TRUE, "[C]\r\nk=v\r\n"},
+    {"names are trimmed when written", "", " C ", " k\t", " v", TRUE, "[C]\r\nk= v\r\n"},
+    {"a replaced key keeps its spelling", "[A]\r\n  Key = old ; x\r\ny=2\r\n", "a", "KEY", "new", TRUE,
+     "[A]\r\nKey=new\r\ny=2\r\n"},
+    {"case folds over umlauts", "[B\xFCro]\r\nx=1\r\n", "B\xDCRO", "X", "2", TRUE, "[B\xFCro]\r\nx=2\r\n"},
+    {"the first of duplicate keys is replaced", "[A]\r\nk=1\r\nk=2\r\n", "A", "k", "3", TRUE,
+     "[A]\r\nk=3\r\nk=2\r\n"},
+    {"odd lines stay untouched", "junk\n[A]\r\nno equals\r\n;x=1\r\n[broken\r\nx=1\r\n", "A", "x", "2", TRUE,
+     "junk\n[A]\r\nno equals\r\n;x=1\r\n[broken\r\nx=2\r\n"},
+    {"LF lines stay LF lines", "[A]\nx=1\n", "A", "y", "2", TRUE, "[A]\nx=1\ny=2\r\n"},
+    {"1252 bytes are kept", "[A]\r\n", "A", "k", "\x80 \xE4\xDF\xFF", TRUE, "[A]\r\nk=\x80 \xE4\xDF\xFF\r\n"},
+    {"an empty value", "[A]\r\nk=1\r\n", "A", "k", "", TRUE, "[A]\r\nk=\r\n"},
+    {"a null value removes the key", "[A]\r\nx=1\r\ny=2\r\n", "A", "x", nullptr, TRUE, "[A]\r\ny=2\r\n"},
+    {"every copy of the key goes", "[A]\r\nx=1\r\n[B]\r\nx=5\r\n[a]\r\nX=2\r\n", "A", "x", nullptr, TRUE,
+     "[A]\r\n[B]\r\nx=5\r\n[a]\r\n"},
+    {"removing a missing key changes nothing", "[A]\r\ny=2\r\n", "A", "x", nullptr, TRUE, "[A]\r\ny=2\r\n"},
+    {"a null key removes the section", "top\r\n[A]\r\nx=1\r\n; c\r\n[B]\r\ny=2\r\n", "a", nullptr, nullptr, TRUE,
+     "top\r\n[B]\r\ny=2\r\n"},
+    {"removing a missing section changes nothing", "[B]\r\ny=2\r\n", "A", nullptr, "ignored", TRUE,
+     "[B]\r\ny=2\r\n"},
+    {"a CR in the value is refused", "[A]\r\nk=1\r\n", "A", "k", "a\rb", FALSE, "[A]\r\nk=1\r\n"},
+    {"an LF in the value is refused", "[A]\r\nk=1\r\n", "A", "k", "a\n[B]", FALSE, "[A]\r\nk=1\r\n"},
+    {"an LF in the key is refused", "[A]\r\nk=1\r\n", "A", "k\nz", "1", FALSE, "[A]\r\nk=1\r\n"},
+    {"a CR LF in the section is refused", "[A]\r\nk=1\r\n", "A]\r\n[B", "k", "1", FALSE, "[A]\r\nk=1\r\n"},
+    {"a key with equals is refused", "[A]\r\nk=1\r\n", "A", "k=z", "1", FALSE, "[A]\r\nk=1\r\n"},
+    {"an empty key is refused", "[A]\r\nk=1\r\n", "A", " ", "1", FALSE, "[A]\r\nk=1\r\n"},
+    {"a key that reads as a comment is refused", "[A]\r\n", "A", ";k", "1", FALSE, "[A]\r\n"},
+    {"a key that reads as a section is refused", "[A]\r\n", "A", "[k]", "1", FALSE, "[A]\r\n"},
+    {"a null section with a key is refused", "[A]\r\n", nullptr, "k", "1", FALSE, "[A]\r\n"},
+};
+
+TEST_F(ProfileTest, WritesChangeOnlyWhatTheyMust)
+{
+    for (const WriteCase& c : kWriteCases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(c.before);
+        EXPECT_EQ(WritePrivateProfileString(c.section, c.key, c.value, m_file.c_str()), c.result);
+        EXPECT_EQ(ReadAll(), c.after);
+    }
+}
+
+TEST_F(ProfileTest, WrittenValuesReadBack)
+{
+    ASSERT_TRUE(WritePrivateProfileString("GLOBAL", "Name", "M\xFCller & Co", m_file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("GLOBAL", "Quoted", "\"  padded  \"", m_file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("PC-1", "Name", "other", m_file.c_str()));
+    EXPECT_EQ(Get("global", "NAME"), "M\xFCller & Co");
+    EXPECT_EQ(Get("GLOBAL", "Quoted"), "  padded  ");
+    EXPECT_EQ(Get("pc-1", "name"), "other");
+    EXPECT_EQ(ReadAll(), "[GLOBAL]\r\nName=M\xFCller & Co\r\nQuoted=\"  padded  \"\r\n[PC-1]\r\nName=other\r\n");
+}
+
+TEST_F(ProfileTest, MissingFileIsCreatedAndMissingFolderFails)
+{
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", "v", m_file.c_str()));
+    EXPECT_EQ(ReadAll(), "[A]\r\nk=v\r\n");
+
+    std::string inMissing = m_dir + "/missing/data.ini";
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", inMissing.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/missing"));
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", ""));
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", nullptr));
+}
+
+TEST_F(ProfileTest, UnreadableTargetIsNeverReplaced)
+{
+    std::filesystem::create_directory(m_file);
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", m_file.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(m_file));
+    EXPECT_EQ(Get("A", "k"), "<def>");
+}
+
+TEST_F(ProfileTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)
+{
+    WriteAll("[A]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(m_file.c_str(), 0640), 0);
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "2", m_file.c_str()));
+    struct stat st {};
+    ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.ini", "data.ini.lock"}));
+}
+
+TEST_F(ProfileTest, ChangesAreSeenAtOnceWithoutCaching)
+{
+    WriteAll("[A]\r\nk=1\r\n");
+    EXPECT_EQ(Get("A", "k"), "1");
+    WriteAll("[A]\r\nk=2\r\n");
+    EXPECT_EQ(Get("A", "k"), "2");
+}
+
+// ---- concurrency ----
+
+constexpr int kWriters = 4;
+constexpr int kKeysPerWriter = 200;
+
+void WriteKeys(const std::string& file, int writer, int count, bool& ok)
+{
+    ok = true;
+    for (int i = 0; i < count; ++i) {
+        std::string key = "w" + std::to_string(writer) + "k" + std::to_string(i);
+        // Half the writers share one section, so inserts into the same section race too.
+        std::string section = writer % 2 == 0 ? "Shared" : "Own" + std::to_string(writer);
+        ok = WritePrivateProfileString(section.c_str(), key.c_str(), std::to_string(i).c_str(), file.c_str()) && ok;
+    }
+}
+
+void ExpectAllKeys(const std::string& file, int writers, int count)
+{
+    int missing = 0;
+    for (int w = 0; w < writers; ++w) {
+        std::string section = w % 2 == 0 ? "Shared" : "Own" + std::to_string(w);
+        for (int i = 0; i < count; ++i) {
+            std::string key = "w" + std::to_string(w) + "k" + std::to_string(i);
+            CString value;
+            if (!Platform::ReadProfileValue(file.c_str(), section.c_str(), key.c_str(), value) ||
+                value != std::to_string(i).c_str())
+                ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+TEST_F(ProfileTest, ConcurrentProcessesLoseNoWrite)
+{
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = false;
+            WriteKeys(m_file, w, kKeysPerWriter, ok);
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ExpectAllKeys(m_file, kWriters, kKeysPerWriter);
+}
+
+TEST_F(ProfileTest, ConcurrentThreadsLoseNoWrite)
+{
+    bool ok[kWriters] = {};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([this, w, &ok] { WriteKeys(m_file, w, 50, ok[w]); });
+    for (std::thread& t : threads)
+        t.join();
+    for (bool b : ok)
+        EXPECT_TRUE(b);
+    ExpectAllKeys(m_file, kWriters, 50);
+}
+
+} // namespace
