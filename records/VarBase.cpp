@@ -1,0 +1,780 @@
+#include "records/VarBase.h"
+
+#include "records/VarBuffer.h"
+#include "records/VarData.h"
+
+#include "foundation/Folders.h"
+#include "platform/core/System.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
+
+CVarBase g_VarBase("daten.vdt");
+
+namespace {
+
+constexpr ULONGLONG kBlock = CVarBase::kBlockSize;
+
+DWORD GetDWord(const BYTE* p)
+{
+    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
+        | static_cast<DWORD>(p[3]) << 24;
+}
+
+void PutDWord(BYTE* p, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// Marks n packed blocks as the blocks of a stored record.
+void StampBlocks(BYTE* blocks, int n, BYTE type, DWORD id)
+{
+    for (int i = 0; i < n; ++i) {
+        BYTE* block = blocks + static_cast<size_t>(i) * kBlock;
+        block[CVarBase::kInUse] = 1;
+        block[CVarBase::kRecordType] = type;
+        PutDWord(block + CVarBase::kRecordId, id);
+    }
+}
+
+bool IsStorableType(int type)
+{
+    return type >= 1 && type <= 255;
+}
+
+// Opens the store for the length of a scope.
+class OpenGuard {
+public:
+    explicit OpenGuard(CVarBase& store) : m_store(store), m_open(store.Open()) {}
+    ~OpenGuard()
+    {
+        if (m_open)
+            m_store.Close();
+    }
+    OpenGuard(const OpenGuard&) = delete;
+    OpenGuard& operator=(const OpenGuard&) = delete;
+    explicit operator bool() const { return m_open; }
+
+private:
+    CVarBase& m_store;
+    BOOL m_open;
+};
+
+} // namespace
+
+CVarBase::CVarBase(const char* fileName)
+    : m_fileName(fileName)
+{
+}
+
+CVarBase::~CVarBase()
+{
+    if (m_file.IsOpen())
+        (void)m_file.Close();
+}
+
+void CVarBase::SetFileName(const char* fileName)
+{
+    m_fileName = fileName;
+}
+
+void CVarBase::ShowError(int error)
+{
+    Platform::SetLastError(error);
+    ShowFileError(m_fileName);
+}
+
+BOOL CVarBase::Open()
+{
+    if (m_openCount > 0) {
+        ++m_openCount;
+        return TRUE;
+    }
+    UINT flags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
+    if (!CFile::Exists(m_fileName))
+        flags |= CFile::modeCreate | CFile::modeNoTruncate;
+    if (!m_file.Open(m_fileName, flags)) {
+        ShowError(Platform::GetLastError());
+        return FALSE;
+    }
+    m_openCount = 1;
+    return TRUE;
+}
+
+BOOL CVarBase::IsOpen() const
+{
+    return m_openCount > 0;
+}
+
+void CVarBase::Close()
+{
+    if (m_openCount <= 0)
+        return;
+    if (--m_openCount == 0) {
+        (void)m_file.Close();
+        m_headerHolders = 0;
+    }
+}
+
+CString CVarBase::GetFileName() const
+{
+    return m_fileName;
+}
+
+int CVarBase::GetBlockCount() const
+{
+    LONGLONG length = m_openCount > 0 ? m_file.GetLength() : CFile::GetFileSize(m_fileName);
+    if (length <= 0)
+        return 0;
+    return static_cast<int>(std::min<LONGLONG>((length + kBlockSize - 1) / kBlockSize, INT_MAX));
+}
+
+BOOL CVarBase::LockRange(ULONGLONG offset, ULONGLONG length, BOOL force)
+{
+    if (m_headerHolders > 0 && !force)
+        return TRUE;
+    if (!m_file.IsOpen())
+        return FALSE;
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (m_file.LockRange(offset, length))
+            return TRUE;
+        Sleep(kLockRetryMs);
+        if (GetTickCount() - start >= static_cast<DWORD>(kLockTimeoutMs))
+            return FALSE;
+    }
+}
+
+BOOL CVarBase::UnlockRange(ULONGLONG offset, ULONGLONG length, BOOL force)
+{
+    if (m_headerHolders > 0 && !force)
+        return TRUE;
+    if (!m_file.UnlockRange(offset, length)) {
+        ShowError(Platform::GetLastError());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CVarBase::ReadHeader(BYTE* header)
+{
+    std::memset(header, 0, kHeaderSize);
+    if (m_headerHolders >= 1) {
+        ++m_headerHolders;
+        std::memcpy(header, m_header, kHeaderSize);
+        return TRUE;
+    }
+    // The first hold keeps the store open until the last hold is given back:
+    // closing the file would drop the lock.
+    if (!Open())
+        return FALSE;
+    if (!LockRange(0, kHeaderSize, TRUE)) {
+        Close();
+        return FALSE;
+    }
+    BYTE block[kHeaderSize] = {};
+    long long got = m_file.ReadAt(0, block, kHeaderSize);
+    bool ok = got >= 0;
+    if (got == 0) {
+        block[0] = 1;
+        PutDWord(block + kNextRecordId, 1);
+        ok = m_file.WriteAt(0, block, kHeaderSize);
+    }
+    if (!ok) {
+        int error = Platform::GetLastError();
+        (void)m_file.UnlockRange(0, kHeaderSize);
+        ShowError(error);
+        Close();
+        return FALSE;
+    }
+    std::memcpy(m_header, block, kHeaderSize);
+    std::memcpy(header, block, kHeaderSize);
+    m_headerHolders = 1;
+    return TRUE;
+}
+
+BOOL CVarBase::ReleaseHeader(const BYTE* header, BOOL write)
+{
+    if (m_headerHolders <= 0)
+        return FALSE;
+    if (write) {
+        if (!m_file.WriteAt(0, header, kHeaderSize)) {
+            int error = Platform::GetLastError();
+            (void)m_file.UnlockRange(0, kHeaderSize);
+            m_headerHolders = 0;
+            ShowError(error);
+            Close();
+            return FALSE;
+        }
+        std::memcpy(m_header, header, kHeaderSize);
+    }
+    if (--m_headerHolders > 0)
+        return TRUE;
+    BOOL unlocked = UnlockRange(0, kHeaderSize, TRUE);
+    Close();
+    return unlocked;
+}
+
+BOOL CVarBase::ReadBlocks(int first, int n, BYTE* buffer)
+{
+    if (!buffer || n <= 0 || first < 0)
+        return FALSE;
+    std::memset(buffer, 0, static_cast<size_t>(n) * kBlock);
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    int count = GetBlockCount();
+    if (first >= count)
+        return FALSE;
+    int take = std::min(n, count - first);
+    ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
+    ULONGLONG length = static_cast<ULONGLONG>(take) * kBlock;
+    if (!LockRange(offset, length, FALSE))
+        return FALSE;
+    if (m_file.ReadAt(offset, buffer, static_cast<size_t>(length)) < 0) {
+        int error = Platform::GetLastError();
+        UnlockRange(offset, length, FALSE);
+        ShowError(error);
+        return FALSE;
+    }
+    return UnlockRange(offset, length, FALSE);
+}
+
+BOOL CVarBase::WriteBlocks(int first, int n, const BYTE* data, DWORD owner)
+{
+    // Block 0 is the header and only ever written through ReleaseHeader.
+    if (!data || n <= 0 || first < 1)
+        return FALSE;
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
+    ULONGLONG length = static_cast<ULONGLONG>(n) * kBlock;
+    if (!LockRange(offset, length, FALSE))
+        return FALSE;
+    if (owner != 0 && first + n <= GetBlockCount()) {
+        std::vector<BYTE> present;
+        try {
+            present.resize(static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            UnlockRange(offset, length, FALSE);
+            return FALSE;
+        }
+        if (m_file.ReadAt(offset, present.data(), present.size()) < 0) {
+            int error = Platform::GetLastError();
+            UnlockRange(offset, length, FALSE);
+            ShowError(error);
+            return FALSE;
+        }
+        for (int i = 0; i < n; ++i) {
+            const BYTE* block = present.data() + static_cast<size_t>(i) * kBlock;
+            DWORD id = GetDWord(block + kRecordId);
+            if (block[kInUse] != 0 && id != 0 && id != owner) {
+                UnlockRange(offset, length, FALSE);
+                return FALSE;
+            }
+        }
+    }
+    if (!m_file.WriteAt(offset, data, static_cast<size_t>(length))) {
+        int error = Platform::GetLastError();
+        UnlockRange(offset, length, FALSE);
+        ShowError(error);
+        return FALSE;
+    }
+    return UnlockRange(offset, length, FALSE);
+}
+
+BOOL CVarBase::FetchWindow(BYTE* window, int first, int n)
+{
+    return ReadBlocks(first, n, window);
+}
+
+void CVarBase::ClearMaps()
+{
+    m_blockMap.RemoveAll();
+    m_typeMap.RemoveAll();
+    m_lowestBlockOfId.clear();
+    m_freeHint = 1;
+    m_highestId = 0;
+    m_mapValid = FALSE;
+}
+
+// Keeps the derived lookups exact: the lowest block of every id, and every
+// block below m_freeHint in use.
+void CVarBase::SetMapEntry(int block, DWORD id, UINT type)
+{
+    if (block < 1)
+        return;
+    int size = GetMapSize();
+    if (block >= size) {
+        m_blockMap.SetSize(block + 1);
+        m_typeMap.SetSize(block + 1);
+        if (size < block)
+            m_freeHint = std::min(m_freeHint, std::max(size, 1));
+    }
+    DWORD* ids = m_blockMap.GetData();
+    DWORD old = ids[block];
+    if (old != id && old != 0) {
+        auto it = m_lowestBlockOfId.find(old);
+        if (it != m_lowestBlockOfId.end() && it->second == block) {
+            int next = 0;
+            for (int k = block + 1; k < GetMapSize(); ++k)
+                if (ids[k] == old) {
+                    next = k;
+                    break;
+                }
+            if (next)
+                it->second = next;
+            else
+                m_lowestBlockOfId.erase(it);
+        }
+    }
+    ids[block] = id;
+    m_typeMap.GetData()[block] = id ? type : 0;
+    if (id == 0) {
+        m_freeHint = std::min(m_freeHint, block);
+        return;
+    }
+    auto [it, inserted] = m_lowestBlockOfId.try_emplace(id, block);
+    if (!inserted && it->second > block)
+        it->second = block;
+    if (id <= kHighestPlausibleId)
+        m_highestId = std::max(m_highestId, id);
+}
+
+void CVarBase::SetMapEntries(int first, int n, DWORD id, UINT type)
+{
+    for (int i = 0; i < n; ++i)
+        SetMapEntry(first + i, id, type);
+}
+
+int CVarBase::FindLowestBlock(DWORD id, UINT type) const
+{
+    auto it = m_lowestBlockOfId.find(id);
+    if (it == m_lowestBlockOfId.end())
+        return 0;
+    const DWORD* ids = m_blockMap.GetData();
+    const UINT* types = m_typeMap.GetData();
+    for (int j = it->second; j < GetMapSize(); ++j)
+        if (ids[j] == id && types[j] == type)
+            return j;
+    return 0;
+}
+
+BOOL CVarBase::BuildBlockMap()
+{
+    ClearMaps();
+    std::unique_ptr<BYTE[]> window(new (std::nothrow) BYTE[kWindowBlocks * kBlock]);
+    if (!window)
+        return FALSE;
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    int n = GetBlockCount();
+    m_blockMap.SetSize(n);
+    m_typeMap.SetSize(n);
+    bool ok = n > 0;
+    m_freeHint = n;
+    for (int i = 0; ok && i < n;) {
+        int count = std::min<int>(kWindowBlocks, n - i);
+        if (!ReadBlocks(i, count, window.get())) {
+            ok = false;
+            break;
+        }
+        DWORD* ids = m_blockMap.GetData();
+        UINT* types = m_typeMap.GetData();
+        for (int k = 0; k < count; ++k) {
+            const BYTE* block = window.get() + static_cast<size_t>(k) * kBlock;
+            int b = i + k;
+            bool inUse = block[kInUse] != 0;
+            DWORD id = inUse ? GetDWord(block + kRecordId) : 0;
+            ids[b] = id;
+            types[b] = inUse ? block[kRecordType] : 0;
+            if (b == 0)
+                continue; // the header's bytes, never a record
+            if (id == 0) {
+                m_freeHint = std::min(m_freeHint, b);
+                continue;
+            }
+            m_lowestBlockOfId.try_emplace(id, b);
+            if (id <= kHighestPlausibleId)
+                m_highestId = std::max(m_highestId, id);
+        }
+        i += count;
+    }
+    m_freeHint = std::max(m_freeHint, 1);
+    m_mapValid = ok;
+    return ok;
+}
+
+BOOL CVarBase::ExtendBlockMap(int end)
+{
+    std::unique_ptr<BYTE[]> window(new (std::nothrow) BYTE[kWindowBlocks * kBlock]);
+    if (!window)
+        return FALSE;
+    for (int i = GetMapSize(); i < end;) {
+        int count = std::min<int>(kWindowBlocks, end - i);
+        if (!ReadBlocks(i, count, window.get())) {
+            m_mapValid = FALSE;
+            return FALSE;
+        }
+        for (int k = 0; k < count; ++k) {
+            const BYTE* block = window.get() + static_cast<size_t>(k) * kBlock;
+            bool inUse = block[kInUse] != 0;
+            SetMapEntry(i + k, inUse ? GetDWord(block + kRecordId) : 0, inUse ? block[kRecordType] : 0);
+        }
+        i += count;
+    }
+    return TRUE;
+}
+
+int CVarBase::FindFreeBlocks(int n)
+{
+    if (n < 1)
+        return 0;
+    OpenGuard open(*this);
+    if (!open)
+        return 0;
+    int end = GetBlockCount();
+    if (!m_mapValid) {
+        BuildBlockMap();
+        end = GetBlockCount();
+    } else if (GetMapSize() < end) {
+        ExtendBlockMap(end);
+    }
+    if (!m_mapValid)
+        return end;
+
+    // A run is taken only when its last block plus n lies below the limit;
+    // blocks below the hint are all in use and cannot start a run.
+    int limit = std::min(end, GetMapSize());
+    const DWORD* ids = m_blockMap.GetData();
+    int runStart = 0;
+    int runLength = 0;
+    int firstFree = 0;
+    int i = m_freeHint;
+    for (; i + n < limit; ++i) {
+        if (ids[i] != 0) {
+            runLength = 0;
+            continue;
+        }
+        if (!firstFree)
+            firstFree = i;
+        if (runLength++ == 0)
+            runStart = i;
+        if (runLength == n)
+            break;
+    }
+    m_freeHint = firstFree ? firstFree : std::max(i, 1);
+    if (runLength < n)
+        return end;
+
+    // Another copy of the program may have written there since the map was built.
+    std::vector<BYTE> blocks(static_cast<size_t>(n) * kBlock);
+    bool free = ReadBlocks(runStart, n, blocks.data()) != FALSE;
+    for (int k = 0; free && k < n; ++k)
+        free = blocks[static_cast<size_t>(k) * kBlock + kInUse] == 0;
+    if (!free) {
+        m_mapValid = FALSE;
+        return end;
+    }
+    return runStart;
+}
+
+BOOL CVarBase::WriteNewRecord(CVarData& record, BOOL takeNewId)
+{
+    if (!IsStorableType(record.m_recordType))
+        return FALSE;
+    CVarBuffer buffer(CVarBuffer::store);
+    record.Serialize(buffer);
+    // A form with an item left out, or longer than loading returns, would not
+    // come back as it was written.
+    if (!buffer.IsComplete())
+        return FALSE;
+    int n = buffer.GetBlockCount();
+    std::vector<BYTE> blocks;
+    try {
+        blocks.resize(static_cast<size_t>(n) * kBlock);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    buffer.PackBlocks(blocks.data());
+
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    // The header lock stays held from taking the id to the last written block, so
+    // that inserts of several copies of the program are one after the other and
+    // never choose the same run. Inside it this process takes no range locks.
+    BYTE header[kHeaderSize];
+    if (!ReadHeader(header))
+        return FALSE;
+    int start = FindFreeBlocks(n);
+    DWORD id = static_cast<DWORD>(record.m_recordId);
+    if (start < 1 || (!takeNewId && id == 0)) {
+        ReleaseHeader(header, FALSE);
+        return FALSE;
+    }
+    if (takeNewId) {
+        // A damaged header must not hand out an id that is already stored.
+        id = std::max(GetDWord(header + kNextRecordId), m_mapValid ? m_highestId + 1 : 1);
+        if (id == 0 || id > static_cast<DWORD>(INT_MAX)) {
+            ReleaseHeader(header, FALSE);
+            return FALSE;
+        }
+        // A second hold keeps the lock across the header write. The id counts as
+        // taken only once the header says so; a failed write gives up every hold.
+        (void)ReadHeader(header);
+        PutDWord(header + kNextRecordId, id + 1);
+        if (!ReleaseHeader(header, TRUE))
+            return FALSE;
+    }
+    StampBlocks(blocks.data(), n, static_cast<BYTE>(record.m_recordType), id);
+    // The blocks themselves are locked too, by force: readers of another copy must
+    // not see the record half written, and a rewrite there checks its owner and
+    // writes under the same range lock, so it cannot land between our check and write.
+    ULONGLONG offset = static_cast<ULONGLONG>(start) * kBlock;
+    ULONGLONG length = static_cast<ULONGLONG>(n) * kBlock;
+    if (!LockRange(offset, length, TRUE)) {
+        ReleaseHeader(header, FALSE);
+        return FALSE;
+    }
+    BOOL ok = WriteBlocks(start, n, blocks.data(), 0);
+    ok = UnlockRange(offset, length, TRUE) && ok;
+    ReleaseHeader(header, FALSE);
+    if (!ok)
+        return FALSE;
+    record.m_recordId = static_cast<int>(id);
+    record.m_blockCount = n;
+    record.m_firstBlock = start;
+    record.m_inUse = 1;
+    SetMapEntries(start, n, id, static_cast<UINT>(record.m_recordType));
+    return TRUE;
+}
+
+BOOL CVarBase::RewriteRecord(CVarData& record)
+{
+    if (!IsStorableType(record.m_recordType) || record.m_recordId == 0)
+        return FALSE;
+    CVarBuffer buffer(CVarBuffer::store);
+    record.Serialize(buffer);
+    bool inUse = record.m_inUse != 0;
+    if (inUse && !buffer.IsComplete())
+        return FALSE;
+    int needed = buffer.GetBlockCount();
+    int held = record.m_blockCount;
+    int first = record.m_firstBlock;
+    if (first < 1 || held < 1 || held > 255)
+        return FALSE;
+    DWORD id = static_cast<DWORD>(record.m_recordId);
+    UINT type = static_cast<UINT>(record.m_recordType);
+
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    std::vector<BYTE> blocks;
+    try {
+        blocks.resize(static_cast<size_t>(std::max(needed, held)) * kBlock);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+
+    if (inUse && needed > held) {
+        // Grown: the record moves to new blocks with the same id, then its old
+        // blocks are freed.
+        if (!WriteNewRecord(record, FALSE))
+            return FALSE;
+        std::fill(blocks.begin(), blocks.end(), 0);
+        if (!WriteBlocks(first, held, blocks.data(), id)) {
+            m_mapValid = FALSE;
+            return FALSE;
+        }
+        SetMapEntries(first, held, 0, 0);
+        return TRUE;
+    }
+
+    // Fits, or deleted: in place, the surplus blocks zeroed.
+    int keep = inUse ? needed : 0;
+    if (inUse) {
+        buffer.PackBlocks(blocks.data());
+        StampBlocks(blocks.data(), needed, static_cast<BYTE>(type), id);
+    }
+    if (!WriteBlocks(first, held, blocks.data(), id)) {
+        m_mapValid = FALSE;
+        return FALSE;
+    }
+    if (inUse)
+        record.m_blockCount = needed;
+    SetMapEntries(first, keep, id, type);
+    SetMapEntries(first + keep, held - keep, 0, 0);
+    return TRUE;
+}
+
+void CVarBase::LoadRecord(CVarData& record, const BYTE* blocks, int c, int first)
+{
+    CVarBuffer buffer(CVarBuffer::load);
+    buffer.UnpackBlocks(blocks, c);
+    record.m_blockCount = c;
+    record.m_recordId = static_cast<int>(GetDWord(blocks + kRecordId));
+    record.m_firstBlock = first;
+    record.m_inUse = blocks[kInUse];
+    record.Serialize(buffer);
+}
+
+BOOL CVarBase::ReadRecordAt(CVarData& record, int first)
+{
+    return ReadRecordAt(record, first, 0);
+}
+
+BOOL CVarBase::ReadRecordAt(CVarData& record, int first, DWORD wantedId)
+{
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    BYTE block[kBlockSize];
+    if (!ReadBlocks(first, 1, block))
+        return FALSE;
+    bool mismatch = block[kRecordType] != static_cast<BYTE>(record.m_recordType);
+    // A lookup by id also wants the start of that very record: a block reused by
+    // another record of the same type means the map is out of date.
+    if (wantedId != 0)
+        mismatch = mismatch || block[kInUse] == 0 || block[kBlockIndex] != 0 || GetDWord(block + kRecordId) != wantedId;
+    if (mismatch) {
+        m_typeMismatch = TRUE;
+        return FALSE;
+    }
+    int c = std::max<int>(1, block[kBlockCountByte]);
+    if (c == 1) {
+        LoadRecord(record, block, 1, first);
+        return TRUE;
+    }
+    std::vector<BYTE> blocks(static_cast<size_t>(c) * kBlock);
+    if (!ReadBlocks(first, c, blocks.data()))
+        return FALSE;
+    LoadRecord(record, blocks.data(), c, first);
+    return TRUE;
+}
+
+BOOL CVarBase::FindRecord(CVarData& record, int id)
+{
+    if (id <= 0)
+        return FALSE;
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!m_mapValid && !BuildBlockMap())
+            return FALSE;
+        int j = FindLowestBlock(static_cast<DWORD>(id), static_cast<UINT>(record.m_recordType));
+        if (j >= 1) {
+            m_typeMismatch = FALSE;
+            if (ReadRecordAt(record, j, static_cast<DWORD>(id)))
+                return TRUE;
+            if (!m_typeMismatch)
+                return FALSE;
+        }
+        m_mapValid = FALSE;
+    }
+    return FALSE;
+}
+
+BOOL CVarBase::RemoveFile()
+{
+    if (m_openCount > 0) {
+        m_openCount = 1;
+        Close();
+    }
+    BOOL removed = CFile::Remove(m_fileName) ? TRUE : FALSE;
+    ClearMaps();
+    return removed || !CFile::Exists(m_fileName);
+}
+
+void CVarBase::EndScanState(CVarData& record)
+{
+    if (record.m_scanStore)
+        record.m_scanStore->Close();
+    record.m_scanStore = nullptr;
+    record.m_scanWindow.reset();
+    record.m_scanLimit = 0;
+    record.m_windowFirst = 0;
+    record.m_windowCount = 0;
+    record.m_scanBlock = 0;
+}
+
+BOOL CVarBase::ScanNext(CVarData& record)
+{
+    if (!record.m_scanWindow) {
+        record.m_scanWindow.reset(new (std::nothrow) BYTE[kWindowBlocks * kBlock]);
+        if (!record.m_scanWindow)
+            return FALSE;
+        if (!Open()) {
+            record.m_scanWindow.reset();
+            return FALSE;
+        }
+        record.m_scanStore = this;
+        record.m_scanBlock = 1;
+        record.m_scanLimit = GetBlockCount();
+        record.m_windowFirst = 0;
+        record.m_windowCount = 0;
+    }
+    BYTE* window = record.m_scanWindow.get();
+    const int limit = record.m_scanLimit;
+    const BYTE type = static_cast<BYTE>(record.m_recordType);
+    while (record.m_scanBlock < limit) {
+        int current = record.m_scanBlock;
+        if (current < record.m_windowFirst || current >= record.m_windowFirst + record.m_windowCount) {
+            int n = std::min<int>(kWindowBlocks, limit - current);
+            if (!FetchWindow(window, current, n))
+                break;
+            record.m_windowFirst = current;
+            record.m_windowCount = n;
+        }
+        BYTE* block = window + static_cast<size_t>(current - record.m_windowFirst) * kBlock;
+
+        // Repair: a block with implausible header bytes that its next block does
+        // not continue is a leftover of damage and is zeroed.
+        DWORD id = GetDWord(block + kRecordId);
+        if (block[kInUse] > 1 && id > kHighestPlausibleId && block[kBlockCountByte] > 1 && block[kBlockIndex] > 1) {
+            bool continued = false;
+            bool readable = true;
+            if (current + 1 < limit) {
+                BYTE nextBlock[kBlockSize];
+                const BYTE* next = nullptr;
+                if (current + 1 < record.m_windowFirst + record.m_windowCount)
+                    next = block + kBlock;
+                else if (ReadBlocks(current + 1, 1, nextBlock))
+                    next = nextBlock;
+                else
+                    readable = false;
+                continued = next && GetDWord(next + kRecordId) == id && next[kBlockCountByte] == block[kBlockCountByte]
+                    && next[kBlockIndex] == block[kBlockIndex] + 1;
+            }
+            if (readable && !continued) {
+                std::memset(block, 0, kBlockSize);
+                (void)WriteBlocks(current, 1, block, 0);
+            }
+        }
+
+        int count = std::max<int>(1, block[kBlockCountByte]);
+        if (block[kRecordType] == type && block[kInUse] != 0) {
+            if (current + count > record.m_windowFirst + record.m_windowCount) {
+                int n = std::max(count, std::min<int>(kWindowBlocks, limit - current));
+                if (!FetchWindow(window, current, n))
+                    break;
+                record.m_windowFirst = current;
+                record.m_windowCount = n;
+                block = window;
+            }
+            LoadRecord(record, block, count, current);
+            record.m_scanBlock = current + count;
+            return TRUE;
+        }
+        record.m_scanBlock = current + count;
+    }
+    EndScanState(record);
+    return FALSE;
+}

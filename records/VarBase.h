@@ -1,0 +1,169 @@
+// The record file: one file of 256-byte blocks shared by every running copy of
+// the program, with record ids handed out from a header block.
+//
+// Record file format
+// ------------------
+// Every integer is 32-bit little-endian. The file is a sequence of 256-byte
+// blocks; a file whose length is not a multiple of 256 counts as
+// (length + 255) / 256 blocks, the partial last block reading as zeros past the end.
+//
+//   block 0, the header
+//     bytes 0-3     header mark, 1 when the header is created; never read
+//     bytes 4-7     next record id: the id the next new record receives; 1 in a
+//                   new file; only ever grows
+//     bytes 8-255   zero
+//
+//   block n >= 1, a record block
+//     byte  0       in-use flag: 1 = belongs to a stored record, 0 = free
+//     byte  1       block index: 0-based position of the block within its record
+//     byte  2       block count of the record, the same in each of its blocks
+//     byte  3       record type: 31 receipt, 32 stamp, 33 title
+//     bytes 4-7     record id (unique, never reused)
+//     bytes 8-255   248 payload bytes
+//
+// A record of k serialized bytes occupies ceil(k / 248) consecutive blocks (at
+// least one); their payloads, concatenated, are the serialized bytes followed by
+// zeros. A free block is 256 zero bytes. Blocks of deleted records are
+// overwritten with zeros; the file never shrinks. A record has at most 242
+// blocks (60,000 bytes); loading brings back at most 241 payloads (59,768 bytes),
+// so this store writes no longer form, nor one with an item left out.
+//
+// Serialized items (CVarBuffer), in the order the record class lists its fields:
+//   int               4 bytes
+//   string            its 1252 bytes and one zero byte
+//   date              one int: day | month << 8 | year << 16; 0 when empty
+//   date and time     the date int and hour | minute << 8 | second << 16;
+//                     both 0 when the day is 0
+//   string array      an int count and that many strings
+//
+// A record stored with fewer fields than its class now lists loads the missing
+// trailing fields as 0 or empty: past the stored bytes the buffer reads as zero.
+//
+// Locks (byte ranges, exclusive, per file handle)
+//   bytes 0-255         the header lock: held while a new record takes its id,
+//                       finds its free run and writes its blocks, so that
+//                       inserts of different processes never pick the same
+//                       blocks or the same id
+//   first*256..+n*256   around every other block read or write
+// A lock is retried every 500 ms until 5,000 ms have passed. While this process
+// holds the header lock it takes no other lock: the map build reads from block 0
+// on, which a second lock on the same handle could not cover.
+#pragma once
+
+#include "platform/core/Collections.h"
+#include "platform/core/CString.h"
+#include "platform/core/File.h"
+
+#include <unordered_map>
+
+class CVarData;
+
+class CVarBase {
+public:
+    enum : int {
+        kBlockSize = 256,
+        kHeaderSize = 256,
+        kWindowBlocks = 1024,
+        kLockRetryMs = 500,
+        kLockTimeoutMs = 5000,
+    };
+    // Byte positions inside a record block.
+    enum : int { kInUse = 0, kBlockIndex = 1, kBlockCountByte = 2, kRecordType = 3, kRecordId = 4 };
+    // Byte position of the next record id in the header.
+    enum : int { kNextRecordId = 4 };
+    // Ids above this are taken as damage by the scan's repair rule.
+    static constexpr DWORD kHighestPlausibleId = 100000000;
+
+    explicit CVarBase(const char* fileName);
+    virtual ~CVarBase();
+    CVarBase(const CVarBase&) = delete;
+    CVarBase& operator=(const CVarBase&) = delete;
+
+    // Nested opens share the file through the open count.
+    virtual BOOL Open();
+    virtual BOOL IsOpen() const;
+    virtual void Close();
+    virtual CString GetFileName() const;
+    // (length + 255) / 256, of the open file or of the file on disk; 0 when missing.
+    virtual int GetBlockCount() const;
+
+    // Set once at start, before the first access.
+    void SetFileName(const char* fileName);
+
+    // Takes the header lock (nested holds count) and gives block 0's 256 bytes.
+    BOOL ReadHeader(BYTE* header);
+    // Writes the header when asked and gives one hold back. A failed write
+    // releases every hold and fails.
+    BOOL ReleaseHeader(const BYTE* header, BOOL write);
+
+    // n blocks from first under the lock of their byte range; blocks past the
+    // end of the file come back as zeros.
+    BOOL ReadBlocks(int first, int n, BYTE* buffer);
+    // Writes n blocks at first. With an owner id, refuses when any of the blocks
+    // already in the file belongs to another record.
+    BOOL WriteBlocks(int first, int n, const BYTE* data, DWORD owner);
+
+    BOOL LockRange(ULONGLONG offset, ULONGLONG length, BOOL force);
+    BOOL UnlockRange(ULONGLONG offset, ULONGLONG length, BOOL force);
+
+    BOOL BuildBlockMap();
+
+    BOOL WriteNewRecord(CVarData& record, BOOL takeNewId);
+    // First block of a free run of n blocks, or the block count (append).
+    int FindFreeBlocks(int n);
+    BOOL FindRecord(CVarData& record, int id);
+    BOOL ReadRecordAt(CVarData& record, int first);
+    BOOL RewriteRecord(CVarData& record);
+    BOOL RemoveFile();
+
+    BOOL FetchWindow(BYTE* window, int first, int n);
+    // One step of the scan over the records of the record's type; the scan state
+    // lives in the record. FALSE at the end, which also releases the state.
+    BOOL ScanNext(CVarData& record);
+    // Releases a running scan of the record (store closed once, window freed).
+    void EndScanState(CVarData& record);
+
+    // The in-memory maps, for checks and the dump tool.
+    BOOL IsMapValid() const { return m_mapValid; }
+    void InvalidateMap() { m_mapValid = FALSE; }
+    int GetMapSize() const { return static_cast<int>(m_blockMap.GetSize()); }
+    DWORD GetMapRecordId(int block) const { return m_blockMap.GetAt(block); }
+    UINT GetMapRecordType(int block) const { return m_typeMap.GetAt(block); }
+    BOOL HadTypeMismatch() const { return m_typeMismatch; }
+    int GetOpenCount() const { return m_openCount; }
+    int GetHeaderHolderCount() const { return m_headerHolders; }
+
+private:
+    BOOL ReadRecordAt(CVarData& record, int first, DWORD wantedId);
+    // Loads the record from its c blocks, the first of which is at block first.
+    static void LoadRecord(CVarData& record, const BYTE* blocks, int c, int first);
+    // Reads the blocks appended since the map was built (by this or another copy).
+    BOOL ExtendBlockMap(int end);
+    void ClearMaps();
+    void SetMapEntries(int first, int n, DWORD id, UINT type);
+    void SetMapEntry(int block, DWORD id, UINT type);
+    int FindLowestBlock(DWORD id, UINT type) const;
+    BOOL WriteHeaderBytes(const BYTE* header);
+    void ShowError(int error);
+
+    // Fields of the store.
+    CDWordArray m_blockMap;
+    CUIntArray m_typeMap;
+    BOOL m_mapValid = FALSE;
+    BOOL m_typeMismatch = FALSE;
+    CString m_fileName;
+    int m_openCount = 0;
+    CFile m_file;
+    BYTE m_header[kHeaderSize] = {};
+    int m_headerHolders = 0;
+
+    // Derived from the maps to keep lookups and free-run searches off a full walk:
+    // the lowest block of each record id, a block below which every block is in
+    // use, and the highest plausible id seen (a damaged header cannot hand out an
+    // id that is already stored).
+    std::unordered_map<DWORD, int> m_lowestBlockOfId;
+    int m_freeHint = 1;
+    DWORD m_highestId = 0;
+};
+
+extern CVarBase g_VarBase;

@@ -1,0 +1,77 @@
+// The serialized form of one record and its packing into record blocks. The
+// byte layout is described in VarBase.h.
+#pragma once
+
+#include "platform/core/Collections.h"
+#include "platform/core/CString.h"
+
+class CDateValue;
+class CDateTimeValue;
+
+class CVarBuffer {
+public:
+    enum : int {
+        kBufferSize = 60000,
+        kBlockSize = 256,
+        kPayloadSize = 248,
+        kPayloadOffset = 8,
+        // Loading takes payloads only while fewer than this many bytes came in.
+        kUnpackLimit = kBufferSize - kPayloadSize,
+        // 241 payloads: the most that loading ever brings back.
+        kMaxLoadedSize = 59768,
+        kMaxBlocks = (kBufferSize + kPayloadSize - 1) / kPayloadSize,
+    };
+    enum Direction { load = 0, store = 1 };
+
+    explicit CVarBuffer(Direction direction);
+    CVarBuffer(const CVarBuffer&) = delete;
+    CVarBuffer& operator=(const CVarBuffer&) = delete;
+
+    BOOL IsStoring() const { return m_storing; }
+
+    // Copies n bytes between the field and the buffer in the buffer's direction.
+    // An item that would pass the end of the buffer is not exchanged and marks
+    // the buffer as overflowed.
+    void ExchangeBytes(void* field, int n);
+    // 4 bytes, little-endian.
+    void ExchangeInt(int& value);
+    // The bytes up to the first zero, then one zero byte.
+    void ExchangeString(CString& text);
+    // day | month << 8 | year << 16, 0 for an empty date.
+    void ExchangeDate(CDateValue& date);
+    // The packed date and the packed time hour | minute << 8 | second << 16.
+    void ExchangeDateTime(CDateTimeValue& value);
+    // A count and that many strings.
+    void ExchangeStringArray(CStringArray& strings);
+
+    // Storing: bytes exchanged so far. Loading: bytes that came in from the blocks.
+    int GetUsedLength() const { return m_used; }
+    int GetCursor() const { return m_cursor; }
+    const BYTE* GetData() const { return m_buffer; }
+    // An item was not exchanged because it did not fit.
+    BOOL HasOverflowed() const { return m_overflow; }
+    // The form can be stored and will come back whole: nothing was skipped and
+    // it is no longer than loading returns.
+    BOOL IsComplete() const { return !m_overflow && m_used <= kMaxLoadedSize; }
+
+    // Blocks the stored form occupies: ceil(used / 248), at least 1 so that a
+    // record without fields still owns a block.
+    int GetBlockCount() const;
+    // Fills GetBlockCount() blocks of 256 bytes: zeros, the block index in byte 1,
+    // the block count in byte 2 and the next payload bytes from byte 8.
+    void PackBlocks(BYTE* blocks) const;
+    // Replaces the content by the payloads of blocks 0, 1, ... of n blocks,
+    // while fewer than kUnpackLimit bytes came in. The cursor goes back to 0.
+    void UnpackBlocks(const BYTE* blocks, int n);
+
+private:
+    bool Fits(int n);
+
+    // Reads beyond m_used see zeros, as if the buffer had been zeroed; only the
+    // bytes below m_used are ever touched, so no 60,000-byte clearing per record.
+    int m_cursor = 0;
+    BYTE m_buffer[kBufferSize];
+    int m_used = 0;
+    BOOL m_storing = FALSE;
+    BOOL m_overflow = FALSE;
+};

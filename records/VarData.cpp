@@ -1,0 +1,101 @@
+#include "records/VarData.h"
+
+#include "records/VarBase.h"
+#include "records/VarBuffer.h"
+
+CVarData::CVarData(int recordType)
+    : m_recordType(recordType)
+{
+}
+
+CVarData::~CVarData()
+{
+    // A scan left running would keep the store open for the rest of the run.
+    if (m_scanStore)
+        m_scanStore->EndScanState(*this);
+}
+
+// A copy is the same stored record, without the scan of the original.
+CVarData::CVarData(const CVarData& other)
+    : m_recordType(other.m_recordType)
+    , m_firstBlock(other.m_firstBlock)
+    , m_blockCount(other.m_blockCount)
+    , m_inUse(other.m_inUse)
+    , m_recordId(other.m_recordId)
+{
+}
+
+CVarData& CVarData::operator=(const CVarData& other)
+{
+    if (this != &other) {
+        m_recordType = other.m_recordType;
+        m_firstBlock = other.m_firstBlock;
+        m_blockCount = other.m_blockCount;
+        m_inUse = other.m_inUse;
+        m_recordId = other.m_recordId;
+    }
+    return *this;
+}
+
+void CVarData::Clear()
+{
+    if (m_scanStore)
+        m_scanStore->EndScanState(*this);
+    m_firstBlock = 0;
+    m_blockCount = 0;
+    m_inUse = 0;
+    m_recordId = 0;
+}
+
+void CVarData::Serialize(CVarBuffer& /*buffer*/)
+{
+}
+
+CVarBase& CVarData::GetStore()
+{
+    return g_VarBase;
+}
+
+BOOL CVarData::Insert()
+{
+    return GetStore().WriteNewRecord(*this, TRUE);
+}
+
+BOOL CVarData::Load(int id)
+{
+    return GetStore().FindRecord(*this, id);
+}
+
+BOOL CVarData::Update()
+{
+    return GetStore().RewriteRecord(*this);
+}
+
+BOOL CVarData::Next()
+{
+    CVarBase& store = m_scanStore ? *m_scanStore : GetStore();
+    return store.ScanNext(*this);
+}
+
+void CVarData::EndScan()
+{
+    if (m_scanWindow)
+        m_scanBlock = m_scanLimit;
+}
+
+BOOL CVarData::Delete()
+{
+    if (m_recordId == 0)
+        return FALSE;
+    int inUse = m_inUse;
+    m_inUse = 0;
+    if (GetStore().RewriteRecord(*this))
+        return TRUE;
+    m_inUse = inUse;
+    return FALSE;
+}
+
+BOOL CVarData::RemoveStoreFile()
+{
+    return GetStore().RemoveFile();
+}

@@ -1,0 +1,65 @@
+// A record of the record file: its place in the store, and insert, load by id,
+// update, delete and the scan over all records of its type. A record class lists
+// its fields in Serialize and sets their defaults in Clear; the store does the rest.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <memory>
+
+class CVarBase;
+class CVarBuffer;
+
+class CVarData {
+public:
+    enum : int { typeReceipt = 31, typeStamp = 32, typeTitle = 33 };
+
+    virtual ~CVarData();
+    CVarData(const CVarData& other);
+    CVarData& operator=(const CVarData& other);
+
+    // Resets the store fields (a running scan is released); the type stays.
+    virtual void Clear();
+    // The base class exchanges nothing; derived classes call it first.
+    virtual void Serialize(CVarBuffer& buffer);
+    // g_VarBase.
+    virtual CVarBase& GetStore();
+
+    BOOL Insert();
+    BOOL Load(int id);
+    BOOL Update();
+    // The next stored record of this type in block order: 1 while there is one,
+    // 0 at the end (which ends the scan and closes the store).
+    BOOL Next();
+    // The next call of Next ends the scan.
+    void EndScan();
+    // Overwrites all of the record's blocks with zeros; 0 for a record never stored.
+    BOOL Delete();
+    BOOL RemoveStoreFile();
+
+    int GetRecordType() const { return m_recordType; }
+    int GetRecordId() const { return m_recordId; }
+    int GetFirstBlock() const { return m_firstBlock; }
+    int GetBlockCount() const { return m_blockCount; }
+    int GetInUse() const { return m_inUse; }
+    BOOL IsScanning() const { return m_scanWindow != nullptr; }
+
+protected:
+    explicit CVarData(int recordType);
+
+private:
+    friend class CVarBase;
+
+    std::unique_ptr<BYTE[]> m_scanWindow;
+    // The store the running scan keeps open; a destructor cannot ask GetStore.
+    CVarBase* m_scanStore = nullptr;
+    int m_scanLimit = 0;
+    int m_windowFirst = 0;
+    int m_windowCount = 0;
+    int m_scanBlock = 0;
+    int m_recordType = 0;
+    int m_firstBlock = 0;
+    int m_blockCount = 0;
+    int m_inUse = 0;
+    int m_recordId = 0;
+};

@@ -1,0 +1,400 @@
+#include "RecordTestSupport.h"
+
+#include "foundation/DateValue.h"
+
+#include <random>
+#include <set>
+
+using namespace RecordTest;
+
+namespace {
+
+class VarDataTest : public ::testing::Test {
+protected:
+    Bytes File() const { return ReadFileBytes(m_path); }
+    void SetFile(const Bytes& bytes) const { WriteFileBytes(m_path, bytes); }
+
+    // (record id, number) of every record of the type, in scan order.
+    std::vector<std::pair<int, int>> ScanAll(int type)
+    {
+        std::vector<std::pair<int, int>> out;
+        CTextRecord r(m_store, type);
+        while (r.Next()) {
+            EXPECT_EQ(m_store.GetOpenCount(), 1);
+            out.emplace_back(r.GetRecordId(), r.m_number);
+        }
+        EXPECT_FALSE(r.IsScanning());
+        EXPECT_EQ(m_store.GetOpenCount(), 0);
+        return out;
+    }
+
+    TempDir m_dir;
+    std::string m_path = m_dir.Path("tolvane.vdt");
+    CVarBase m_store {m_path.c_str()};
+    MessageRecorder m_messages;
+};
+
+Bytes TextForm(int number, const std::string& text, int tail = 0)
+{
+    return Int(static_cast<DWORD>(number)) + Str(text) + Int(static_cast<DWORD>(tail));
+}
+
+// The same record type in an older layout and in the current one.
+class CReceiptV1 : public CVarData {
+public:
+    explicit CReceiptV1(CVarBase& store) : CVarData(typeReceipt), m_store(&store) {}
+    void Serialize(CVarBuffer& b) override
+    {
+        CVarData::Serialize(b);
+        b.ExchangeInt(m_number);
+        b.ExchangeString(m_payer);
+    }
+    CVarBase& GetStore() override { return *m_store; }
+    int m_number = 0;
+    CString m_payer;
+
+private:
+    CVarBase* m_store;
+};
+
+class CReceiptV2 : public CReceiptV1 {
+public:
+    using CReceiptV1::CReceiptV1;
+    void Serialize(CVarBuffer& b) override
+    {
+        CReceiptV1::Serialize(b);
+        b.ExchangeDate(m_date);
+        b.ExchangeInt(m_vat);
+        b.ExchangeString(m_place);
+    }
+    CDateValue m_date;
+    int m_vat = 0;
+    CString m_place;
+};
+
+// Uses the process store, as the program's records do.
+class CPlainRecord : public CVarData {
+public:
+    CPlainRecord() : CVarData(typeTitle) {}
+    void Serialize(CVarBuffer& b) override
+    {
+        CVarData::Serialize(b);
+        b.ExchangeString(m_text);
+    }
+    CString m_text;
+};
+
+} // namespace
+
+TEST_F(VarDataTest, TheScanWalksTheRecordsOfOneTypeInBlockOrder)
+{
+    // 1,100 records, every third a stamp; the record at block 1023 has three
+    // blocks and so crosses the end of the first window.
+    Bytes file = Header(1101);
+    std::vector<std::pair<int, int>> receipts, stamps;
+    int block = 1;
+    for (int i = 0; i < 1100; ++i) {
+        int type = i % 3 == 1 ? 32 : 31;
+        int id = i + 1;
+        std::string text = block == 1023 ? std::string(600, 'w') : "r" + std::to_string(i);
+        Bytes blocks = RecordBlocks(type, static_cast<DWORD>(id), TextForm(1000 + i, text));
+        file += blocks;
+        if (i == 400)
+            file += FreeBlock() + MakeBlock(1, 0, 1, 99, 5000); // a free block and a foreign type
+        block += static_cast<int>(blocks.size() / 256) + (i == 400 ? 2 : 0);
+        (type == 31 ? receipts : stamps).emplace_back(id, 1000 + i);
+    }
+    SetFile(file);
+    EXPECT_EQ(ScanAll(31), receipts);
+    EXPECT_EQ(ScanAll(32), stamps);
+    EXPECT_TRUE(ScanAll(33).empty());
+
+    CTextRecord r(m_store);
+    while (r.Next() && r.GetBlockCount() == 1) {
+    }
+    EXPECT_EQ(r.GetFirstBlock(), 1023);
+    EXPECT_EQ(r.m_text, std::string(600, 'w').c_str());
+    r.EndScan();
+    EXPECT_FALSE(r.Next());
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(VarDataTest, AScanEndsOnRequestOrWithItsRecordAndSeesNoLaterBlocks)
+{
+    for (int i = 0; i < 3; ++i) {
+        CTextRecord r(m_store);
+        r.m_number = i;
+        ASSERT_TRUE(r.Insert());
+    }
+    {
+        CTextRecord r(m_store);
+        ASSERT_TRUE(r.Next());
+        CTextRecord added(m_store);
+        added.m_number = 99;
+        ASSERT_TRUE(added.Insert());
+        int seen = 1;
+        while (r.Next())
+            ++seen;
+        EXPECT_EQ(seen, 3);
+    }
+    // EndScan, Clear and the destructor all release the open store.
+    enum Stop { endScan, clear, destroy };
+    for (Stop stop : {endScan, clear, destroy}) {
+        SCOPED_TRACE(stop);
+        auto r = std::make_unique<CTextRecord>(m_store);
+        ASSERT_TRUE(r->Next());
+        EXPECT_TRUE(r->IsScanning());
+        EXPECT_EQ(m_store.GetOpenCount(), 1);
+        if (stop == endScan) {
+            r->EndScan();
+            EXPECT_FALSE(r->Next());
+            // The next call starts over.
+            ASSERT_TRUE(r->Next());
+            EXPECT_EQ(r->m_number, 0);
+            r->EndScan();
+            EXPECT_FALSE(r->Next());
+        } else if (stop == clear) {
+            r->Clear();
+        } else {
+            r.reset();
+        }
+        EXPECT_EQ(m_store.GetOpenCount(), 0);
+    }
+}
+
+TEST_F(VarDataTest, TheScanZeroesImplausibleBlocksThatNothingContinues)
+{
+    const DWORD bad = 200000000;
+    const Bytes valid = RecordBlocks(31, 1, TextForm(7, "valid"));
+    struct Case {
+        const char* name;
+        Bytes suspect;
+        Bytes next; // empty = the suspect is the last block
+        bool zeroed;
+    };
+    const Case cases[] = {
+        {"nothing after it", MakeBlock(2, 2, 2, 99, bad), Bytes(), true},
+        {"free block after it", MakeBlock(2, 2, 2, 99, bad), FreeBlock(), true},
+        {"continued", MakeBlock(2, 2, 2, 99, bad), MakeBlock(2, 3, 2, 99, bad), false},
+        // (in-use flag 1 in these next blocks, or they would be repaired in turn)
+        {"next of another id", MakeBlock(2, 2, 2, 99, bad), MakeBlock(1, 3, 2, 99, bad + 1), true},
+        {"next of another count", MakeBlock(2, 2, 2, 99, bad), MakeBlock(1, 3, 3, 99, bad), true},
+        {"next not one further", MakeBlock(2, 2, 2, 99, bad), MakeBlock(1, 4, 2, 99, bad), true},
+        {"in-use flag 1", MakeBlock(1, 2, 2, 99, bad), FreeBlock(), false},
+        {"plausible id", MakeBlock(2, 2, 2, 99, 100000000), FreeBlock(), false},
+        {"block count 1", MakeBlock(2, 2, 1, 99, bad), FreeBlock(), false},
+        {"block index 1", MakeBlock(2, 1, 2, 99, bad), FreeBlock(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFile(Header(2) + valid + c.suspect + c.next);
+        auto found = ScanAll(31);
+        EXPECT_EQ(found, (std::vector<std::pair<int, int>> {{1, 7}}));
+        EXPECT_EQ(FirstDifference(File(), Header(2) + valid + (c.zeroed ? FreeBlock() : c.suspect) + c.next), "");
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(VarDataTest, RecordsOfAnOlderLayoutLoadTheMissingFieldsEmpty)
+{
+    CReceiptV1 old(m_store);
+    old.m_number = 12;
+    old.m_payer = "Meier";
+    ASSERT_TRUE(old.Insert());
+    EXPECT_EQ(FirstDifference(File(), Header(2) + RecordBlocks(31, 1, Int(12) + Str("Meier"))), "");
+
+    CReceiptV2 now(m_store);
+    now.m_date.SetRaw(5, 5, 2005);
+    now.m_vat = 1900;
+    now.m_place = "x";
+    ASSERT_TRUE(now.Load(1));
+    EXPECT_EQ(now.m_number, 12);
+    EXPECT_EQ(now.m_payer, "Meier");
+    EXPECT_TRUE(now.m_date.IsEmpty());
+    EXPECT_EQ(now.m_vat, 0);
+    EXPECT_TRUE(now.m_place.IsEmpty());
+
+    // Written in the new layout, the old class still reads its own fields.
+    now.m_date = CDateValue(1, 2, 2024);
+    now.m_place = "Berlin";
+    ASSERT_TRUE(now.Update());
+    CReceiptV1 reread(m_store);
+    ASSERT_TRUE(reread.Next());
+    EXPECT_EQ(reread.m_payer, "Meier");
+    EXPECT_FALSE(reread.Next());
+    CReceiptV2 full(m_store);
+    ASSERT_TRUE(full.Load(1));
+    EXPECT_EQ(full.m_date, CDateValue(1, 2, 2024));
+    EXPECT_EQ(full.m_place, "Berlin");
+}
+
+TEST_F(VarDataTest, AFormThatDoesNotFitFailsTheWriteAndStoresNothing)
+{
+    CTextRecord stored(m_store);
+    stored.m_text = "small";
+    ASSERT_TRUE(stored.Insert());
+    const Bytes before = File();
+
+    struct Case {
+        const char* name;
+        int textLength;
+    };
+    const Case cases[] = {
+        {"string past the buffer", 60000},
+        {"string that fits the buffer only without the tail", CVarBuffer::kBufferSize - 8},
+        {"form longer than loading returns", CVarBuffer::kMaxLoadedSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTextRecord big(m_store);
+        big.m_text = std::string(static_cast<size_t>(c.textLength), 'b').c_str();
+        big.m_tail = 5;
+        EXPECT_FALSE(big.Insert());
+        EXPECT_EQ(big.GetRecordId(), 0);
+
+        CTextRecord grown(m_store);
+        ASSERT_TRUE(grown.Load(1));
+        grown.m_text = big.m_text;
+        EXPECT_FALSE(grown.Update());
+        EXPECT_EQ(FirstDifference(File(), before), "");
+        ASSERT_TRUE(grown.Load(1));
+        EXPECT_EQ(grown.m_text, "small");
+    }
+    // The largest form that comes back whole is stored.
+    CTextRecord largest(m_store);
+    largest.m_text = std::string(CVarBuffer::kMaxLoadedSize - 9, 'l').c_str();
+    ASSERT_TRUE(largest.Insert());
+    EXPECT_EQ(largest.GetBlockCount(), 241);
+    CTextRecord loaded(m_store);
+    ASSERT_TRUE(loaded.Load(largest.GetRecordId()));
+    EXPECT_EQ(loaded.m_text, largest.m_text);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(VarDataTest, RecordsUseTheProcessStoreByDefault)
+{
+    CString previous = g_VarBase.GetFileName();
+    g_VarBase.SetFileName(m_path.c_str());
+    CPlainRecord r;
+    EXPECT_EQ(&r.GetStore(), &g_VarBase);
+    r.m_text = "Beleg";
+    ASSERT_TRUE(r.Insert());
+    CPlainRecord loaded;
+    ASSERT_TRUE(loaded.Load(r.GetRecordId()));
+    EXPECT_EQ(loaded.m_text, "Beleg");
+    ASSERT_TRUE(loaded.Delete());
+    EXPECT_FALSE(loaded.Load(r.GetRecordId()));
+    CPlainRecord never;
+    EXPECT_FALSE(never.Delete());
+    EXPECT_TRUE(never.RemoveStoreFile());
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    g_VarBase.SetFileName(previous);
+}
+
+TEST_F(VarDataTest, DamagedFilesGiveClearResults)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<std::pair<int, int>> scanned; // (id, number) of type 31
+        int loadId;
+        bool loads;
+        const char* loadedText;
+    };
+    const Bytes longForm = TextForm(3, std::string(600, 'L'));
+    const Case cases[] = {
+        {"empty file", Bytes(), {}, 1, false, ""},
+        {"header only, cut short", Int(1) + Int(4), {}, 1, false, ""},
+        {"record longer than the file", Header(2) + RecordBlocks(31, 1, longForm).substr(0, 256 + 50), {{1, 3}}, 1, true,
+         nullptr},
+        {"in-use block of count 0", Header(3) + MakeBlock(1, 0, 0, 31, 1, TextForm(4, "zero")) + RecordBlocks(31, 2, TextForm(5, "x")),
+         {{1, 4}, {2, 5}}, 1, true, "zero"},
+        {"stray middle block", Header(10) + MakeBlock(1, 5, 7, 31, 9, TextForm(6, "stray")), {{9, 6}}, 9, false, ""},
+        {"block count past the end", Header(2) + MakeBlock(1, 0, 255, 31, 1, TextForm(8, "far")), {{1, 8}}, 1, true, "far"},
+        {"in-use flag without a type", Header(2) + MakeBlock(1, 0, 1, 0, 1, TextForm(8, "none")), {}, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFile(c.file);
+        CVarBase store(m_path.c_str());
+        std::vector<std::pair<int, int>> scanned;
+        CTextRecord r(store);
+        while (r.Next())
+            scanned.emplace_back(r.GetRecordId(), r.m_number);
+        EXPECT_EQ(scanned, c.scanned);
+
+        CTextRecord loaded(store);
+        EXPECT_EQ(loaded.Load(c.loadId) != FALSE, c.loads);
+        if (c.loads && c.loadedText) {
+            EXPECT_EQ(loaded.m_text, c.loadedText);
+        }
+
+        // A new record still goes in whole and comes back.
+        CTextRecord added(store);
+        added.m_number = 77;
+        added.m_text = "added";
+        ASSERT_TRUE(added.Insert());
+        CTextRecord back(store);
+        ASSERT_TRUE(back.Load(added.GetRecordId()));
+        EXPECT_EQ(back.m_number, 77);
+        EXPECT_EQ(back.m_text, "added");
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(VarDataTest, GarbageFilesNeverCrashAndNewRecordsStayWhole)
+{
+    std::mt19937 random(20240601);
+    auto byte = [&] { return static_cast<char>(random() & 0xFF); };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        // Blocks of noise, of zeros, and with plausible record headers.
+        Bytes file;
+        int blocks = static_cast<int>(random() % 14);
+        for (int b = 0; b < blocks; ++b) {
+            Bytes block(256, '\0');
+            switch (random() % 3) {
+            case 0:
+                for (char& ch : block)
+                    ch = byte();
+                break;
+            case 1:
+                break;
+            default:
+                block = MakeBlock(static_cast<int>(random() % 3), static_cast<int>(random() % 4), static_cast<int>(random() % 5),
+                                  31 + static_cast<int>(random() % 3), static_cast<DWORD>(random() % 20), Bytes(248, 'p'));
+            }
+            file += block;
+        }
+        for (int tail = static_cast<int>(random() % 300); tail > 0; --tail)
+            file += byte();
+        SetFile(file);
+
+        CVarBase store(m_path.c_str());
+        for (int type : {31, 32, 33}) {
+            CTextRecord r(store, type);
+            int guard = 0;
+            while (r.Next())
+                ASSERT_LT(++guard, 10000);
+        }
+        for (int id = 0; id < 24; ++id) {
+            CTextRecord r(store);
+            (void)r.Load(id);
+        }
+        CTextRecord added(store, 32);
+        added.m_text = "new";
+        added.m_number = round;
+        if (!added.Insert())
+            continue; // a header beyond the id range gives no new ids
+        CTextRecord back(store, 32);
+        ASSERT_TRUE(back.Load(added.GetRecordId()));
+        EXPECT_EQ(back.m_number, round);
+        added.m_text = std::string(700, 'g').c_str();
+        ASSERT_TRUE(added.Update());
+        ASSERT_TRUE(back.Load(added.GetRecordId()));
+        EXPECT_EQ(back.m_text, added.m_text);
+        ASSERT_TRUE(added.Delete());
+        EXPECT_FALSE(back.Load(added.GetRecordId()));
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
