@@ -454,7 +454,9 @@ BOOL CDateValue::ParseDotted(const CString& text)
     const int day = TextToInt(fields.GetAt(0));
     const int month = FieldOr(fields, 1, today.month);
     const int year = FieldOr(fields, 2, today.year);
-    if (!PassesAcceptance(day, month, year))
+    // The settings store's own form: every date Set keeps must read back, also
+    // the years 100-1799 that a typed dotted or ISO text can bring in.
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 || year > 2100)
         return FALSE;
     return Set(day, month, year);
 }

@@ -83,7 +83,8 @@ public:
     BOOL Parse(const CString& text);
     // The parser of format codes 1 to 5.
     BOOL ParseOtherFormat(const CString& text);
-    // day.month.year whatever the format code.
+    // day.month.year whatever the format code; takes every year Set keeps
+    // (100-2100 as they are, 0-99 widened), so a kept date always reads back.
     BOOL ParseDotted(const CString& text);
     // year-month-day. An empty or malformed text empties the date (FALSE); a
     // date that Set refuses leaves it unchanged (FALSE).

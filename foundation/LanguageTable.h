@@ -22,6 +22,11 @@ public:
     int GetRowCount() const { return static_cast<int>(m_columns[0].GetSize()); }
     // Text of a row in a column; empty outside the table.
     CString GetText(int row, int language) const;
+    // Rows of one column; every column has GetRowCount() rows.
+    int GetColumnLength(int language) const
+    {
+        return language >= 0 && language < LANGUAGE_COUNT ? static_cast<int>(m_columns[language].GetSize()) : 0;
+    }
 
     // Which languages the language dialog offers.
     int GetAvailable(int language) const;

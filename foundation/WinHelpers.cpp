@@ -2,6 +2,7 @@
 
 #include "platform/core/System.h"
 #include "platform/core/UserProfile.h"
+#include "platform/gui/CGdiObject.h"
 
 #include <mutex>
 
@@ -51,3 +52,14 @@ CString RegGetStringByPath(const char* keyPath, const char* valueName)
         return CString();
     return value.Left(kMaxRegistryString);
 }
+
+CString GetUiFontName()
+{
+    static const CString name = [] {
+        CFont probe;
+        return probe.CreatePointFont(80, "Segoe UI") ? CString("Segoe UI") : CString("MS Shell Dlg");
+    }();
+    return name;
+}
+
+int GetUiFontSize() { return 90; }

@@ -16,3 +16,9 @@ void ResetLocalComputerNameForTests();
 // empty text. A null or empty value name reads the key's default value. The
 // value is cut to 4095 bytes.
 CString RegGetStringByPath(const char* keyPath, const char* valueName);
+
+// Face name of the user-interface font: "Segoe UI" when a font of that face can
+// be created, else "MS Shell Dlg". Chosen on first use and kept for the run.
+CString GetUiFontName();
+// Size of the user-interface font in tenths of a point.
+int GetUiFontSize();

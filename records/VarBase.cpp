@@ -223,24 +223,31 @@ BOOL CVarBase::ReadBlocks(int first, int n, BYTE* buffer)
 {
     if (!buffer || n <= 0 || first < 0)
         return FALSE;
-    std::memset(buffer, 0, static_cast<size_t>(n) * kBlock);
+    const size_t size = static_cast<size_t>(n) * kBlock;
     OpenGuard open(*this);
-    if (!open)
+    int count = open ? GetBlockCount() : 0;
+    if (!open || first >= count) {
+        std::memset(buffer, 0, size);
         return FALSE;
-    int count = GetBlockCount();
-    if (first >= count)
-        return FALSE;
+    }
     int take = std::min(n, count - first);
     ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
     ULONGLONG length = static_cast<ULONGLONG>(take) * kBlock;
-    if (!LockRange(offset, length, FALSE))
+    if (!LockRange(offset, length, FALSE)) {
+        std::memset(buffer, 0, size);
         return FALSE;
-    if (m_file.ReadAt(offset, buffer, static_cast<size_t>(length)) < 0) {
+    }
+    long long got = m_file.ReadAt(offset, buffer, static_cast<size_t>(length));
+    if (got < 0) {
         int error = Platform::GetLastError();
+        std::memset(buffer, 0, size);
         UnlockRange(offset, length, FALSE);
         ShowError(error);
         return FALSE;
     }
+    // Only what the file did not fill is zeroed: the scan reads 256 KB at a
+    // time, and clearing it all first doubles the memory traffic.
+    std::memset(buffer + got, 0, size - static_cast<size_t>(got));
     return UnlockRange(offset, length, FALSE);
 }
 
@@ -617,7 +624,7 @@ BOOL CVarBase::RewriteRecord(CVarData& record)
 void CVarBase::LoadRecord(CVarData& record, const BYTE* blocks, int c, int first)
 {
     CVarBuffer buffer(CVarBuffer::load);
-    buffer.UnpackBlocks(blocks, c);
+    buffer.LoadBlocks(blocks, c);
     record.m_blockCount = c;
     record.m_recordId = static_cast<int>(GetDWord(blocks + kRecordId));
     record.m_firstBlock = first;

@@ -43,7 +43,10 @@
 //   bytes 0-255         the header lock: held while a new record takes its id,
 //                       finds its free run and writes its blocks, so that
 //                       inserts of different processes never pick the same
-//                       blocks or the same id
+//                       blocks or the same id; and while a grown record moves
+//                       (its new blocks written, its old ones zeroed), so that
+//                       two copies of one record seen under it are a leftover
+//                       of a killed process
 //   first*256..+n*256   around every other block read or write
 // A lock is retried every 500 ms until 5,000 ms have passed. While this process
 // holds the header lock it takes no other lock: the map build reads from block 0
@@ -55,6 +58,8 @@
 #include "platform/core/File.h"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class CVarData;
 
@@ -107,6 +112,12 @@ public:
     BOOL UnlockRange(ULONGLONG offset, ULONGLONG length, BOOL force);
 
     BOOL BuildBlockMap();
+    // Removes the second copies of records that a copy of the program killed
+    // while it moved a grown record left behind (see RewriteRecord), under the
+    // header lock, which every move holds from start to end: a copy seen there
+    // is a leftover and never a move in progress. The lower copy stays (the one
+    // loads and scans give), unless only the other one is whole.
+    BOOL ResolveDuplicates();
 
     BOOL WriteNewRecord(CVarData& record, BOOL takeNewId);
     // First block of a free run of n blocks, or the block count (append).
@@ -139,6 +150,19 @@ private:
     static void LoadRecord(CVarData& record, const BYTE* blocks, int c, int first);
     // Reads the blocks appended since the map was built (by this or another copy).
     BOOL ExtendBlockMap(int end);
+    // Builds the map when it is not valid and resolves the duplicates its build found.
+    BOOL EnsureMap();
+    // Notes a record start whose id the map already holds.
+    void NoteStart(int block, const BYTE* bytes);
+    struct Run {
+        bool start = false; // in use, block index 0, the id asked for
+        int type = 0;
+        int count = 0;      // from the start block, at least 1
+        int whole = 0;      // blocks from the start that continue it
+    };
+    Run ReadRun(int first, DWORD id);
+    // Zeroes the blocks of the run at first that still carry the id.
+    bool ZeroRun(int first, DWORD id);
     void ClearMaps();
     void SetMapEntries(int first, int n, DWORD id, UINT type);
     void SetMapEntry(int block, DWORD id, UINT type);
@@ -164,6 +188,9 @@ private:
     std::unordered_map<DWORD, int> m_lowestBlockOfId;
     int m_freeHint = 1;
     DWORD m_highestId = 0;
+    // Record starts (id, block) of ids the map already held when they were read.
+    std::vector<std::pair<DWORD, int>> m_duplicateStarts;
+    bool m_resolving = false;
 };
 
 extern CVarBase g_VarBase;

@@ -44,13 +44,33 @@ void CVarBuffer::ExchangeBytes(void* field, int n)
         return;
     }
     int present = std::clamp(m_used - m_cursor, 0, n);
-    std::memcpy(field, m_buffer + m_cursor, static_cast<size_t>(present));
+    std::memcpy(field, m_data + m_cursor, static_cast<size_t>(present));
     std::memset(static_cast<BYTE*>(field) + present, 0, static_cast<size_t>(n - present));
     m_cursor += n;
 }
 
 void CVarBuffer::ExchangeInt(int& value)
 {
+    // The common case of a whole int inside the used bytes (or space for it),
+    // without the general path's copies; the scan of large files lives on it.
+    if (m_storing ? m_cursor + 4 <= kBufferSize : m_cursor + 4 <= m_used) {
+        if (m_storing) {
+            BYTE* p = m_buffer + m_cursor;
+            DWORD v = static_cast<DWORD>(value);
+            p[0] = static_cast<BYTE>(v);
+            p[1] = static_cast<BYTE>(v >> 8);
+            p[2] = static_cast<BYTE>(v >> 16);
+            p[3] = static_cast<BYTE>(v >> 24);
+            m_cursor += 4;
+            m_used = m_cursor;
+        } else {
+            const BYTE* p = m_data + m_cursor;
+            value = static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
+                | static_cast<DWORD>(p[3]) << 24);
+            m_cursor += 4;
+        }
+        return;
+    }
     BYTE bytes[4];
     DWORD v = static_cast<DWORD>(value);
     for (int i = 0; i < 4; ++i)
@@ -81,12 +101,13 @@ void CVarBuffer::ExchangeString(CString& text)
     int length = 0;
     int present = std::max(0, m_used - m_cursor);
     if (present > 0) {
-        const void* zero = std::memchr(m_buffer + m_cursor, 0, static_cast<size_t>(present));
-        length = zero ? static_cast<int>(static_cast<const BYTE*>(zero) - (m_buffer + m_cursor)) : present;
+        const void* zero = std::memchr(m_data + m_cursor, 0, static_cast<size_t>(present));
+        length = zero ? static_cast<int>(static_cast<const BYTE*>(zero) - (m_data + m_cursor)) : present;
     }
     if (!Fits(length + 1))
         return;
-    text = CString(reinterpret_cast<const char*>(m_buffer + m_cursor), length);
+    // Assigned in place: a record reused over a scan keeps its strings' memory.
+    text.str().assign(reinterpret_cast<const char*>(m_data + m_cursor), static_cast<size_t>(length));
     m_cursor += length + 1;
 }
 
@@ -170,6 +191,7 @@ void CVarBuffer::PackBlocks(BYTE* blocks) const
 
 void CVarBuffer::UnpackBlocks(const BYTE* blocks, int n)
 {
+    m_data = m_buffer;
     m_used = 0;
     m_cursor = 0;
     m_overflow = FALSE;
@@ -177,4 +199,18 @@ void CVarBuffer::UnpackBlocks(const BYTE* blocks, int n)
         std::memcpy(m_buffer + m_used, blocks + static_cast<size_t>(i) * kBlockSize + kPayloadOffset, kPayloadSize);
         m_used += kPayloadSize;
     }
+}
+
+void CVarBuffer::LoadBlocks(const BYTE* blocks, int n)
+{
+    if (!blocks || n != 1) {
+        UnpackBlocks(blocks, n);
+        return;
+    }
+    // One payload is whole in its block; what UnpackBlocks would copy is
+    // exactly these 248 bytes.
+    m_data = blocks + kPayloadOffset;
+    m_used = kPayloadSize;
+    m_cursor = 0;
+    m_overflow = FALSE;
 }

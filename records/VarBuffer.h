@@ -47,7 +47,8 @@ public:
     // Storing: bytes exchanged so far. Loading: bytes that came in from the blocks.
     int GetUsedLength() const { return m_used; }
     int GetCursor() const { return m_cursor; }
-    const BYTE* GetData() const { return m_buffer; }
+    // The bytes exchanged so far (storing) or being loaded.
+    const BYTE* GetData() const { return m_data; }
     // An item was not exchanged because it did not fit.
     BOOL HasOverflowed() const { return m_overflow; }
     // The form can be stored and will come back whole: nothing was skipped and
@@ -63,6 +64,11 @@ public:
     // Replaces the content by the payloads of blocks 0, 1, ... of n blocks,
     // while fewer than kUnpackLimit bytes came in. The cursor goes back to 0.
     void UnpackBlocks(const BYTE* blocks, int n);
+    // As UnpackBlocks, except that the payload of a single block is read where
+    // it lies instead of being copied: the scan loads every record from its
+    // window, and nearly all records fit one block. The blocks must stay
+    // unchanged until loading is done.
+    void LoadBlocks(const BYTE* blocks, int n);
 
 private:
     bool Fits(int n);
@@ -70,6 +76,8 @@ private:
     // Reads beyond m_used see zeros, as if the buffer had been zeroed; only the
     // bytes below m_used are ever touched, so no 60,000-byte clearing per record.
     int m_cursor = 0;
+    // What loading reads: m_buffer, or the payload of a block loaded in place.
+    const BYTE* m_data = m_buffer;
     BYTE m_buffer[kBufferSize];
     int m_used = 0;
     BOOL m_storing = FALSE;

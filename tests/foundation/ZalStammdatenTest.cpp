@@ -192,6 +192,27 @@ TEST_F(ZalStammdatenTest, DatesAreKeptInTheGermanFormWhateverTheDateFormat)
     EXPECT_EQ(ReadIni(), "[GLOBAL]\r\nupdatecheck=\r\n");
 }
 
+// Found by fuzzing: a typed date with a year of 100-1799 parsed and was kept,
+// but its stored form did not read back, so the setting fell back to the default.
+TEST_F(ZalStammdatenTest, EveryDateATypedTextGivesReadsBack)
+{
+    const struct {
+        int format;
+        const char* typed;
+    } cases[] = {
+        {5, "0202-03-05"}, {0, "0202-03-05"}, {0, "5.3.1500"}, {0, "31.12.1000"}, {0, "29.2.2100"}, {3, "3/5/24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_DateFormat = c.format;
+        CDateValue typed;
+        ASSERT_TRUE(typed.Parse(c.typed));
+        CZalStammdaten store;
+        store.WriteDate("D", typed);
+        EXPECT_EQ(store.GetDate("D", CDateValue()), typed);
+    }
+}
+
 TEST_F(ZalStammdatenTest, DateThatDoesNotParseKeepsTheDefault)
 {
     const CDateValue fallback(1, 2, 2020);

@@ -1,0 +1,226 @@
+// The same three-page document (text lines, boxes, lines, one JPEG photo) written
+// as a PDF file by the own writer, by our engine, and by Qt's QPdfWriter with
+// QPainter as a peer. Prints own / QPdfWriter and engine / QPdfWriter at the end.
+#include "print/PdfWriter.h"
+#include "print/PrintDocument.h"
+#include "print/QuickPdfBinding.h"
+
+#include "platform/gui/GdiTypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPages = 3;
+constexpr int kLinesPerPage = 40;
+constexpr int kBoxesPerPage = 12;
+
+std::string& Folder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string PhotoPath()
+{
+    return Folder() + "/photo.jpg";
+}
+
+// A 640 x 480 photo-like JPEG, made once before any timing.
+void MakePhoto()
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 255) / 640, (y * 255) / 480, ((x ^ y) & 0xFF)));
+    image.save(QString::fromStdString(PhotoPath()), "JPEG", 85);
+}
+
+CString LineText(int page, int line)
+{
+    CString text;
+    text.Format("Position %d.%02d  B\xFCromaterial, Porto und Versand (Beleg %d)", page + 1, line + 1, 1000 + line);
+    return text;
+}
+
+// Tenths of a millimetre, as the layouts build documents.
+void BuildDocument(CPrintDocument& doc)
+{
+    const int photo = doc.LoadImage(PhotoPath().c_str());
+    for (int page = 0; page < kPages; ++page) {
+        if (page > 0)
+            doc.AddPageBreak();
+        if (page == 0)
+            doc.AddImage(photo, 1300, 100, 1900, 550);
+        doc.SetTextColor(RGB(0, 0, 128));
+        RECT title{200, 150, 1200, 250};
+        doc.AddText("Tolvane Quittungen", title, DT_SINGLELINE, 16, TRUE);
+        doc.SetTextColor(0);
+        for (int line = 0; line < kLinesPerPage; ++line) {
+            const int top = 700 + line * 50;
+            RECT box{200, top, 1900, top + 45};
+            doc.AddText(LineText(page, line), box, DT_SINGLELINE, 9, FALSE);
+            doc.m_lineColor = RGB(200, 200, 200);
+            doc.AddLine(200, top + 48, 1900, top + 48);
+        }
+        doc.m_lineColor = 0;
+        for (int b = 0; b < kBoxesPerPage; ++b) {
+            const int left = 200 + (b % 4) * 425;
+            const int top = 2750 + (b / 4) * 60;
+            doc.AddRectangle(left, top, left + 400, top + 50);
+            if (b % 2 == 0)
+                doc.AddFilledRectangle(left + 5, top + 5, left + 100, top + 45, RGB(230, 230, 230));
+        }
+    }
+}
+
+void WriteWithBackEnd(benchmark::State& state, bool own)
+{
+    if (!own && !GetQuickPdfBinding().IsUsable()) {
+        state.SkipWithError("engine not usable");
+        return;
+    }
+    CPdfWriter::SetForceOwnWriterForTests(own);
+    CPrintDocument doc;
+    BuildDocument(doc);
+    const std::string path = Folder() + (own ? "/own.pdf" : "/engine.pdf");
+    for (auto _ : state) {
+        if (!doc.SaveAsPdf(FALSE, path.c_str(), FALSE, FALSE)) {
+            state.SkipWithError("SaveAsPdf failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    CPdfWriter::SetForceOwnWriterForTests(false);
+}
+
+void OwnWriter(benchmark::State& state)
+{
+    WriteWithBackEnd(state, true);
+}
+
+void Engine(benchmark::State& state)
+{
+    WriteWithBackEnd(state, false);
+}
+
+// The same content drawn with QPainter in points (72 dpi) on A4.
+void QtPdfWriter(benchmark::State& state)
+{
+    const std::string path = Folder() + "/qt.pdf";
+    const double scale = 595.0 / 2100.0;
+    auto pt = [&](int tenths) { return tenths * scale; };
+    for (auto _ : state) {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        const QImage photo(QString::fromStdString(PhotoPath()));
+        QFont title("Helvetica", 16, QFont::Bold);
+        QFont body("Helvetica", 9);
+        for (int page = 0; page < kPages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            if (page == 0)
+                p.drawImage(QRectF(pt(1300), pt(100), pt(600), pt(450)), photo);
+            p.setFont(title);
+            p.setPen(QColor(0, 0, 128));
+            p.drawText(QRectF(pt(200), pt(150), pt(1000), pt(100)), Qt::AlignLeft | Qt::AlignTop, "Tolvane Quittungen");
+            p.setFont(body);
+            for (int line = 0; line < kLinesPerPage; ++line) {
+                const int top = 700 + line * 50;
+                p.setPen(Qt::black);
+                p.drawText(QRectF(pt(200), pt(top), pt(1700), pt(45)), Qt::AlignLeft | Qt::AlignTop,
+                           QString::fromLatin1(LineText(page, line).GetString()));
+                p.setPen(QColor(200, 200, 200));
+                p.drawLine(QPointF(pt(200), pt(top + 48)), QPointF(pt(1900), pt(top + 48)));
+            }
+            for (int b = 0; b < kBoxesPerPage; ++b) {
+                const int left = 200 + (b % 4) * 425;
+                const int top = 2750 + (b / 4) * 60;
+                p.setPen(Qt::black);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(pt(left), pt(top), pt(400), pt(50)));
+                if (b % 2 == 0)
+                    p.fillRect(QRectF(pt(left + 5), pt(top + 5), pt(95), pt(40)), QColor(230, 230, 230));
+            }
+        }
+        p.end();
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+// Keeps the real time of every run by name for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        auto it = m_times.find(name);
+        return it == m_times.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    // Qt takes the environment's locale; numbers in files must not.
+    std::setlocale(LC_NUMERIC, "C");
+
+    char pattern[] = "/tmp/pdfbench-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    Folder() = pattern;
+    MakePhoto();
+
+    benchmark::RegisterBenchmark("Pdf3Pages/OwnWriter", OwnWriter)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Pdf3Pages/Engine", Engine)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Pdf3Pages/QPdfWriter", QtPdfWriter)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    auto ratio = [&](const char* name, const char* ours, const char* qt, double goal) {
+        const double a = reporter.Time(ours), q = reporter.Time(qt);
+        if (a <= 0 || q <= 0)
+            return;
+        std::printf("%-26s %7.3f  (goal <= %.2f: %s)\n", name, a / q, goal, a / q <= goal ? "met" : "missed");
+    };
+    std::printf("\nTime / QPdfWriter time\n");
+    ratio("own writer / QPdfWriter", "Pdf3Pages/OwnWriter", "Pdf3Pages/QPdfWriter", 0.1);
+    ratio("engine / QPdfWriter", "Pdf3Pages/Engine", "Pdf3Pages/QPdfWriter", 1.0);
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+    return 0;
+}

@@ -1,0 +1,262 @@
+// The receipt list's search and the number check of a new receipt over 100,000
+// stored receipts, each against a plain read of the same record file.
+// Prints the ratios search time / plain read time at the end.
+#include "records/Amounts.h"
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+
+#include "foundation/TextHelpers.h"
+
+#include "platform/core/File.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kReceiptCount = 100000;
+// Every this many receipts has the payer the text search looks for.
+constexpr int kMatchEvery = 1000;
+constexpr size_t kChunk = 256 * 1024;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "benchmark step failed: %s\n", what);
+        std::exit(1);
+    }
+}
+
+std::string TempFolder()
+{
+    static std::string folder = [] {
+        char tmpl[] = "/tmp/receipt-search-bench-XXXXXX";
+        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+    }();
+    return folder;
+}
+
+const char* const kPayers[] = {"M\xFCller B\xFCrobedarf GmbH", "Schmidt & S\xF6hne KG", "Gasthaus zur Linde",
+    "Dr. med. Anna Wei\xDF", "Autohaus Becker e.K.", "Verein der Freunde des Stadtmuseums e.V."};
+const char* const kPlaces[] = {"Berlin", "K\xF6ln", "M\xFCnchen", "Hamburg"};
+
+const char* const kSearchTexts[] = {"ZIMMERMANN", "4711,"};
+
+// The search done the slow, obvious way: lowered copies and formatted amounts.
+bool ReferenceMatches(const CTolvane& r, const char* text)
+{
+    CString search = text;
+    MakeLowerText(search);
+    for (CString field : {r.GetPayer(), r.GetPurpose(), r.GetNotes(), r.GetPlace(), r.GetTitle()}) {
+        MakeLowerText(field);
+        if (field.Find(search) >= 0)
+            return true;
+    }
+    int net = NetFromGross(r.m_gross, r.m_vatRate);
+    for (int amount : {r.m_gross, net, r.m_gross - net})
+        if (FormatAmount(amount).Find(search) >= 0)
+            return true;
+    return false;
+}
+
+// The store file of the process store, filled once with receipts of the
+// sizes the program writes (about 200 bytes, one block each).
+struct StoreData {
+    std::string path = TempFolder() + "/tolvane.vdt";
+    // Hits of each search text by the reference search.
+    std::map<std::string, int> expectedHits;
+
+    StoreData()
+    {
+        std::filesystem::remove(path);
+        g_VarBase.SetFileName(path.c_str());
+        Check(g_VarBase.Open(), "store open");
+        for (int i = 0; i < kReceiptCount; ++i) {
+            CTolvane r;
+            r.m_number = i + 1;
+            r.SetDate(CDateValue(1 + i % 28, 1 + i % 12, 2020 + i % 5));
+            r.m_vatRate = i % 3 == 0 ? 700 : 1900;
+            r.m_gross = 100 + (i * 7919) % 500000;
+            CString payer = i % kMatchEvery == 0 ? CString("Schreinerei Zimmermann") : CString(kPayers[i % 6]);
+            payer.AppendFormat(" Kd.-Nr. %d", 10000 + i);
+            r.SetPayer(payer);
+            r.SetPurpose("B\xFCromaterial und Porto\r\nRechnung vom Lieferanten");
+            r.SetPlace(kPlaces[i % 4]);
+            r.SetNotes("Gebucht auf Konto 4930, Kostenstelle Verwaltung\r\nBeleg gepr\xFC" "ft und abgelegt");
+            r.m_stampId = i % 5;
+            r.SetTitle(i % 2 ? "Tolvane" : "Beleg");
+            Check(r.Insert(), "store insert");
+            for (const char* text : kSearchTexts)
+                expectedHits[text] += ReferenceMatches(r, text) ? 1 : 0;
+        }
+        g_VarBase.Close();
+    }
+};
+
+StoreData& Data()
+{
+    static StoreData data;
+    return data;
+}
+
+// The baseline: the whole record file in 256 KB chunks, nothing unpacked.
+void PlainRead(benchmark::State& state)
+{
+    std::vector<char> buffer(kChunk);
+    long long total = 0;
+    for (auto _ : state) {
+        CFile file;
+        Check(file.Open(Data().path.c_str(), CFile::modeRead | CFile::shareDenyNone), "file open");
+        total = 0;
+        long long n;
+        while ((n = file.Read(buffer.data(), kChunk)) > 0) {
+            benchmark::DoNotOptimize(buffer.data());
+            total += n;
+        }
+        file.Close();
+    }
+    Check(total >= static_cast<long long>(kReceiptCount) * 256, "file size");
+    state.SetBytesProcessed(state.iterations() * total);
+}
+
+void WindowReads(benchmark::State& state)
+{
+    std::vector<BYTE> w(1024 * 256);
+    for (auto _ : state) {
+        g_VarBase.Open();
+        int n = g_VarBase.GetBlockCount();
+        for (int i = 0; i < n; i += 1024)
+        {
+            int c = std::min(1024, n - i);
+            g_VarBase.FetchWindow(w.data(), i, c);
+            if (state.range(0) == 1) {
+                unsigned sum = 0;
+                for (int k = 0; k < c * 256; k += 64)
+                    sum += w[k];
+                benchmark::DoNotOptimize(sum);
+            }
+            if (state.range(0) == 2) {
+                unsigned sum = 0;
+                for (int k = 0; k < c * 256; k += 8) {
+                    uint64_t v; std::memcpy(&v, &w[k], 8);
+                    sum += static_cast<unsigned>(v ^ (v >> 29));
+                }
+                benchmark::DoNotOptimize(sum);
+            }
+        }
+        g_VarBase.Close();
+        benchmark::DoNotOptimize(w.data());
+    }
+}
+
+// The list's search: every receipt through Matches.
+void Search(benchmark::State& state, const char* text)
+{
+    const int expected = Data().expectedHits[text];
+    // As the list does: one search text for the whole run.
+    const CString search(text);
+    for (auto _ : state) {
+        CTolvane r;
+        int found = 0;
+        while (r.Next())
+            found += r.Matches(search) ? 1 : 0;
+        Check(found == expected, "search hits");
+    }
+    state.SetItemsProcessed(state.iterations() * kReceiptCount);
+}
+
+// The number check of a new receipt proposed with a number in use.
+void MakeNumberUnique(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CTolvane r;
+        r.m_number = 1;
+        Check(r.MakeNumberUnique() == 1 && r.m_number == kReceiptCount + 1, "unique number");
+    }
+    state.SetItemsProcessed(state.iterations() * kReceiptCount);
+}
+
+// The scan alone, for reading the numbers above.
+void ScanOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CTolvane r;
+        int count = 0;
+        while (r.Next())
+            ++count;
+        Check(count == kReceiptCount, "scan count");
+    }
+    state.SetItemsProcessed(state.iterations() * kReceiptCount);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // The median of the repetitions where there is one.
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        auto it = m_times.find(name);
+        return it == m_times.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Five repetitions each: the ratios use the medians, which a busy machine disturbs least.
+    auto add = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    using benchmark::RegisterBenchmark;
+    add(RegisterBenchmark("PlainRead100k", PlainRead));
+    add(RegisterBenchmark("Search100k/text", Search, kSearchTexts[0]));
+    // Digits and separator: the amounts are formatted for every receipt.
+    add(RegisterBenchmark("Search100k/amount", Search, kSearchTexts[1]));
+    add(RegisterBenchmark("MakeNumberUnique100k", MakeNumberUnique));
+    add(RegisterBenchmark("Scan100k", ScanOnly));
+    add(RegisterBenchmark("WindowReads", WindowReads)->Arg(0)->Arg(1)->Arg(2));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Data(); // the store is built before any timing
+    for (const auto& [text, hits] : Data().expectedHits)
+        std::printf("\"%s\" matches %d of %d receipts\n", text.c_str(), hits, kReceiptCount);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double plain = reporter.Time("PlainRead100k");
+    auto ratio = [&](const char* name, const char* run, double goal) {
+        double t = reporter.Time(run);
+        if (t <= 0 || plain <= 0)
+            return;
+        std::printf("%-36s %6.2f  (goal <= %.2f: %s)\n", name, t / plain, goal, t / plain <= goal ? "met" : "missed");
+    };
+    std::printf("\nTime / plain read of the record file\n");
+    ratio("search for a text", "Search100k/text", 5.0);
+    ratio("search for an amount", "Search100k/amount", 5.0);
+    ratio("number check of a new receipt", "MakeNumberUnique100k", 5.0);
+    ratio("scan without search", "Scan100k", 5.0);
+    g_VarBase.RemoveFile();
+    std::error_code ec;
+    std::filesystem::remove_all(TempFolder(), ec);
+    return 0;
+}

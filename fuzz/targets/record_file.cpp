@@ -1,0 +1,138 @@
+// The record file: whatever the bytes, opening and scanning end, the scan's
+// repair never adds a fault and leaves nothing for a second scan to repair, a
+// load by id brings back that very record, and a record inserted into the file
+// reads back as written without adding a fault.
+#include "FuzzSupport.h"
+
+#include "records/RecordFileChecker.h"
+#include "records/VarBase.h"
+#include "records/VarBuffer.h"
+#include "records/VarData.h"
+
+#include "foundation/DateTimeValue.h"
+#include "foundation/DateValue.h"
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// Every kind of item the record classes exchange.
+class CFuzzRecord : public CVarData {
+public:
+    CFuzzRecord(CVarBase& store, int type) : CVarData(type), m_store(store) {}
+    void Serialize(CVarBuffer& buffer) override
+    {
+        CVarData::Serialize(buffer);
+        buffer.ExchangeInt(m_number);
+        buffer.ExchangeString(m_text);
+        buffer.ExchangeDate(m_date);
+        buffer.ExchangeStringArray(m_lines);
+        buffer.ExchangeDateTime(m_stamp);
+        buffer.ExchangeString(m_tail);
+    }
+    CVarBase& GetStore() override { return m_store; }
+    bool SameFields(const CFuzzRecord& other) const
+    {
+        if (m_number != other.m_number || m_text != other.m_text || m_tail != other.m_tail
+            || !(m_date == other.m_date) || m_lines.GetSize() != other.m_lines.GetSize())
+            return false;
+        for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
+            if (m_lines.GetAt(i) != other.m_lines.GetAt(i))
+                return false;
+        return true;
+    }
+
+    int m_number = 0;
+    CString m_text;
+    CDateValue m_date;
+    CStringArray m_lines;
+    CDateTimeValue m_stamp;
+    CString m_tail;
+
+private:
+    CVarBase& m_store;
+};
+
+int Faults(const std::string& path)
+{
+    CRecordFileChecker checker;
+    FUZZ_CHECK(checker.CheckFile(path.c_str()), "checker cannot read %s", path.c_str());
+    return checker.GetFaultCount();
+}
+
+void ScanAll(CVarBase& store, const std::set<int>& types, int blocks)
+{
+    for (int type : types) {
+        CFuzzRecord r(store, type);
+        int steps = 0;
+        while (r.Next()) {
+            FUZZ_CHECK(++steps <= blocks, "scan of type %d returned more records than blocks", type);
+            FUZZ_CHECK(r.GetFirstBlock() >= 1 && r.GetFirstBlock() < blocks, "record at block %d", r.GetFirstBlock());
+        }
+        FUZZ_CHECK(!r.IsScanning(), "scan state left after the end");
+    }
+    FUZZ_CHECK(store.GetOpenCount() == 0, "scan left the store open %d times", store.GetOpenCount());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // 64 blocks are enough for every shape of damage and keep the runs fast.
+    if (size > 64 * 256)
+        return 0;
+    Fuzz::Scratch().Clear();
+    const std::string path = Fuzz::WriteFile("tolvane.vdt", data, size);
+
+    CRecordFileChecker before;
+    FUZZ_CHECK(before.CheckFile(path.c_str()), "checker cannot read the input");
+    const int blocks = before.GetBlockCount();
+    std::set<int> types = {CVarData::typeReceipt, CVarData::typeStamp, CVarData::typeTitle};
+    for (const CRecordFileChecker::Record& r : before.GetRecords())
+        if (types.size() < 8)
+            types.insert(r.type);
+
+    CVarBase store(path.c_str());
+    ScanAll(store, types, blocks);
+    const int afterRepair = Faults(path);
+    FUZZ_CHECK(afterRepair <= before.GetFaultCount(), "the repair added faults: %d before, %d after",
+               before.GetFaultCount(), afterRepair);
+    const std::string repaired = Fuzz::ReadFile(path);
+    ScanAll(store, types, blocks);
+    FUZZ_CHECK(Fuzz::ReadFile(path) == repaired, "a second scan repaired again");
+
+    // Load by id: the record that comes back is the one asked for.
+    CRecordFileChecker checker;
+    checker.CheckFile(path.c_str());
+    for (const CRecordFileChecker::Record& r : checker.GetRecords()) {
+        if (r.id == 0 || r.id > 0x7FFFFFFF)
+            continue;
+        CFuzzRecord loaded(store, r.type);
+        if (loaded.Load(static_cast<int>(r.id))) {
+            FUZZ_CHECK(loaded.GetRecordId() == static_cast<int>(r.id), "asked for %u, got %d", r.id, loaded.GetRecordId());
+            FUZZ_CHECK(loaded.GetBlockCount() >= 1, "loaded with %d blocks", loaded.GetBlockCount());
+        }
+        FUZZ_CHECK(store.GetOpenCount() == 0, "load left the store open");
+    }
+    FUZZ_CHECK(Fuzz::ReadFile(path) == repaired, "loading changed the file");
+
+    // A new record goes into the damaged file and comes back whole.
+    CFuzzRecord fresh(store, CVarData::typeStamp);
+    fresh.m_number = static_cast<int>(size);
+    fresh.m_text = CString(std::string(reinterpret_cast<const char*>(data), std::min<size_t>(size, 600)));
+    fresh.m_text = fresh.m_text.GetString(); // up to the first zero, as it is stored
+    fresh.m_lines.Add("line");
+    fresh.m_tail = "end";
+    if (fresh.Insert()) {
+        CFuzzRecord back(store, CVarData::typeStamp);
+        FUZZ_CHECK(back.Load(fresh.GetRecordId()), "inserted record %d not found", fresh.GetRecordId());
+        FUZZ_CHECK(back.GetFirstBlock() == fresh.GetFirstBlock(), "record %d found at block %d, written at %d",
+                   fresh.GetRecordId(), back.GetFirstBlock(), fresh.GetFirstBlock());
+        FUZZ_CHECK(back.SameFields(fresh), "inserted record %d reads back different", fresh.GetRecordId());
+        const int afterInsert = Faults(path);
+        FUZZ_CHECK(afterInsert <= afterRepair, "the insert added faults: %d before, %d after", afterRepair, afterInsert);
+    }
+    FUZZ_CHECK(store.GetOpenCount() == 0 && store.GetHeaderHolderCount() == 0, "insert left the store open or locked");
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "LoadedPdf.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+
+#include <cmath>
+
+// The leak checker's switches in sanitizer builds; absent (null) otherwise.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace PdfEngine {
+
+namespace {
+
+// Qt 6.4 loses memory in two places we cannot avoid: its bookmark model loads
+// every page an outline entry points to and never frees it, and a file it fails
+// to open leaves its parser state behind. Losses inside this scope are known.
+class IntendedLossScope {
+public:
+    IntendedLossScope()
+    {
+        if (__lsan_disable)
+            __lsan_disable();
+    }
+    ~IntendedLossScope()
+    {
+        if (__lsan_enable)
+            __lsan_enable();
+    }
+    IntendedLossScope(const IntendedLossScope&) = delete;
+    IntendedLossScope& operator=(const IntendedLossScope&) = delete;
+};
+
+// Keeps one rendered page below about 400 MB of pixels.
+constexpr double kMaxPixels = 100.0 * 1000 * 1000;
+constexpr double kMaxSide = 30000;
+
+// A PDF file has its header within its first 1024 bytes; other files need not
+// reach Qt PDF at all.
+bool HasPdfHeader(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(1024).contains("%PDF-");
+}
+
+} // namespace
+
+bool PixelSize(double widthPt, double heightPt, double dpi, int& w, int& h)
+{
+    w = h = 0;
+    if (!(widthPt > 0) || !(heightPt > 0) || !(dpi > 0) || !std::isfinite(dpi))
+        return false;
+    double pw = std::ceil(widthPt * dpi / 72.0);
+    double ph = std::ceil(heightPt * dpi / 72.0);
+    if (!(pw >= 1) || !(ph >= 1) || pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
+        return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
+}
+
+LoadedPdf::~LoadedPdf() = default;
+
+std::shared_ptr<LoadedPdf> LoadedPdf::Open(const std::string& nativePath, const std::u16string& password)
+{
+    QString name = QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size()));
+    if (nativePath.empty() || !HasPdfHeader(name))
+        return nullptr;
+    std::shared_ptr<LoadedPdf> pdf(new LoadedPdf);
+    pdf->m_doc = std::make_unique<QPdfDocument>();
+    if (!password.empty())
+        pdf->m_doc->setPassword(QString::fromUtf16(password.data(), static_cast<qsizetype>(password.size())));
+    {
+        IntendedLossScope lossIsKnown;
+        if (pdf->m_doc->load(name) != QPdfDocument::Error::None ||
+            pdf->m_doc->status() != QPdfDocument::Status::Ready)
+            return nullptr;
+    }
+    if (pdf->m_doc->pageCount() < 1)
+        return nullptr;
+    return pdf;
+}
+
+int LoadedPdf::PageCount() const
+{
+    return m_doc ? m_doc->pageCount() : 0;
+}
+
+void LoadedPdf::PageSize(int index, double& width, double& height) const
+{
+    width = height = 0;
+    if (index < 0 || index >= PageCount())
+        return;
+    QSizeF s = m_doc->pagePointSize(index);
+    if (s.width() > 0 && s.height() > 0) {
+        width = s.width();
+        height = s.height();
+    }
+}
+
+bool LoadedPdf::Render(int index, double dpi, QImage& out) const
+{
+    double w = 0, h = 0;
+    PageSize(index, w, h);
+    int pw = 0, ph = 0;
+    if (!PixelSize(w, h, dpi, pw, ph))
+        return false;
+    QImage page = m_doc->render(index, QSize(pw, ph));
+    if (page.isNull())
+        return false;
+    out = QImage(pw, ph, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, page);
+    return true;
+}
+
+const std::vector<LoadedOutline>& LoadedPdf::Outlines()
+{
+    if (!m_outlinesRead) {
+        m_outlinesRead = true;
+        ReadOutlines();
+    }
+    return m_outlines;
+}
+
+void LoadedPdf::ReadOutlines()
+{
+    IntendedLossScope lossIsKnown;
+    QPdfBookmarkModel model;
+    model.setDocument(m_doc.get());
+    // Depth first, parents before their children: the order a reader lists them.
+    auto walk = [&](auto&& self, const QModelIndex& parent, int depth) -> void {
+        if (depth > 64)
+            return;
+        int rows = model.rowCount(parent);
+        for (int r = 0; r < rows; ++r) {
+            QModelIndex i = model.index(r, 0, parent);
+            LoadedOutline o;
+            QString title = model.data(i, static_cast<int>(QPdfBookmarkModel::Role::Title)).toString();
+            o.title.assign(reinterpret_cast<const char16_t*>(title.utf16()), static_cast<size_t>(title.size()));
+            QVariant page = model.data(i, static_cast<int>(QPdfBookmarkModel::Role::Page));
+            int p = page.isValid() ? page.toInt() : -1;
+            o.page = p >= 0 && p < PageCount() ? p + 1 : 0;
+            m_outlines.push_back(std::move(o));
+            self(self, i, depth + 1);
+        }
+    };
+    walk(walk, QModelIndex(), 0);
+}
+
+} // namespace PdfEngine

@@ -1,0 +1,48 @@
+// An existing PDF file opened for reading through Qt PDF: page sizes,
+// rendering and the outline, flattened in reading order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+class QPdfDocument;
+
+namespace PdfEngine {
+
+struct LoadedOutline {
+    std::u16string title;
+    int page = 0; // 1-based, 0 when the entry points nowhere
+};
+
+class LoadedPdf {
+public:
+    ~LoadedPdf();
+
+    // Null when the file is missing, not a PDF or locked with another password.
+    static std::shared_ptr<LoadedPdf> Open(const std::string& nativePath, const std::u16string& password);
+
+    int PageCount() const;
+    // 0 and 0 for a page that does not exist.
+    void PageSize(int index, double& width, double& height) const;
+    // The page (0-based) at a resolution on white; false for a bad page or size.
+    bool Render(int index, double dpi, QImage& out) const;
+    // Read on first use: Qt PDF keeps every page an outline entry points to in
+    // memory until the process ends, so only files whose outline is asked for pay.
+    const std::vector<LoadedOutline>& Outlines();
+
+private:
+    LoadedPdf() = default;
+    void ReadOutlines();
+
+    std::unique_ptr<QPdfDocument> m_doc;
+    std::vector<LoadedOutline> m_outlines;
+    bool m_outlinesRead = false;
+};
+
+// Pixel size of a page of the given point size at a resolution; false when it
+// is empty or too large to allocate sensibly.
+bool PixelSize(double widthPt, double heightPt, double dpi, int& w, int& h);
+
+} // namespace PdfEngine

@@ -1,0 +1,36 @@
+// A PDF file opened for the PDF engine's direct access (used to print it).
+// Without a usable engine every operation fails quietly.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+class CDC;
+
+class CPdfDirectFile {
+public:
+    CPdfDirectFile() = default;
+    ~CPdfDirectFile();
+    CPdfDirectFile(const CPdfDirectFile&) = delete;
+    CPdfDirectFile& operator=(const CPdfDirectFile&) = delete;
+
+    // True at once when a file is already open (the first one stays).
+    BOOL Open(const CString& path);
+    void Close();
+
+    // 0 without a file.
+    int GetPageCount();
+    // Page n (1-based) in points, truncated; 0 and 0 without a file or page.
+    void GetPageSize(int page, int& width, int& height);
+    BOOL RenderPage(CDC* pDC, int page, double dpi);
+    // The resolution at which page n fills a width in pixels; 0 when the page
+    // has no width (nothing is rendered then).
+    double GetFitDpi(int page, int pixelWidth);
+
+    BOOL IsOpen() const { return m_iHandle > 0; }
+    const CString& GetPath() const { return m_strPath; }
+
+private:
+    CString m_strPath;
+    int m_iHandle = 0;
+};

@@ -1,0 +1,27 @@
+#include "records/ReceiptEditor.h"
+
+#include <utility>
+
+namespace {
+
+ReceiptEditorHook& EditorHook()
+{
+    static ReceiptEditorHook hook;
+    return hook;
+}
+
+} // namespace
+
+ReceiptEditorHook SetReceiptEditorHook(ReceiptEditorHook hook)
+{
+    ReceiptEditorHook previous = std::move(EditorHook());
+    EditorHook() = std::move(hook);
+    return previous;
+}
+
+bool RunReceiptEditor(ReceiptEditorFields& fields, CWnd* parent)
+{
+    const ReceiptEditorHook& hook = EditorHook();
+    // Until the editor window exists the user can only cancel.
+    return hook && hook(fields, parent);
+}

@@ -1,0 +1,27 @@
+#include "records/StampEditor.h"
+
+#include <utility>
+
+namespace {
+
+StampEditorHook& EditorHook()
+{
+    static StampEditorHook hook;
+    return hook;
+}
+
+} // namespace
+
+StampEditorHook SetStampEditorHook(StampEditorHook hook)
+{
+    StampEditorHook previous = std::move(EditorHook());
+    EditorHook() = std::move(hook);
+    return previous;
+}
+
+bool RunStampEditor(StampEditorFields& fields, CWnd* parent)
+{
+    const StampEditorHook& hook = EditorHook();
+    // Until the dialog exists the user can only cancel.
+    return hook && hook(fields, parent);
+}

@@ -1,0 +1,27 @@
+#include "records/TitleEditor.h"
+
+#include <utility>
+
+namespace {
+
+TitleEditorHook& EditorHook()
+{
+    static TitleEditorHook hook;
+    return hook;
+}
+
+} // namespace
+
+TitleEditorHook SetTitleEditorHook(TitleEditorHook hook)
+{
+    TitleEditorHook previous = std::move(EditorHook());
+    EditorHook() = std::move(hook);
+    return previous;
+}
+
+bool RunTitleEditor(CString& text, CWnd* parent)
+{
+    const TitleEditorHook& hook = EditorHook();
+    // Until the dialog exists the user can only cancel.
+    return hook && hook(text, parent);
+}

@@ -1,0 +1,40 @@
+// A child process inserting, rewriting and deleting records is killed at a
+// random moment, trial after trial on one file: the file stays without faults
+// and every acknowledged record reads back exactly, deleted ones stay gone.
+#include "ReliabilityHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace Reliability;
+
+TEST(CrashTrials, EveryAcknowledgedRecordSurvivesSigkill)
+{
+    const int trials = static_cast<int>(EnvNumber("RELIABILITY_CRASH_TRIALS", 30));
+    const uint64_t seed = Seed();
+    CrashTrialResult r = RunCrashTrials(trials, seed);
+    std::printf("crash trials: %d run, %d operations acknowledged, %d faulty trials (checker faults %d, lost %d, "
+                "back after delete %d, unexpected %d, duplicated %d), seed %llu\n",
+                r.trials, r.operationsAcknowledged, r.faultyTrials, r.checkerFaults, r.lost, r.resurrected,
+                r.unexpected, r.duplicated, static_cast<unsigned long long>(seed));
+    for (const std::string& report : r.reports)
+        std::printf("%s\n", report.c_str());
+    EXPECT_EQ(r.trials, trials);
+    EXPECT_GT(r.operationsAcknowledged, 0);
+    EXPECT_EQ(r.faultyTrials, 0);
+}
+
+TEST(CrashTrials, EveryAcknowledgedSettingSurvivesSigkill)
+{
+    const int trials = static_cast<int>(EnvNumber("RELIABILITY_SETTINGS_TRIALS", 20));
+    const uint64_t seed = Seed();
+    SettingsResult r = RunSettingsCrashTrials(trials, seed);
+    std::printf("settings crash trials: %d run, %d writes acknowledged, %d lost, %d unreadable files, seed %llu\n%s",
+                r.runs, r.writesAcknowledged, r.lostWrites, r.unreadableFiles, static_cast<unsigned long long>(seed),
+                r.report.c_str());
+    EXPECT_EQ(r.runs, trials);
+    EXPECT_GT(r.writesAcknowledged, 0);
+    EXPECT_EQ(r.lostWrites, 0);
+    EXPECT_EQ(r.unreadableFiles, 0);
+}
