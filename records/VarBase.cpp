@@ -308,6 +308,7 @@ void CVarBase::ClearMaps()
     m_freeHint = 1;
     m_highestId = 0;
     m_mapValid = FALSE;
+    m_duplicateStarts.clear();
 }
 
 // Keeps the derived lookups exact: the lowest block of every id, and every
@@ -407,6 +408,7 @@ BOOL CVarBase::BuildBlockMap()
                 m_freeHint = std::min(m_freeHint, b);
                 continue;
             }
+            NoteStart(b, block);
             m_lowestBlockOfId.try_emplace(id, b);
             if (id <= kHighestPlausibleId)
                 m_highestId = std::max(m_highestId, id);
@@ -432,10 +434,124 @@ BOOL CVarBase::ExtendBlockMap(int end)
         for (int k = 0; k < count; ++k) {
             const BYTE* block = window.get() + static_cast<size_t>(k) * kBlock;
             bool inUse = block[kInUse] != 0;
+            if (inUse && i + k >= 1)
+                NoteStart(i + k, block);
             SetMapEntry(i + k, inUse ? GetDWord(block + kRecordId) : 0, inUse ? block[kRecordType] : 0);
         }
         i += count;
     }
+    return TRUE;
+}
+
+void CVarBase::NoteStart(int block, const BYTE* bytes)
+{
+    DWORD id = GetDWord(bytes + kRecordId);
+    if (bytes[kInUse] == 0 || bytes[kBlockIndex] != 0 || id == 0)
+        return;
+    auto it = m_lowestBlockOfId.find(id);
+    if (it != m_lowestBlockOfId.end() && it->second != block)
+        m_duplicateStarts.emplace_back(id, block);
+}
+
+CVarBase::Run CVarBase::ReadRun(int first, DWORD id)
+{
+    Run run;
+    BYTE block[kBlockSize];
+    if (first < 1 || !ReadBlocks(first, 1, block))
+        return run;
+    if (block[kInUse] == 0 || block[kBlockIndex] != 0 || GetDWord(block + kRecordId) != id)
+        return run;
+    run.start = true;
+    run.type = block[kRecordType];
+    run.count = std::max<int>(1, block[kBlockCountByte]);
+    std::vector<BYTE> blocks(static_cast<size_t>(run.count) * kBlock);
+    if (!ReadBlocks(first, run.count, blocks.data()))
+        return Run();
+    for (int i = 0; i < run.count; ++i) {
+        const BYTE* b = blocks.data() + static_cast<size_t>(i) * kBlock;
+        if (b[kInUse] == 0 || b[kBlockIndex] != i || b[kBlockCountByte] != block[kBlockCountByte]
+            || b[kRecordType] != block[kRecordType] || GetDWord(b + kRecordId) != id)
+            break;
+        ++run.whole;
+    }
+    return run;
+}
+
+bool CVarBase::ZeroRun(int first, DWORD id)
+{
+    ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
+    // Looked at again under the lock of its blocks: their owner may rewrite them in place.
+    Run run = ReadRun(first, id);
+    if (!run.start)
+        return false;
+    ULONGLONG length = static_cast<ULONGLONG>(run.count) * kBlock;
+    if (!LockRange(offset, length, TRUE))
+        return false;
+    const int locked = run.count;
+    run = ReadRun(first, id);
+    bool ok = false;
+    if (run.start && run.whole > 0) {
+        const int n = std::min(run.whole, locked);
+        std::vector<BYTE> zeros(static_cast<size_t>(n) * kBlock, 0);
+        ok = WriteBlocks(first, n, zeros.data(), id) != FALSE;
+    }
+    ok = UnlockRange(offset, length, TRUE) && ok;
+    return ok;
+}
+
+BOOL CVarBase::ResolveDuplicates()
+{
+    if (m_duplicateStarts.empty())
+        return TRUE;
+    std::vector<std::pair<DWORD, int>> starts;
+    starts.swap(m_duplicateStarts);
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    BYTE header[kHeaderSize];
+    if (!ReadHeader(header))
+        return FALSE;
+    bool changed = false;
+    for (const auto& [id, block] : starts) {
+        Run second = ReadRun(block, id);
+        if (!second.start)
+            continue;
+        // The lowest other start of the id, of the same type: damage of another
+        // kind (two types under one id) is left for the checker to report.
+        int keeper = 0;
+        Run kept;
+        const DWORD* ids = m_blockMap.GetData();
+        for (int j = 1; j < block && j < GetMapSize() && !keeper; ++j) {
+            if (ids[j] != id)
+                continue;
+            Run candidate = ReadRun(j, id);
+            if (candidate.start && candidate.type == second.type) {
+                keeper = j;
+                kept = candidate;
+            }
+        }
+        if (!keeper)
+            continue;
+        bool keepLower = kept.whole == kept.count || second.whole < second.count;
+        changed = ZeroRun(keepLower ? block : keeper, id) || changed;
+    }
+    ReleaseHeader(header, FALSE);
+    if (changed)
+        m_mapValid = FALSE;
+    return TRUE;
+}
+
+BOOL CVarBase::EnsureMap()
+{
+    if (!m_mapValid && !BuildBlockMap())
+        return FALSE;
+    if (m_duplicateStarts.empty())
+        return TRUE;
+    ResolveDuplicates();
+    if (!m_mapValid && !BuildBlockMap())
+        return FALSE;
+    // What is still doubled is not a leftover of a move; the checker reports it.
+    m_duplicateStarts.clear();
     return TRUE;
 }
 
@@ -447,12 +563,10 @@ int CVarBase::FindFreeBlocks(int n)
     if (!open)
         return 0;
     int end = GetBlockCount();
-    if (!m_mapValid) {
-        BuildBlockMap();
-        end = GetBlockCount();
-    } else if (GetMapSize() < end) {
+    if (m_mapValid && GetMapSize() < end)
         ExtendBlockMap(end);
-    }
+    EnsureMap();
+    end = GetBlockCount();
     if (!m_mapValid)
         return end;
 
@@ -529,6 +643,9 @@ BOOL CVarBase::WriteNewRecord(CVarData& record, BOOL takeNewId)
     if (takeNewId) {
         // A damaged header must not hand out an id that is already stored.
         id = std::max(GetDWord(header + kNextRecordId), m_mapValid ? m_highestId + 1 : 1);
+        // Nor one of the implausible ids that m_highestId leaves out.
+        while (m_mapValid && id != 0 && m_lowestBlockOfId.count(id))
+            ++id;
         if (id == 0 || id > static_cast<DWORD>(INT_MAX)) {
             ReleaseHeader(header, FALSE);
             return FALSE;
@@ -592,11 +709,26 @@ BOOL CVarBase::RewriteRecord(CVarData& record)
 
     if (inUse && needed > held) {
         // Grown: the record moves to new blocks with the same id, then its old
-        // blocks are freed.
-        if (!WriteNewRecord(record, FALSE))
+        // blocks are freed, both under the header lock. A copy of the program
+        // killed in between leaves the record twice; ResolveDuplicates can tell
+        // that from a move in progress only because no move runs outside the lock.
+        BYTE header[kHeaderSize];
+        if (!ReadHeader(header))
             return FALSE;
+        if (!WriteNewRecord(record, FALSE)) {
+            ReleaseHeader(header, FALSE);
+            return FALSE;
+        }
         std::fill(blocks.begin(), blocks.end(), 0);
-        if (!WriteBlocks(first, held, blocks.data(), id)) {
+        ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
+        ULONGLONG length = static_cast<ULONGLONG>(held) * kBlock;
+        bool freed = false;
+        if (LockRange(offset, length, TRUE)) {
+            freed = WriteBlocks(first, held, blocks.data(), id) != FALSE;
+            freed = UnlockRange(offset, length, TRUE) && freed;
+        }
+        ReleaseHeader(header, FALSE);
+        if (!freed) {
             m_mapValid = FALSE;
             return FALSE;
         }
@@ -674,7 +806,7 @@ BOOL CVarBase::FindRecord(CVarData& record, int id)
     if (!open)
         return FALSE;
     for (int pass = 0; pass < 2; ++pass) {
-        if (!m_mapValid && !BuildBlockMap())
+        if (!EnsureMap())
             return FALSE;
         int j = FindLowestBlock(static_cast<DWORD>(id), static_cast<UINT>(record.m_recordType));
         if (j >= 1) {
@@ -710,6 +842,8 @@ void CVarBase::EndScanState(CVarData& record)
     record.m_windowFirst = 0;
     record.m_windowCount = 0;
     record.m_scanBlock = 0;
+    record.m_scanIds.clear();
+    record.m_scanSawDuplicate = false;
 }
 
 BOOL CVarBase::ScanNext(CVarData& record)
@@ -768,6 +902,14 @@ BOOL CVarBase::ScanNext(CVarData& record)
 
         int count = std::max<int>(1, block[kBlockCountByte]);
         if (block[kRecordType] == type && block[kInUse] != 0) {
+            // A record this scan gave already (the second copy of a move that a
+            // killed copy of the program left, or of a move running elsewhere)
+            // is not given twice.
+            if (!record.m_scanIds.insert(GetDWord(block + kRecordId)).second) {
+                record.m_scanSawDuplicate = record.m_scanSawDuplicate || block[kBlockIndex] == 0;
+                record.m_scanBlock = current + count;
+                continue;
+            }
             if (current + count > record.m_windowFirst + record.m_windowCount) {
                 int n = std::max(count, std::min<int>(kWindowBlocks, limit - current));
                 if (!FetchWindow(window, current, n))
@@ -781,6 +923,11 @@ BOOL CVarBase::ScanNext(CVarData& record)
             return TRUE;
         }
         record.m_scanBlock = current + count;
+    }
+    if (record.m_scanSawDuplicate) {
+        // Removed at once: deleting the copy the scan gave would bring the other back.
+        m_mapValid = FALSE;
+        EnsureMap();
     }
     EndScanState(record);
     return FALSE;

@@ -190,7 +190,6 @@ private:
     DWORD m_highestId = 0;
     // Record starts (id, block) of ids the map already held when they were read.
     std::vector<std::pair<DWORD, int>> m_duplicateStarts;
-    bool m_resolving = false;
 };
 
 extern CVarBase g_VarBase;

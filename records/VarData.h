@@ -6,6 +6,7 @@
 #include "platform/core/Types.h"
 
 #include <memory>
+#include <unordered_set>
 
 class CVarBase;
 class CVarBuffer;
@@ -57,6 +58,9 @@ private:
     int m_windowFirst = 0;
     int m_windowCount = 0;
     int m_scanBlock = 0;
+    // Ids the running scan gave, so that none is given twice.
+    std::unordered_set<DWORD> m_scanIds;
+    bool m_scanSawDuplicate = false;
     int m_recordType = 0;
     int m_firstBlock = 0;
     int m_blockCount = 0;
