@@ -22,3 +22,19 @@ SaveFileDialogHook SetSaveFileDialogHook(SaveFileDialogHook hook);
 // full path; on cancel both are left unchanged.
 BOOL ShowSaveFileDialog(const char* filter, const char* initialFolder, const char* defExt, CString& fileName,
                         CString& path);
+
+// filter, initial folder (may be empty), file name (in and out as for the save
+// dialog), path (out). TRUE on OK.
+using OpenFileDialogHook =
+    std::function<BOOL(const char* filter, const char* initialFolder, CString& fileName, CString& path)>;
+
+// Installs a dialog and returns the previous one; empty restores the default (cancel).
+OpenFileDialogHook SetOpenFileDialogHook(OpenFileDialogHook hook);
+
+// File-open dialog for an existing file; the current directory is handled as by
+// ShowSaveFileDialog.
+BOOL ShowOpenFileDialog(const char* filter, const char* initialFolder, CString& fileName, CString& path);
+
+// The open dialog for pictures: JPEG files (and GIF files when gifAllowed) or all
+// files, with the translated names of both choices.
+BOOL ShowImageOpenDialog(const char* initialFolder, CString& fileName, CString& path, BOOL gifAllowed);

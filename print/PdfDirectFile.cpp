@@ -1,9 +1,12 @@
 #include "print/PdfDirectFile.h"
 
+#include "print/PrintJob.h"
 #include "print/QuickPdfBinding.h"
 
 #include "foundation/TextHelpers.h"
 #include "platform/gui/CDC.h"
+
+#include <algorithm>
 
 CPdfDirectFile::~CPdfDirectFile()
 {
@@ -80,4 +83,42 @@ double CPdfDirectFile::GetFitDpi(int page, int pixelWidth)
     if (width <= 0 || pixelWidth <= 0)
         return 0;
     return pixelWidth * 72.0 / width;
+}
+
+BOOL CPdfDirectFile::Print(CWnd* parent)
+{
+    const int pages = GetPageCount();
+    if (pages <= 0)
+        return FALSE;
+    PrintJobChoice choice;
+    if (!ChoosePrinter(parent, FALSE, pages >= 2 ? pages : 0, choice))
+        return FALSE;
+    CDC dc;
+    dc.Attach(choice.dc);
+    dc.SetMapMode(MM_TEXT);
+    if (dc.StartDoc(GetPrintJobTitle()) <= 0)
+        return FALSE;
+    int first = 0;
+    int last = pages - 1;
+    if (pages >= 2 && choice.pageRange) {
+        first = std::clamp(choice.firstPage, 0, pages - 1);
+        last = std::clamp(choice.lastPage, first, pages - 1);
+    }
+    const int printableWidth = dc.GetDeviceCaps(HORZRES);
+    for (int page = first; page <= last; ++page) {
+        if (dc.StartPage() <= 0) {
+            dc.AbortDoc();
+            return FALSE;
+        }
+        // A page without a width gives no resolution and stays blank.
+        const double dpi = GetFitDpi(page + 1, printableWidth);
+        if (dpi > 0)
+            RenderPage(&dc, page + 1, dpi);
+        if (dc.EndPage() <= 0) {
+            dc.AbortDoc();
+            return FALSE;
+        }
+    }
+    dc.EndDoc();
+    return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Types.h"
 
 class CDC;
+class CWnd;
 
 class CPdfDirectFile {
 public:
@@ -26,6 +27,10 @@ public:
     // The resolution at which page n fills a width in pixels; 0 when the page
     // has no width (nothing is rendered then).
     double GetFitDpi(int page, int pixelWidth);
+    // Prints the open file on a printer chosen in the print dialog, with a page
+    // range for two pages or more; each page fills the printable width. FALSE
+    // without a file, on cancel or when the printer fails.
+    BOOL Print(CWnd* parent);
 
     BOOL IsOpen() const { return m_iHandle > 0; }
     const CString& GetPath() const { return m_strPath; }

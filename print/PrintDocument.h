@@ -13,7 +13,9 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
+class CDC;
 class CPdfWriter;
+class CWnd;
 
 // Placement of the page inside the target rectangle when their proportions differ.
 enum FitPageFlags : int {
@@ -74,6 +76,17 @@ public:
     // Computes m_scale and m_placedRect so the page extent fits into the target rectangle
     // (device units), placed by FitPageFlags.
     void FitPage(int flags, int x1, int y1, int x2, int y2);
+
+    // Screen and printer output.
+    // Draws one element with the scale and placed rectangle of the last FitPage.
+    void DrawElement(CDC* pDC, CPrintElement& element);
+    // Draws page n (from 0) into the target rectangle for the screen: background,
+    // frame and the elements that are not for the printer only. Returns 1.
+    int DrawPage(CDC* pDC, int page, int flags, int x1, int y1, int x2, int y2);
+    // Prints on m_printerName, or on the printer chosen in the print dialog (with a
+    // page range when m_pageRange is set). Paper sizes of 0 take the printer's sheet.
+    // TRUE when the job was completed.
+    BOOL Print(BOOL landscape, CWnd* parent, int paperWidthMm = 0, int paperHeightMm = 0);
 
     // PDF output.
     BOOL SaveAsPdf(BOOL landscape, const CString& path, BOOL alwaysAsk, BOOL fit);

@@ -278,7 +278,7 @@ CString CRecordFileChecker::Dump(bool payloads) const
         }
         ++b;
     }
-    out.AppendFormat("%zu records, %d faults\n", m_records.size(), GetFaultCount());
+    out.AppendFormat("records: %zu, faults: %d\n", m_records.size(), GetFaultCount());
     out += FaultReport();
     return out;
 }

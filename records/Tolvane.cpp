@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -96,18 +98,93 @@ bool ContainsLowered(const CString& text, std::string_view part, const CaseTable
     }
 }
 
-// Whether every character of the search text can occur in FormatAmount's
-// output (sign, digits, separator, blank, currency); when not, no amount can match.
-bool CouldBeAmountText(std::string_view part, const CString& separator, const CString& currency)
-{
-    for (char c : part) {
-        if ((c >= '0' && c <= '9') || c == '-' || c == ' ')
-            continue;
-        if (separator.Find(c) >= 0 || currency.Find(c) >= 0)
-            continue;
-        return false;
+// Horspool's search over lowered bytes: the byte under the end of the part
+// tells how far the part can move on, so a longer text skips most of a field
+// instead of stopping at each of its first byte's places.
+struct SkipTable {
+    // For short texts memchr over the first byte is faster; the shifts fit a byte.
+    static constexpr size_t kMinLength = 4;
+    static constexpr size_t kMaxLength = 255;
+    unsigned char shift[256];
+
+    void Prepare(std::string_view part, const CaseTables& t)
+    {
+        const size_t m = part.size();
+        unsigned char lowered[256];
+        std::memset(lowered, static_cast<int>(m), sizeof(lowered));
+        for (size_t j = 0; j + 1 < m; ++j)
+            lowered[static_cast<unsigned char>(part[j])] = static_cast<unsigned char>(m - 1 - j);
+        for (int c = 0; c < 256; ++c)
+            shift[c] = lowered[t.lower[c]];
     }
-    return true;
+};
+
+bool ContainsSkipping(const CString& text, std::string_view part, const SkipTable& table, const CaseTables& t)
+{
+    const std::string& s = text.str();
+    const size_t m = part.size();
+    if (s.size() < m)
+        return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(part.data());
+    const unsigned char last = p[m - 1];
+    for (size_t i = 0; i + m <= s.size(); i += table.shift[h[i + m - 1]]) {
+        if (t.lower[h[i + m - 1]] != last)
+            continue;
+        size_t j = 0;
+        while (j + 1 < m && t.lower[h[i + j]] == p[j])
+            ++j;
+        if (j + 1 == m)
+            return true;
+    }
+    return false;
+}
+
+// The search text made ready for every receipt of one search of the list:
+// lowered, its skip table, and the amounts it can be found in.
+struct PreparedSearch {
+    // What it was made from.
+    std::string text;
+    std::string separator;
+    std::string currency;
+
+    // Lowered with MakeLowerText's mapping, and as CString::Find reads a
+    // search text: up to its first zero byte.
+    std::string part;
+    bool skipping = false;
+    SkipTable table;
+    std::optional<CAmountTextPattern> amounts;
+
+    bool Contains(const CString& field, const CaseTables& t) const
+    {
+        return skipping ? ContainsSkipping(field, part, table, t) : ContainsLowered(field, part, t);
+    }
+};
+
+// The list asks every stored receipt about the same text, so the last one
+// prepared is kept for the next call (per thread, as each may search its own).
+const PreparedSearch& PrepareSearch(const CString& text, const CaseTables& t)
+{
+    thread_local PreparedSearch prepared;
+    thread_local bool made = false;
+    const CString separator = GetDecimalSeparator();
+    const CString currency = GetCurrencySymbol();
+    if (made && prepared.text == text.str() && prepared.separator == separator.str()
+        && prepared.currency == currency.str())
+        return prepared;
+    prepared.text = text.str();
+    prepared.separator = separator.str();
+    prepared.currency = currency.str();
+    prepared.part.assign(text.str(), 0, text.str().find('\0'));
+    for (char& c : prepared.part)
+        c = static_cast<char>(t.lower[static_cast<unsigned char>(c)]);
+    const size_t m = prepared.part.size();
+    prepared.skipping = m >= SkipTable::kMinLength && m <= SkipTable::kMaxLength;
+    if (prepared.skipping)
+        prepared.table.Prepare(prepared.part, t);
+    prepared.amounts.emplace(prepared.part, prepared.separator, prepared.currency);
+    made = true;
+    return prepared;
 }
 
 } // namespace
@@ -242,30 +319,22 @@ int CTolvane::MakeNumberUnique()
 BOOL CTolvane::Matches(const CString& text) const
 {
     const CaseTables& tables = GetCaseTables();
-    // Lowered with MakeLowerText's mapping, and as CString::Find reads a
-    // search text: up to its first zero byte.
-    const std::string& raw = text.str();
-    std::string search(raw, 0, raw.find('\0'));
-    for (char& c : search)
-        c = static_cast<char>(tables.lower[static_cast<unsigned char>(c)]);
-    const std::string_view part(search);
+    const PreparedSearch& search = PrepareSearch(text, tables);
     for (const CString* field : {&m_payer, &m_purpose, &m_notes, &m_place, &m_title})
-        if (ContainsLowered(*field, part, tables))
+        if (search.Contains(*field, tables))
             return TRUE;
 
-    const CString separator = GetDecimalSeparator();
-    const CString currency = GetCurrencySymbol();
-    if (!CouldBeAmountText(part, separator, currency))
+    // The amounts as FormatAmount shows them, decided from their digits.
+    const CAmountTextPattern& amounts = *search.amounts;
+    if (amounts.IsNeverFound())
         return FALSE;
+    if (amounts.IsFoundIn(m_gross))
+        return TRUE;
     const int net = NetFromGross(m_gross, m_vatRate);
+    if (amounts.IsFoundIn(net))
+        return TRUE;
     // Gross minus net in 64 bits: damaged amounts near the int limits must not overflow.
     const long long vat = static_cast<long long>(m_gross) - net;
     const int vatCents = vat > INT_MAX ? INT_MAX : vat < INT_MIN ? INT_MIN : static_cast<int>(vat);
-    std::string amount;
-    for (int cents : {m_gross, net, vatCents}) {
-        FormatAmountTo(amount, cents, separator.str(), currency.str());
-        if (amount.find(part) != std::string::npos)
-            return TRUE;
-    }
-    return FALSE;
+    return amounts.IsFoundIn(vatCents) ? TRUE : FALSE;
 }

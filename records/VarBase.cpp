@@ -408,8 +408,9 @@ BOOL CVarBase::BuildBlockMap()
                 m_freeHint = std::min(m_freeHint, b);
                 continue;
             }
-            NoteStart(b, block);
-            m_lowestBlockOfId.try_emplace(id, b);
+            // A second start of an id: the leftover of a move, or damage.
+            if (!m_lowestBlockOfId.try_emplace(id, b).second && block[kBlockIndex] == 0)
+                m_duplicateStarts.emplace_back(id, b);
             if (id <= kHighestPlausibleId)
                 m_highestId = std::max(m_highestId, id);
         }
@@ -641,7 +642,10 @@ BOOL CVarBase::WriteNewRecord(CVarData& record, BOOL takeNewId)
         return FALSE;
     }
     if (takeNewId) {
-        // A damaged header must not hand out an id that is already stored.
+        // A damaged header must not hand out an id that is already stored; the
+        // map that tells is built again when the free-run search found it out of date.
+        if (!m_mapValid)
+            EnsureMap();
         id = std::max(GetDWord(header + kNextRecordId), m_mapValid ? m_highestId + 1 : 1);
         // Nor one of the implausible ids that m_highestId leaves out.
         while (m_mapValid && id != 0 && m_lowestBlockOfId.count(id))
@@ -842,7 +846,7 @@ void CVarBase::EndScanState(CVarData& record)
     record.m_windowFirst = 0;
     record.m_windowCount = 0;
     record.m_scanBlock = 0;
-    record.m_scanIds.clear();
+    record.m_scanIds.Clear();
     record.m_scanSawDuplicate = false;
 }
 
@@ -905,7 +909,7 @@ BOOL CVarBase::ScanNext(CVarData& record)
             // A record this scan gave already (the second copy of a move that a
             // killed copy of the program left, or of a move running elsewhere)
             // is not given twice.
-            if (!record.m_scanIds.insert(GetDWord(block + kRecordId)).second) {
+            if (!record.m_scanIds.Insert(GetDWord(block + kRecordId))) {
                 record.m_scanSawDuplicate = record.m_scanSawDuplicate || block[kBlockIndex] == 0;
                 record.m_scanBlock = current + count;
                 continue;

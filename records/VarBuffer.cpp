@@ -85,7 +85,7 @@ void CVarBuffer::ExchangeInt(int& value)
     value = static_cast<int>(v);
 }
 
-void CVarBuffer::ExchangeString(CString& text)
+void CVarBuffer::ExchangeOtherString(CString& text)
 {
     if (m_storing) {
         int length = static_cast<int>(std::strlen(text.GetString()));

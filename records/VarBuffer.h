@@ -5,6 +5,8 @@
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
 
+#include <cstring>
+
 class CDateValue;
 class CDateTimeValue;
 
@@ -36,7 +38,21 @@ public:
     // 4 bytes, little-endian.
     void ExchangeInt(int& value);
     // The bytes up to the first zero, then one zero byte.
-    void ExchangeString(CString& text);
+    void ExchangeString(CString& text)
+    {
+        // Inline for a text that ends inside the loaded bytes: a scan loads
+        // several of them for every record it gives.
+        if (!m_storing && m_cursor < m_used) {
+            const char* start = reinterpret_cast<const char*>(m_data + m_cursor);
+            if (const void* zero = std::memchr(start, 0, static_cast<size_t>(m_used - m_cursor))) {
+                const size_t length = static_cast<size_t>(static_cast<const char*>(zero) - start);
+                text.str().assign(start, length);
+                m_cursor += static_cast<int>(length) + 1;
+                return;
+            }
+        }
+        ExchangeOtherString(text);
+    }
     // day | month << 8 | year << 16, 0 for an empty date.
     void ExchangeDate(CDateValue& date);
     // The packed date and the packed time hour | minute << 8 | second << 16.
@@ -72,6 +88,8 @@ public:
 
 private:
     bool Fits(int n);
+    // ExchangeString's cases but the one it handles inline.
+    void ExchangeOtherString(CString& text);
 
     // Reads beyond m_used see zeros, as if the buffer had been zeroed; only the
     // bytes below m_used are ever touched, so no 60,000-byte clearing per record.

@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libqrencode-dev
   fonts-liberation2 fonts-dejavu-core
   qpdf poppler-utils xdg-utils
+  clang libclang-rt-14-dev
   locales
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test.
+# UndefinedBehaviorSanitizer and runs every test, then each fuzz target for a
+# few seconds.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -9,5 +10,7 @@ build="${BUILD_DIR:-$top/build-test}"
 jobs="$(nproc)"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DRECEIPTS_SANITIZE=ON -DRECEIPTS_WERROR=ON
 cmake --build "$build" -j "$jobs"
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# A smoke run of every fuzz target on its seed corpus (the long run is scripts/fuzz-long.sh).
+BUILD_DIR="$build" "$top/scripts/fuzz.sh" "${FUZZ_SMOKE_SECONDS:-5}"

@@ -1,7 +1,8 @@
 // The record file: whatever the bytes, opening and scanning end, the scan's
 // repair never adds a fault and leaves nothing for a second scan to repair, a
-// load by id brings back that very record, and a record inserted into the file
-// reads back as written without adding a fault.
+// load by id brings back that very record (and what its map build removes adds
+// no fault either), and a record inserted into the file reads back as written,
+// whole and alone with its id.
 #include "FuzzSupport.h"
 
 #include "records/RecordFileChecker.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-// Every kind of item the record classes exchange.
+// Every kind of item the record classes exchange. Titles carry a string array:
+// a damaged count makes a load take up to 60,000 empty strings, and every
+// type doing so would slow the fuzzing down for nothing.
 class CFuzzRecord : public CVarData {
 public:
     CFuzzRecord(CVarBase& store, int type) : CVarData(type), m_store(store) {}
@@ -27,7 +30,8 @@ public:
         buffer.ExchangeInt(m_number);
         buffer.ExchangeString(m_text);
         buffer.ExchangeDate(m_date);
-        buffer.ExchangeStringArray(m_lines);
+        if (GetRecordType() == typeTitle)
+            buffer.ExchangeStringArray(m_lines);
         buffer.ExchangeDateTime(m_stamp);
         buffer.ExchangeString(m_tail);
     }
@@ -102,27 +106,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScanAll(store, types, blocks);
     FUZZ_CHECK(Fuzz::ReadFile(path) == repaired, "a second scan repaired again");
 
-    // Load by id: the record that comes back is the one asked for.
+    // Load by id: the record that comes back is the one asked for. The map
+    // built for it removes second copies the scan did not reach; that never
+    // adds a fault, and a second round finds nothing more to remove.
     CRecordFileChecker checker;
     checker.CheckFile(path.c_str());
-    for (const CRecordFileChecker::Record& r : checker.GetRecords()) {
-        if (r.id == 0 || r.id > 0x7FFFFFFF)
-            continue;
-        CFuzzRecord loaded(store, r.type);
-        if (loaded.Load(static_cast<int>(r.id))) {
-            FUZZ_CHECK(loaded.GetRecordId() == static_cast<int>(r.id), "asked for %u, got %d", r.id, loaded.GetRecordId());
-            FUZZ_CHECK(loaded.GetBlockCount() >= 1, "loaded with %d blocks", loaded.GetBlockCount());
+    std::string loadedOnce;
+    for (int round = 0; round < 2; ++round) {
+        for (const CRecordFileChecker::Record& r : checker.GetRecords()) {
+            if (r.id == 0 || r.id > 0x7FFFFFFF)
+                continue;
+            CFuzzRecord loaded(store, r.type);
+            if (loaded.Load(static_cast<int>(r.id))) {
+                FUZZ_CHECK(loaded.GetRecordId() == static_cast<int>(r.id), "asked for %u, got %d", r.id, loaded.GetRecordId());
+                FUZZ_CHECK(loaded.GetBlockCount() >= 1, "loaded with %d blocks", loaded.GetBlockCount());
+            }
+            FUZZ_CHECK(store.GetOpenCount() == 0, "load left the store open");
         }
-        FUZZ_CHECK(store.GetOpenCount() == 0, "load left the store open");
+        store.InvalidateMap();
+        if (round == 0)
+            loadedOnce = Fuzz::ReadFile(path);
+        else
+            FUZZ_CHECK(Fuzz::ReadFile(path) == loadedOnce, "a second round of loads changed the file");
     }
-    FUZZ_CHECK(Fuzz::ReadFile(path) == repaired, "loading changed the file");
+    const int afterLoads = Faults(path);
+    FUZZ_CHECK(afterLoads <= afterRepair, "loading added faults: %d before, %d after", afterRepair, afterLoads);
 
     // A new record goes into the damaged file and comes back whole.
     CFuzzRecord fresh(store, CVarData::typeStamp);
     fresh.m_number = static_cast<int>(size);
     fresh.m_text = CString(std::string(reinterpret_cast<const char*>(data), std::min<size_t>(size, 600)));
     fresh.m_text = fresh.m_text.GetString(); // up to the first zero, as it is stored
-    fresh.m_lines.Add("line");
     fresh.m_tail = "end";
     if (fresh.Insert()) {
         CFuzzRecord back(store, CVarData::typeStamp);
@@ -130,8 +144,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(back.GetFirstBlock() == fresh.GetFirstBlock(), "record %d found at block %d, written at %d",
                    fresh.GetRecordId(), back.GetFirstBlock(), fresh.GetFirstBlock());
         FUZZ_CHECK(back.SameFields(fresh), "inserted record %d reads back different", fresh.GetRecordId());
-        const int afterInsert = Faults(path);
-        FUZZ_CHECK(afterInsert <= afterRepair, "the insert added faults: %d before, %d after", afterRepair, afterInsert);
+        // The new record is whole, alone with its id, and below the next id; the
+        // faults of the rest of the file are not its business (a header that said
+        // 0 starts to tell which damaged ids lie above it, for one).
+        CRecordFileChecker after;
+        after.CheckFile(path.c_str());
+        int withId = 0;
+        for (const CRecordFileChecker::Record& r : after.GetRecords())
+            withId += r.id == static_cast<DWORD>(fresh.GetRecordId()) ? 1 : 0;
+        FUZZ_CHECK(withId == 1 && after.CountRecords(fresh.GetRecordId()) == 1, "record %d is there %d times",
+                   fresh.GetRecordId(), withId);
+        for (const CRecordFileChecker::Fault& f : after.GetFaults())
+            FUZZ_CHECK(f.block < fresh.GetFirstBlock() || f.block >= fresh.GetFirstBlock() + fresh.GetBlockCount(),
+                       "the new record has a fault: %s", f.text.GetString());
+        FUZZ_CHECK(after.GetNextId() > static_cast<DWORD>(fresh.GetRecordId()), "next id %u after the new record %d",
+                   after.GetNextId(), fresh.GetRecordId());
     }
     FUZZ_CHECK(store.GetOpenCount() == 0 && store.GetHeaderHolderCount() == 0, "insert left the store open or locked");
     return 0;

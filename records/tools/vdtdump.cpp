@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     }
     if (quiet) {
         std::fputs(checker.FaultReport().GetString(), stdout);
-        std::printf("%zu records, %d faults\n", checker.GetRecords().size(), checker.GetFaultCount());
+        std::printf("records: %zu, faults: %d\n", checker.GetRecords().size(), checker.GetFaultCount());
     } else {
         std::fputs(checker.Dump(payloads).GetString(), stdout);
     }

@@ -21,6 +21,7 @@ protected:
     void TearDown() override
     {
         SetSaveFileDialogHook(SaveFileDialogHook());
+        SetOpenFileDialogHook(OpenFileDialogHook());
         Platform::SetCurrentDirectory(m_start);
         std::filesystem::remove_all(m_folder);
     }
@@ -61,6 +62,59 @@ TEST_F(FileDialogsTest, DialogRunsInTheInitialFolderAndTheFolderComesBack)
         EXPECT_EQ(Platform::GetCurrentDirectory(), m_start);
         EXPECT_EQ(name, answer ? "chosen.pdf" : "beleg.pdf");
         EXPECT_EQ(path, answer ? CString((m_folder + "/chosen.pdf").c_str()) : CString());
+    }
+}
+
+TEST_F(FileDialogsTest, OpenDialogRestoresTheFolderAndReportsTheChoice)
+{
+    struct Case {
+        BOOL answer;
+        const char* expectName;
+        const char* expectPath;
+    } cases[] = {
+        {TRUE, "chosen.jpg", "/pictures/chosen.jpg"},
+        {FALSE, "start.jpg", "unchanged"},
+    };
+    for (const Case& c : cases) {
+        CString seenFolder;
+        SetOpenFileDialogHook([&](const char* filter, const char* folder, CString& fileName, CString& path) {
+            EXPECT_STREQ(filter, "Bilder|*.jpg||");
+            EXPECT_STREQ(folder, m_folder.c_str());
+            EXPECT_EQ(fileName, "start.jpg");
+            seenFolder = Platform::GetCurrentDirectory();
+            fileName = "chosen.jpg";
+            path = "/pictures/chosen.jpg";
+            return c.answer;
+        });
+        CString name = "start.jpg";
+        CString path = "unchanged";
+        EXPECT_EQ(ShowOpenFileDialog("Bilder|*.jpg||", m_folder.c_str(), name, path), c.answer);
+        EXPECT_EQ(std::filesystem::path(seenFolder.GetString()), std::filesystem::path(m_folder));
+        EXPECT_EQ(Platform::GetCurrentDirectory(), m_start);
+        EXPECT_EQ(name, c.expectName);
+        EXPECT_EQ(path, c.expectPath);
+    }
+}
+
+TEST_F(FileDialogsTest, ImageDialogFiltersByTheGifChoice)
+{
+    struct Case {
+        BOOL gif;
+        const char* filter;
+    } cases[] = {
+        {TRUE, "Grafikdateien (*.jpg;*.gif)|*.jpg;*.gif|Alle Dateien (*.*)|*.*||"},
+        {FALSE, "Grafikdateien (*.jpg)|*.jpg|Alle Dateien (*.*)|*.*||"},
+    };
+    for (const Case& c : cases) {
+        CString seen;
+        SetOpenFileDialogHook([&](const char* filter, const char*, CString&, CString&) {
+            seen = filter;
+            return FALSE;
+        });
+        CString name;
+        CString path;
+        EXPECT_FALSE(ShowImageOpenDialog("", name, path, c.gif));
+        EXPECT_EQ(seen, c.filter);
     }
 }
 

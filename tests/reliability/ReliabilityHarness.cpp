@@ -290,7 +290,7 @@ int RunWorkload(const std::string& path, Journal& journal, const WorkloadOptions
 Observed Observe(const std::string& path)
 {
     Observed seen;
-    seen.checker.CheckFile(path.c_str());
+    seen.raw.CheckFile(path.c_str());
     CVarBase store(path.c_str());
     CTrialRecord r(store);
     while (r.Next()) {
@@ -304,6 +304,7 @@ Observed Observe(const std::string& path)
         if (!loaded.Load(id) || loaded.Hash() != hash)
             ++seen.loadMismatches;
     }
+    seen.checker.CheckFile(path.c_str());
     return seen;
 }
 
@@ -320,9 +321,18 @@ struct TrialCheck {
 
     void Run()
     {
+        // Right after the kill only the second copy of a moving record may be
+        // there; after the program's first scan nothing.
+        const int moves = seen.raw.CountFaults(CRecordFileChecker::faultDuplicateId);
+        result.interruptedMoves += moves;
+        const int rawFaults = seen.raw.GetFaultCount() - moves;
+        if (rawFaults > 0) {
+            result.checkerFaults += rawFaults;
+            problems.push_back("checker, right after the kill:\n" + seen.raw.FaultReport().str());
+        }
         if (seen.checker.GetFaultCount() > 0) {
             result.checkerFaults += seen.checker.GetFaultCount();
-            problems.push_back("checker:\n" + seen.checker.FaultReport().str());
+            problems.push_back("checker, after the program's scan:\n" + seen.checker.FaultReport().str());
         }
         if (seen.scanDuplicates > 0 || seen.loadMismatches > 0) {
             result.duplicated += seen.scanDuplicates;
@@ -501,8 +511,9 @@ ConcurrencyResult RunConcurrency(int processes, int operations, uint64_t seed)
         }
     }
     Observed seen = Observe(path);
-    result.checkerFaults = seen.checker.GetFaultCount();
-    result.duplicated = seen.scanDuplicates + seen.checker.CountFaults(CRecordFileChecker::faultDuplicateId);
+    // Nobody was killed: the file must be whole as the processes left it.
+    result.checkerFaults = seen.raw.GetFaultCount() + seen.checker.GetFaultCount();
+    result.duplicated = seen.scanDuplicates + seen.raw.CountFaults(CRecordFileChecker::faultDuplicateId);
     result.survivors = seen.records.size();
     for (const auto& [id, hash] : expected) {
         auto it = seen.records.find(id);
@@ -517,7 +528,7 @@ ConcurrencyResult RunConcurrency(int processes, int operations, uint64_t seed)
     if (seen.loadMismatches)
         result.report += std::to_string(seen.loadMismatches) + " records load differently by id\n";
     if (result.checkerFaults)
-        result.report += seen.checker.FaultReport().str();
+        result.report += seen.raw.FaultReport().str() + seen.checker.FaultReport().str();
     return result;
 }
 

@@ -104,11 +104,12 @@ int RunWorkload(const std::string& path, Journal& journal, const WorkloadOptions
 
 // Everything the file holds, as the program sees it.
 struct Observed {
+    CRecordFileChecker raw;          // the file as it was left, before the program opened it
     std::map<int, uint64_t> records; // id -> content hash, by the scan
     std::map<int, int> owners;       // id -> owner
     int scanDuplicates = 0;          // ids the scan returned more than once
     int loadMismatches = 0;          // scanned records that a load by id does not bring back the same
-    CRecordFileChecker checker;
+    CRecordFileChecker checker;      // the file after the program's scan and loads
 };
 Observed Observe(const std::string& path);
 
@@ -116,6 +117,9 @@ struct CrashTrialResult {
     int trials = 0;
     int operationsAcknowledged = 0;
     int faultyTrials = 0;
+    // A grown record moves to new blocks before its old ones are freed; a kill
+    // in between leaves it twice on disk until the next start removes one copy.
+    int interruptedMoves = 0;
     int checkerFaults = 0;
     int lost = 0;          // acknowledged, then missing or not as acknowledged
     int resurrected = 0;   // acknowledged as deleted, then back

@@ -1,0 +1,13 @@
+// Hand-over of files, folders and web addresses to the desktop's opener.
+#pragma once
+
+#include "platform/core/CString.h"
+
+namespace Platform {
+
+// Opens target with the desktop's default program by running "xdg-open" (found on
+// PATH) with target as its only argument; no shell is involved, so the name is
+// never interpreted. True when the opener ran and reported success (exit status 0).
+bool OpenWithDesktop(const CString& target);
+
+} // namespace Platform

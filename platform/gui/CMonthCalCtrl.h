@@ -1,0 +1,20 @@
+// A month calendar; a new date chosen by the user tells the parent with
+// MCN_SELCHANGE through WM_NOTIFY.
+#pragma once
+
+#include "platform/core/System.h"
+#include "platform/gui/CWnd.h"
+
+struct NMSELCHANGE {
+    NMHDR nmhdr;
+    SYSTEMTIME stSelStart;
+    SYSTEMTIME stSelEnd;
+};
+
+class CMonthCalCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    BOOL GetCurSel(SYSTEMTIME* date) const;
+    BOOL SetCurSel(const SYSTEMTIME* date);
+    BOOL SetRange(const SYSTEMTIME* minDate, const SYSTEMTIME* maxDate);
+};

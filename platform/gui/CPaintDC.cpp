@@ -1,0 +1,19 @@
+#include "platform/gui/CPaintDC.h"
+
+#include "platform/gui/WindowImpl.h"
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
+{
+    if (wnd == nullptr || !Platform::Win::IsLive(wnd->m_hWnd) || wnd->m_hWnd->paintDC == nullptr)
+        return;
+    Attach(wnd->m_hWnd->paintDC);
+    m_ps.hdc = m_hDC;
+    wnd->GetClientRect(&m_ps.rcPaint);
+}
+
+CPaintDC::~CPaintDC()
+{
+    // The window's paint owns the handle.
+    if (m_hDC != nullptr)
+        Detach();
+}

@@ -1,0 +1,25 @@
+// A minimal status bar: panes of text along the bottom of a frame.
+#pragma once
+
+#include "platform/gui/CWnd.h"
+
+#include <vector>
+
+class CStatusBar : public CWnd {
+public:
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = 0xE801);
+    // One pane per id; the first stretches, the others fit their text.
+    BOOL SetIndicators(const UINT* ids, int count);
+    BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
+    CString GetPaneText(int index) const;
+    int GetCount() const { return static_cast<int>(m_panes.size()); }
+    int GetHeight() const;
+    void OnPaint() override;
+
+private:
+    struct Pane {
+        UINT id;
+        CString text;
+    };
+    std::vector<Pane> m_panes{{0, CString()}};
+};

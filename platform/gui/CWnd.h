@@ -1,0 +1,232 @@
+// Windows, MFC-shaped. A CWnd is attached to one window handle; the window lives
+// as a Qt widget underneath, whose events arrive here as messages through the
+// one entry point WindowProc. WindowProc filters input to disabled windows, runs
+// the message table (commands, notifications, private messages) and then one
+// switch into the typed On... handlers; a handler left to the base class (or
+// calling Default) lets the window's own behaviour run: the control's, else Qt's.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/gui/CCmdTarget.h"
+#include "platform/gui/CGdiObject.h"
+#include "platform/gui/CRect.h"
+#include "platform/gui/WinTypes.h"
+
+#include <memory>
+
+class CDC;
+class CDataExchange;
+class CMenu;
+class CScrollBar;
+
+struct CREATESTRUCT {
+    LPVOID lpCreateParams = nullptr;
+    HMENU hMenu = nullptr;
+    HWND hwndParent = nullptr;
+    int cy = 0, cx = 0, y = 0, x = 0;
+    LONG style = 0;
+    LPCTSTR lpszName = nullptr;
+    LPCTSTR lpszClass = nullptr;
+    DWORD dwExStyle = 0;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
+
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd();
+    ~CWnd() override;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+
+    // The object attached to a window, else a wrapper of the control's kind that
+    // lives as long as the window. Null for a null or destroyed handle.
+    static CWnd* FromHandle(HWND h);
+    static CWnd* FromHandlePermanent(HWND h);
+    BOOL Attach(HWND h);
+    HWND Detach();
+
+    // Creation. Class names are the system's ("Button", "Edit", ...); anything else
+    // makes a plain window. Child positions are in the parent's client coordinates.
+    virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    virtual BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
+                          int cy, HWND parent, UINT_PTR idOrMenu, LPVOID param = nullptr);
+    BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, LPVOID param = nullptr);
+    virtual BOOL DestroyWindow();
+    // After WM_NCDESTROY; objects that delete themselves do it here.
+    virtual void PostNcDestroy() {}
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // A control is attached to this object after its creation or subclassing.
+    virtual void PreSubclassWindow() {}
+    // A library object takes over a live window (a control of a template).
+    BOOL SubclassWindow(HWND h);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
+
+    // Family.
+    CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* parent);
+    CWnd* GetOwner() const { return GetParent(); }
+    CWnd* GetTopLevelParent() const;
+    CWnd* GetWindow(UINT cmd) const;
+    CWnd* GetDlgItem(int id) const;
+    int GetDlgCtrlID() const;
+    int SetDlgCtrlID(int id);
+    BOOL IsChild(const CWnd* wnd) const;
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
+
+    // Text.
+    void SetWindowText(LPCTSTR text);
+    int GetWindowText(LPTSTR buffer, int maxCount) const;
+    void GetWindowText(CString& text) const;
+    int GetWindowTextLength() const;
+    void SetDlgItemText(int id, LPCTSTR text);
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+
+    // Styles; borders and scroll bars change the non-client area.
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+
+    // Geometry: window rectangles in screen coordinates, client ones from (0, 0).
+    void GetWindowRect(LPRECT rect) const;
+    void GetClientRect(LPRECT rect) const;
+    void ScreenToClient(LPPOINT point) const;
+    void ScreenToClient(LPRECT rect) const;
+    void ClientToScreen(LPPOINT point) const;
+    void ClientToScreen(LPRECT rect) const;
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+
+    // State.
+    BOOL ShowWindow(int cmd);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags);
+    // The cursor shown over this window (null restores the arrow).
+    void SetWindowCursor(HCURSOR cursor);
+    void BringWindowToTop();
+    BOOL SetForegroundWindow() { BringWindowToTop(); return TRUE; }
+
+    // Timers: WM_TIMER with the id; setting an id again restarts it.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* unusedProc = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
+    // Painting: a CPaintDC is valid only inside WM_PAINT.
+    void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    void UpdateWindow();
+    BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = 0);
+
+    // Fonts.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
+
+    // Messages.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queues the message (from any thread); FALSE when the window is gone.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
+    // The program's message pump calls this (for this window and its parents in
+    // turn) with keyboard messages before they are dispatched; TRUE eats the message.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default processing of the message being handled.
+    LRESULT Default();
+    const MSG* GetCurrentMessage() const { return &m_currentMsg; }
+
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A parent passes a control's notifications and owner-draw requests here first.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
+
+    // Data exchange with the controls.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* dx);
+    // Runs the CCmdUI updates of the child controls against target.
+    void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
+
+    DECLARE_MESSAGE_MAP()
+
+public:
+    // Typed handlers; the base versions run the default processing.
+    virtual int OnCreate(LPCREATESTRUCT cs);
+    virtual void OnDestroy();
+    virtual void OnNcDestroy();
+    virtual void OnSize(UINT type, int cx, int cy);
+    virtual void OnMove(int x, int y);
+    virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(CDC* dc);
+    virtual void OnTimer(UINT_PTR id);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual void OnLButtonDblClk(UINT flags, CPoint point);
+    virtual void OnRButtonDown(UINT flags, CPoint point);
+    virtual void OnRButtonUp(UINT flags, CPoint point);
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnMouseLeave();
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT ch, UINT repeat, UINT flags);
+    virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    virtual void OnSetFocus(CWnd* oldWnd);
+    virtual void OnKillFocus(CWnd* newWnd);
+    virtual void OnClose();
+    virtual void OnShowWindow(BOOL show, UINT status);
+    virtual void OnEnable(BOOL enable);
+    virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+    virtual void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+
+    // Owner drawing reflected to the control (CButton, CStatic, ... override them).
+    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);
+
+private:
+    MSG m_currentMsg;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    bool m_ownedByWindow = false; // a wrapper made by FromHandle
+    friend struct HWND__;
+    friend class CDialog;
+};
+
+// Window functions on handles.
+// A window without an object of its own (CWnd::FromHandle gives it one of its kind).
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, UINT_PTR idOrMenu);
+BOOL IsWindow(HWND h);
+BOOL ReleaseCapture();
+HCURSOR SetCursor(HCURSOR cursor);
+LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+CPoint GetMessagePos();

@@ -1,0 +1,47 @@
+#include "print/PrintJob.h"
+
+#include "platform/gui/CPrintDialog.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT IDS_APP_TITLE = 57344;
+
+} // namespace
+
+bool ChoosePrinter(CWnd* parent, BOOL landscape, int maxPage, PrintJobChoice& choice)
+{
+    choice = PrintJobChoice();
+    DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE | PD_NOSELECTION | PD_RETURNDC;
+    if (maxPage < 1)
+        flags |= PD_NOPAGENUMS;
+    CPrintDialog dialog(FALSE, flags, parent);
+    dialog.GetDevMode()->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    if (maxPage >= 1) {
+        const WORD last = static_cast<WORD>(std::min(maxPage, 0xFFFF));
+        dialog.m_pd.nMinPage = 1;
+        dialog.m_pd.nMaxPage = last;
+        dialog.m_pd.nFromPage = 1;
+        dialog.m_pd.nToPage = last;
+    }
+    if (dialog.DoModal() != IDOK)
+        return false;
+    choice.dc = dialog.GetPrinterDC();
+    if (choice.dc == nullptr)
+        return false;
+    if (maxPage >= 1 && dialog.PrintRange()) {
+        choice.pageRange = true;
+        choice.firstPage = dialog.GetFromPage() - 1;
+        choice.lastPage = dialog.GetToPage() - 1;
+    }
+    return true;
+}
+
+CString GetPrintJobTitle()
+{
+    CString title;
+    if (!title.LoadString(IDS_APP_TITLE) || title.IsEmpty())
+        title = "Tolvane4";
+    return title;
+}

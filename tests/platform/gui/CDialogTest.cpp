@@ -1,0 +1,392 @@
+#include "WindowTestSupport.h"
+
+#include "GuiTestSupport.h"
+#include "platform/gui/CButton.h"
+#include "platform/gui/CComboBox.h"
+#include "platform/gui/CDC.h"
+#include "platform/gui/CDataExchange.h"
+#include "platform/gui/CEdit.h"
+#include "platform/gui/CPaintDC.h"
+#include "platform/core/MessageBoxHook.h"
+
+#include <cstring>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace wintest;
+
+namespace {
+
+class ButtonDialog : public GuardedDialog {
+public:
+    std::vector<std::string> events;
+    std::vector<UINT> keys;
+    bool clickApply = false;
+    bool focusApply = false;
+
+    BOOL OnInitDialog() override
+    {
+        GuardedDialog::OnInitDialog();
+        if (focusApply)
+            GetDlgItem(IDC_APPLY)->SetFocus();
+        if (clickApply)
+            Platform::PostClick(GetDlgItem(IDC_APPLY));
+        for (UINT key : keys)
+            Platform::PostKey(focusApply ? GetDlgItem(IDC_APPLY) : GetDlgItem(IDC_NAME), key);
+        return !focusApply;
+    }
+    void OnApply() { events.push_back("apply"); }
+    void OnOK() override
+    {
+        events.push_back("ok");
+        GuardedDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        events.push_back("cancel");
+        GuardedDialog::OnCancel();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ButtonDialog, GuardedDialog)
+    ON_BN_CLICKED(IDC_APPLY, OnApply)
+END_MESSAGE_MAP()
+
+struct KeyCase {
+    const char* name;
+    std::vector<UINT> keys;
+    bool focusApply;
+    INT_PTR result;
+    std::vector<std::string> events;
+};
+
+TEST(CDialogModal, KeysEndTheDialogAsOnWindows)
+{
+    const KeyCase cases[] = {
+        {"EnterPressesTheDefaultButton", {VK_RETURN}, false, IDOK, {"ok"}},
+        {"EscapeCancels", {VK_ESCAPE}, false, IDCANCEL, {"cancel"}},
+        // The button's click does not end the dialog: the Escape after it does.
+        {"EnterOnAFocusedButtonPressesThatButton", {VK_RETURN, VK_ESCAPE}, true, IDCANCEL, {"apply", "cancel"}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonDialog dlg;
+        dlg.keys = c.keys;
+        dlg.focusApply = c.focusApply;
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(dlg.events, c.events);
+    }
+}
+
+TEST(CDialogModal, ClickingAButtonSendsBnClickedToTheDialog)
+{
+    ButtonDialog dlg;
+    dlg.clickApply = true;
+    dlg.keys = {VK_ESCAPE}; // queued after the click
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.events, (std::vector<std::string>{"apply", "cancel"}));
+}
+
+// Ends the dialog from inside its own loop in the ways a program does.
+class EndingDialog : public GuardedDialog {
+public:
+    enum class How { EndFromTimer, DeleteItself, RunAgain };
+    explicit EndingDialog(How how) : m_how(how) {}
+    INT_PTR nested = 0;
+
+    BOOL OnInitDialog() override
+    {
+        GuardedDialog::OnInitDialog();
+        if (m_how == How::RunAgain) {
+            nested = DoModal();
+            EndDialog(7);
+        } else {
+            SetTimer(1, 1);
+        }
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR id) override
+    {
+        if (id != 1)
+            return GuardedDialog::OnTimer(id);
+        KillTimer(1);
+        if (m_how == How::DeleteItself)
+            delete this;
+        else
+            EndDialog(42);
+    }
+
+private:
+    How m_how;
+};
+
+TEST(CDialogModal, EndingInsideTheLoopReturnsTheCode)
+{
+    EndingDialog dlg(EndingDialog::How::EndFromTimer);
+    EXPECT_EQ(dlg.DoModal(), 42);
+    EXPECT_FALSE(::IsWindow(dlg.m_hWnd));
+}
+
+TEST(CDialogModal, DeletingTheDialogInsideItsLoopLeavesTheLoop)
+{
+    auto* dlg = new EndingDialog(EndingDialog::How::DeleteItself);
+    EXPECT_EQ(dlg->DoModal(), -1);
+}
+
+TEST(CDialogModal, RunningAgainWhileRunningIsRefused)
+{
+    EndingDialog dlg(EndingDialog::How::RunAgain);
+    EXPECT_EQ(dlg.DoModal(), 7);
+    EXPECT_EQ(dlg.nested, -1);
+}
+
+TEST(CDialogModal, AMissingTemplateFails)
+{
+    CDialog dlg(12345);
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST(CDialog, DialogUnitsFollowTheTemplateFont)
+{
+    guitest::ScreenDpi dpi(96);
+    // The base units as Windows takes them: the font's average letter width and its height.
+    CFont font;
+    LOGFONT lf;
+    lf.lfHeight = -MulDiv(12, 96, 72);
+    std::strcpy(lf.lfFaceName, "Arial");
+    font.CreateFontIndirect(&lf);
+    CClientDC dc(nullptr);
+    CFont* old = dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    int bx = (dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52).cx / 26 + 1) / 2;
+    int by = tm.tmHeight;
+    dc.SelectObject(old);
+
+    CDialog big;
+    ASSERT_TRUE(big.Create(IDD_BIG_FONT));
+    EXPECT_EQ(big.GetBaseUnits(), CSize(bx, by));
+    CRect client;
+    big.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), MulDiv(200, bx, 4));
+    EXPECT_EQ(client.Height(), MulDiv(100, by, 8));
+    CWnd* ok = big.GetDlgItem(IDOK);
+    ASSERT_NE(ok, nullptr);
+    CRect r;
+    ok->GetWindowRect(&r);
+    big.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(MulDiv(100, bx, 4), MulDiv(80, by, 8), MulDiv(100, bx, 4) + MulDiv(50, bx, 4),
+                       MulDiv(80, by, 8) + MulDiv(14, by, 8)));
+
+    CDialog small;
+    ASSERT_TRUE(small.Create(IDD_TEST));
+    EXPECT_LT(small.GetBaseUnits().cx, bx);
+    EXPECT_LT(small.GetBaseUnits().cy, by);
+}
+
+// Records the handlers in the order they run while the dialog comes up.
+class TracingDialog : public CDialog {
+public:
+    TracingDialog() : CDialog(IDD_TEST) {}
+    std::vector<std::string> trace;
+    bool controlsAtCreate = true;
+    bool controlsAtInit = false;
+
+    void Note(const char* what)
+    {
+        if (trace.empty() || trace.back() != what)
+            trace.push_back(what);
+    }
+    int OnCreate(LPCREATESTRUCT cs) override
+    {
+        Note("create");
+        controlsAtCreate = GetDlgItem(IDC_NAME) != nullptr;
+        return CDialog::OnCreate(cs);
+    }
+    BOOL OnInitDialog() override
+    {
+        Note("initdialog");
+        controlsAtInit = GetDlgItem(IDC_NAME) != nullptr && GetDlgItem(IDOK) != nullptr;
+        return CDialog::OnInitDialog();
+    }
+    void OnShowWindow(BOOL show, UINT status) override
+    {
+        Note(show ? "show" : "hide");
+        CDialog::OnShowWindow(show, status);
+    }
+    BOOL OnEraseBkgnd(CDC* dc) override
+    {
+        Note("erase");
+        return CDialog::OnEraseBkgnd(dc);
+    }
+    void OnPaint() override
+    {
+        Note("paint");
+        CDialog::OnPaint();
+    }
+    void OnDestroy() override
+    {
+        Note("destroy");
+        CDialog::OnDestroy();
+    }
+    void OnNcDestroy() override
+    {
+        Note("ncdestroy");
+        CDialog::OnNcDestroy();
+    }
+};
+
+TEST(CDialog, HandlersRunInTheOrderOfWindowsWhileADialogComesAndGoes)
+{
+    TracingDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return !dlg.trace.empty() && dlg.trace.back() == "paint"; }));
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.trace, (std::vector<std::string>{"create", "initdialog", "show", "erase", "paint", "destroy", "ncdestroy"}));
+    EXPECT_FALSE(dlg.controlsAtCreate);
+    EXPECT_TRUE(dlg.controlsAtInit);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST(CDialog, ControlsComeInTemplateOrderWithTheirTexts)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    std::vector<int> ids;
+    for (CWnd* c = dlg.GetWindow(GW_CHILD); c != nullptr; c = c->GetWindow(GW_HWNDNEXT))
+        ids.push_back(c->GetDlgCtrlID());
+    EXPECT_EQ(ids, (std::vector<int>{IDC_STATIC, IDC_NAME, IDC_AGREE, IDC_COUNT, IDC_OWNER, IDC_PICTURE, IDC_CHOICE,
+                                     IDC_APPLY, IDOK, IDCANCEL}));
+    CString caption, apply;
+    dlg.GetWindowText(caption);
+    dlg.GetDlgItemText(IDC_APPLY, apply);
+    EXPECT_EQ(caption, CString("Pr\xFC" "fdialog"));
+    EXPECT_EQ(apply, CString("\xDC" "bernehmen"));
+    EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(IDOK));
+    EXPECT_NE(dlg.GetDlgItem(IDC_NAME)->GetFont(), nullptr);
+}
+
+// Data exchange between members and the template's controls.
+class DataDialog : public CDialog {
+public:
+    DataDialog() : CDialog(IDD_TEST) {}
+    CString name = "Anna";
+    int count = 3;
+    int agree = 1;
+    CComboBox choice;
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_NAME, name);
+        DDX_Text(dx, IDC_COUNT, count);
+        DDX_Check(dx, IDC_AGREE, agree);
+        DDX_Control(dx, IDC_CHOICE, choice);
+    }
+};
+
+TEST(CDialog, UpdateDataMovesValuesBothWays)
+{
+    DataDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST)); // OnInitDialog puts the members into the controls
+    CString text;
+    dlg.GetDlgItemText(IDC_NAME, text);
+    EXPECT_EQ(text, CString("Anna"));
+    EXPECT_EQ(dlg.GetDlgItemInt(IDC_COUNT), 3u);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_AGREE), 1u);
+    ASSERT_EQ(CWnd::FromHandle(dlg.choice.m_hWnd), &dlg.choice);
+
+    dlg.SetDlgItemText(IDC_NAME, "Bert");
+    dlg.SetDlgItemText(IDC_COUNT, "17");
+    dlg.CheckDlgButton(IDC_AGREE, 0);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.name, CString("Bert"));
+    EXPECT_EQ(dlg.count, 17);
+    EXPECT_EQ(dlg.agree, 0);
+
+    // Not a number: the exchange fails, says so and keeps the old value.
+    int shown = 0;
+    auto previous = Platform::SetMessageBoxHandler([&](const CString&, UINT, int) { return ++shown, IDOK; });
+    dlg.SetDlgItemText(IDC_COUNT, "");
+    EXPECT_FALSE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.count, 17);
+    EXPECT_EQ(shown, 1);
+    Platform::SetMessageBoxHandler(previous);
+}
+
+TEST(CDialog, AutoCheckBoxTogglesOnAClick)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    auto* box = static_cast<CButton*>(dlg.GetDlgItem(IDC_AGREE));
+    EXPECT_EQ(box->GetCheck(), BST_UNCHECKED);
+    box->Click();
+    EXPECT_EQ(box->GetCheck(), BST_CHECKED);
+    box->SetCheck(BST_UNCHECKED);
+    EXPECT_EQ(box->GetCheck(), BST_UNCHECKED);
+}
+
+// The owner-drawn button of the template is painted by the dialog's DrawItem handling.
+class PaintedDialog : public CDialog {
+public:
+    PaintedDialog() : CDialog(IDD_TEST) {}
+    int drawn = 0;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override
+    {
+        if (id == IDC_OWNER && dis->CtlType == ODT_BUTTON) {
+            CDC* dc = CDC::FromHandle(dis->hDC);
+            dc->FillSolidRect(&dis->rcItem, RGB(200, 30, 30));
+            ++drawn;
+            return;
+        }
+        CDialog::OnDrawItem(id, dis);
+    }
+};
+
+TEST(CDialog, AScreenshotShowsTheDialogWithItsOwnerDrawnButton)
+{
+    PaintedDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.SetDlgItemText(IDC_NAME, "Beispiel");
+    auto* choice = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_CHOICE));
+    choice->AddString("Erster Eintrag");
+    choice->SetCurSel(0);
+    dlg.ShowWindow(SW_SHOW);
+    std::string path = ScreenshotFolder() + "/gui-test-dialog.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Platform::GrabWindowToPng(&dlg, path.c_str()));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_GT(dlg.drawn, 0);
+    CRect owner;
+    dlg.GetDlgItem(IDC_OWNER)->GetWindowRect(&owner);
+    dlg.ScreenToClient(&owner);
+    EXPECT_EQ(Platform::GrabPixel(&dlg, owner.CenterPoint().x, owner.CenterPoint().y), RGB(200, 30, 30));
+    EXPECT_EQ(Platform::GrabPixel(&dlg, 2, 2), RGB(240, 240, 240));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CDialog, TabMovesThroughTheTabStopsInTemplateOrder)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd* name = dlg.GetDlgItem(IDC_NAME);
+    name->SetFocus();
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return CWnd::GetFocus() == name; }));
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        CWnd* before = CWnd::GetFocus();
+        Platform::PostKey(before, VK_TAB);
+        ASSERT_TRUE(Platform::RunEventsUntil([&] { return CWnd::GetFocus() != before; }));
+        order.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+    }
+    EXPECT_EQ(order, (std::vector<int>{IDC_AGREE, IDC_COUNT, IDC_OWNER, IDC_CHOICE}));
+    EXPECT_EQ(dlg.GetNextDlgTabItem(dlg.GetDlgItem(IDCANCEL))->GetDlgCtrlID(), IDC_NAME);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "GuiTestSupport.h"
+
+#include "platform/core/MessageBoxHook.h"
+#include "platform/gui/CColorDialog.h"
+#include "platform/gui/CFileDialog.h"
+#include "platform/gui/FontFamilies.h"
+#include "platform/gui/GuiMessageBox.h"
+#include "platform/gui/GuiTesting.h"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+TEST(CFileDialog, WindowsFiltersBecomeQtFilters)
+{
+    struct Case {
+        const char* windows;
+        const char* qt;
+    } cases[] = {
+        {"Text (*.txt)|*.txt|All (*.*)|*.*||", "Text (*.txt) (*.txt);;All (*.*) (*.*)"},
+        {"Bilder|*.bmp;*.png||", "Bilder (*.bmp *.png)"},
+        {"Pdf|*.pdf", "Pdf (*.pdf)"},
+        {"", ""},
+        {"Kaputt|", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFileDialog::ToQtFilter(c.windows), CString(c.qt)) << c.windows;
+}
+
+struct FileDialogCase {
+    const char* name;
+    BOOL open;
+    const char* answer; // null: cancel
+    INT_PTR result;
+    const char* path;
+};
+
+TEST(CFileDialog, TheAnswerComesBackAndTheCurrentFolderStays)
+{
+    guitest::TempFolder tmp;
+    std::filesystem::create_directories(tmp.File("start"));
+    const FileDialogCase cases[] = {
+        {"SaveGetsTheDefaultExtension", FALSE, "/x/beleg", IDOK, "/x/beleg.pdf"},
+        {"SaveKeepsAGivenExtension", FALSE, "/x/beleg.txt", IDOK, "/x/beleg.txt"},
+        {"OpenTakesTheNameAsItIs", TRUE, "/x/beleg", IDOK, "/x/beleg"},
+        {"Cancel", TRUE, nullptr, IDCANCEL, ""},
+    };
+    std::string before = std::filesystem::current_path().string();
+    for (const FileDialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string seenFolder;
+        CFileDialog::Request seen{};
+        auto old = CFileDialog::SetPresenter([&](const CFileDialog::Request& r, CString& path) {
+            seen = r;
+            seenFolder = std::filesystem::current_path().string();
+            if (c.answer == nullptr)
+                return false;
+            path = c.answer;
+            return true;
+        });
+        CFileDialog dlg(c.open, "pdf", "beleg", OFN_OVERWRITEPROMPT, "Pdf (*.pdf)|*.pdf||");
+        std::string start = tmp.File("start");
+        dlg.m_ofn.lpstrInitialDir = start.c_str();
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(dlg.GetPathName(), CString(c.path));
+        EXPECT_EQ(seen.open, c.open != FALSE);
+        EXPECT_EQ(seen.filter, CString("Pdf (*.pdf)|*.pdf||"));
+        EXPECT_EQ(seenFolder, std::filesystem::canonical(start).string());
+        EXPECT_EQ(std::filesystem::current_path().string(), before);
+        CFileDialog::SetPresenter(old);
+    }
+}
+
+TEST(CColorDialog, ThePresentersChoiceIsTheColour)
+{
+    auto old = CColorDialog::SetPresenter([](COLORREF& c) {
+        EXPECT_EQ(c, RGB(1, 2, 3));
+        c = RGB(10, 20, 30);
+        return true;
+    });
+    CColorDialog dlg(RGB(1, 2, 3));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetColor(), RGB(10, 20, 30));
+    CColorDialog::SetPresenter([](COLORREF&) { return false; });
+    CColorDialog cancelled(RGB(5, 5, 5));
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.GetColor(), RGB(5, 5, 5));
+    CColorDialog::SetPresenter(old);
+}
+
+TEST(FontFamilies, TheListIsSortedWithoutDuplicatesAndHasTheProgramsFonts)
+{
+    std::vector<CString> families = Platform::GetFontFamilies();
+    ASSERT_FALSE(families.empty());
+    for (size_t i = 1; i < families.size(); ++i)
+        EXPECT_LT(families[i - 1].CompareNoCase(families[i]), 0);
+    Platform::SetFontFamiliesOverride([] { return std::vector<CString>{"b", "A", "a"}; });
+    EXPECT_EQ(Platform::GetFontFamilies(), (std::vector<CString>{"A", "b"}));
+    Platform::SetFontFamiliesOverride(nullptr);
+}
+
+TEST(GuiMessageBox, AWorkerThreadsBoxIsShownOnTheUserInterfaceThreadAndWaitsForTheAnswer)
+{
+    Platform::ProcessEvents(); // the application object exists from here on
+    std::thread::id uiThread = std::this_thread::get_id();
+    std::thread::id shownOn;
+    CString shownText;
+    auto previous = Platform::SetMessageBoxHandler(nullptr);
+    Platform::InstallGuiMessageBox([&](const CString& text, UINT flags, int) {
+        shownOn = std::this_thread::get_id();
+        shownText = text;
+        return (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    });
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = Platform::ShowPlatformMessageBox("Weiter?", MB_YESNO, 0); });
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return answer.load() != 0; }));
+    worker.join();
+    EXPECT_EQ(answer.load(), IDNO);
+    EXPECT_EQ(shownOn, uiThread);
+    EXPECT_EQ(shownText, CString("Weiter?"));
+    // On the user-interface thread itself the box is shown directly.
+    EXPECT_EQ(Platform::ShowPlatformMessageBox("Hinweis", MB_OK, 0), IDOK);
+    Platform::SetMessageBoxHandler(previous);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// What the store does with the leftovers of a copy of the program killed while
+// it moved a grown record (found by the crash trials), and with a header that
+// would hand out an id already stored (a damaged header).
+#include "records/RecordFileChecker.h"
+
+#include "RecordTestSupport.h"
+
+using namespace RecordTest;
+
+namespace {
+
+class VarBaseRecoveryTest : public ::testing::Test {
+protected:
+    Bytes File() const { return ReadFileBytes(m_path); }
+    void SetFile(const Bytes& bytes) const { WriteFileBytes(m_path, bytes); }
+    int Faults() const
+    {
+        CRecordFileChecker checker;
+        checker.CheckFile(m_path.c_str());
+        return checker.GetFaultCount();
+    }
+    std::vector<std::pair<int, std::string>> Scan()
+    {
+        std::vector<std::pair<int, std::string>> seen;
+        CTextRecord r(m_store);
+        while (r.Next())
+            seen.emplace_back(r.GetRecordId(), r.m_text.str());
+        return seen;
+    }
+
+    TempDir m_dir;
+    std::string m_path = m_dir.Path("tolvane.vdt");
+    CVarBase m_store {m_path.c_str()};
+    MessageRecorder m_messages;
+};
+
+// The serialized form of a CTextRecord with number 1, tail 0.
+Bytes Form(const std::string& text)
+{
+    return Int(1) + Str(text) + Int(0);
+}
+
+using Seen = std::vector<std::pair<int, std::string>>;
+
+} // namespace
+
+TEST_F(VarBaseRecoveryTest, ASecondCopyLeftByAMoveIsShownOnceAndRemoved)
+{
+    const Bytes before = Form("old");
+    const Bytes after = Form(std::string(300, 'n'));
+    const struct {
+        const char* name;
+        Bytes file;
+        std::string kept;
+        int keptBlock;
+    } cases[] = {
+        // The move wrote the longer form to free blocks after the old ones...
+        {"new copy behind", Header(3) + RecordBlocks(31, 1, before) + RecordBlocks(31, 2, Form("x")) + RecordBlocks(31, 1, after),
+         "old", 1},
+        // ...or into a gap before them.
+        {"new copy in front", Header(3) + RecordBlocks(31, 1, after) + RecordBlocks(31, 2, Form("x")) + RecordBlocks(31, 1, before),
+         std::string(300, 'n'), 1},
+        // A copy whose blocks did not all reach the file gives way to the whole one.
+        {"lower copy cut short", Header(3) + RecordBlocks(31, 1, after).substr(0, 256) + FreeBlock()
+             + RecordBlocks(31, 2, Form("x")) + RecordBlocks(31, 1, before),
+         "old", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFile(c.file);
+        m_store.InvalidateMap();
+        // Once, as the first copy in the file (the cut one too: the scan cannot know yet).
+        Seen scanned = Scan();
+        ASSERT_EQ(scanned.size(), 2u);
+        EXPECT_EQ(scanned[0].first, 1);
+        EXPECT_EQ(scanned[1], (std::pair<int, std::string>(2, "x")));
+        EXPECT_EQ(Faults(), 0) << "the scan removed the other copy";
+        CTextRecord r(m_store);
+        ASSERT_TRUE(r.Load(1));
+        EXPECT_EQ(r.m_text, c.kept.c_str());
+        EXPECT_EQ(r.GetFirstBlock(), c.keptBlock);
+        // Deleted, it stays deleted.
+        ASSERT_TRUE(r.Delete());
+        EXPECT_FALSE(CTextRecord(m_store).Load(1));
+        EXPECT_EQ(Scan(), (Seen{{2, "x"}}));
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(VarBaseRecoveryTest, ALoadRemovesASecondCopyToo)
+{
+    SetFile(Header(3) + RecordBlocks(31, 1, Form("old")) + RecordBlocks(31, 1, Form("new")));
+    CTextRecord r(m_store);
+    ASSERT_TRUE(r.Load(1));
+    EXPECT_EQ(r.m_text, "old");
+    EXPECT_EQ(File(), Header(3) + RecordBlocks(31, 1, Form("old")) + FreeBlock());
+}
+
+TEST_F(VarBaseRecoveryTest, OneIdUnderTwoTypesIsDamageAndStays)
+{
+    // No move ever changes the type: this is not a leftover, and there is no telling which is right.
+    const Bytes file = Header(3) + RecordBlocks(31, 1, Form("receipt")) + RecordBlocks(32, 1, Form("stamp"));
+    SetFile(file);
+    EXPECT_EQ(Scan(), (Seen{{1, "receipt"}}));
+    CTextRecord stamp(m_store, CVarData::typeStamp);
+    ASSERT_TRUE(stamp.Load(1));
+    EXPECT_EQ(stamp.m_text, "stamp");
+    EXPECT_EQ(File(), file);
+}
+
+TEST_F(VarBaseRecoveryTest, ADamagedHeaderNeverHandsOutAStoredId)
+{
+    const DWORD high = 200000000;
+    const struct {
+        const char* name;
+        Bytes file;
+        DWORD newId;
+    } cases[] = {
+        // Ids above 100,000,000 count as damage for the guess of the next id, but they are stored.
+        {"implausible ids stored", Header(high) + RecordBlocks(31, high, Form("kept")) + RecordBlocks(31, high + 1, Form("kept")),
+         high + 2},
+        // Found by fuzzing: a block in use without an id looks free in the map, the
+        // check on disk then drops the map, and the id was taken from the header alone.
+        {"map dropped by the free-run check", Header(2) + MakeBlock(100, 0, 0, 0, 0) + FreeBlock() + RecordBlocks(32, 2, Form("kept")),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFile(c.file);
+        m_store.InvalidateMap();
+        CTextRecord r(m_store);
+        r.m_text = "new";
+        ASSERT_TRUE(r.Insert());
+        EXPECT_EQ(r.GetRecordId(), static_cast<int>(c.newId));
+        CTextRecord back(m_store);
+        ASSERT_TRUE(back.Load(r.GetRecordId()));
+        EXPECT_EQ(back.m_text, "new");
+        EXPECT_EQ(back.GetFirstBlock(), r.GetFirstBlock());
+    }
+}
