@@ -1,4 +1,5 @@
 #include "print/PdfWriter.h"
+#include "print/TextWrap.h"
 
 #include "print/PdfFileData.h"
 #include "print/PdfOperators.h"
@@ -346,47 +347,11 @@ int CPdfWriter::GetTextWidth(const CString& text)
 
 int CPdfWriter::WrapText(const CString& text, int width, CStringArray& lines, BOOL wordWrap)
 {
-    lines.RemoveAll();
-    const int blank = GetTextWidth(" ");
-    CString line;
-    CString word;
-    auto closeWord = [&](bool lineFeed) {
-        const bool fits = !wordWrap || static_cast<long long>(GetTextWidth(line)) + GetTextWidth(word) + blank <= width;
-        if (!fits) {
-            if (!line.IsEmpty())
-                lines.Add(line);
-            if (lineFeed) {
-                lines.Add(word);
-                line.Empty();
-            } else {
-                line = word;
-            }
-        } else {
-            if (!line.IsEmpty())
-                line += ' ';
-            line += word;
-            if (lineFeed) {
-                // Emitted even when empty, so blank lines survive.
-                lines.Add(line);
-                line.Empty();
-            }
-        }
-        word.Empty();
-    };
-    for (char ch : text.str()) {
-        if (ch == '\r')
-            continue;
-        if (ch == ' ' && wordWrap)
-            closeWord(false);
-        else if (ch == '\n')
-            closeWord(true);
-        else
-            word += ch;
-    }
-    closeWord(false);
-    if (!line.IsEmpty())
-        lines.Add(line);
-    return static_cast<int>(lines.GetSize());
+    TextWrapRules rules;
+    rules.wordWrap = wordWrap != FALSE;
+    rules.dropCarriageReturns = true;
+    return WrapTextLines(text, width, GetTextWidth(" "), [this](const CString& s) { return GetTextWidth(s); }, lines,
+                         rules);
 }
 
 int CPdfWriter::DrawTextBox(const CString& text, RECT& box, UINT format, int linkTarget)

@@ -1,4 +1,5 @@
 #include "print/PrintDocument.h"
+#include "print/TextWrap.h"
 
 #include "print/TextMeasure.h"
 
@@ -242,49 +243,10 @@ SIZE CPrintDocument::GetAverageCharWidth(int size, BOOL bold) const
 
 int CPrintDocument::WrapText(const CString& text, CStringArray& lines, int maxWidth, int size, BOOL bold) const
 {
-    lines.RemoveAll();
     // The width of "A" stands in for the blank between line and word.
     const int blank = GetTextWidth("A", size, bold).cx;
     auto width = [&](const CString& s) { return s.IsEmpty() ? 0 : static_cast<int>(GetTextWidth(s, size, bold).cx); };
-
-    CString line;
-    CString word;
-    auto closeWord = [&](bool lineFeed) {
-        const bool fits = static_cast<long long>(width(line)) + width(word) + blank <= maxWidth;
-        if (!fits) {
-            if (!line.IsEmpty())
-                lines.Add(line);
-            if (lineFeed) {
-                lines.Add(word);
-                line.Empty();
-            } else {
-                line = word;
-            }
-        } else {
-            if (!line.IsEmpty())
-                line += ' ';
-            line += word;
-            if (lineFeed) {
-                // Emitted even when empty, so blank lines survive.
-                lines.Add(line);
-                line.Empty();
-            }
-        }
-        word.Empty();
-    };
-
-    for (char ch : text.str()) {
-        if (ch == ' ')
-            closeWord(false);
-        else if (ch == '\n')
-            closeWord(true);
-        else
-            word += ch;
-    }
-    closeWord(false);
-    if (!line.IsEmpty())
-        lines.Add(line);
-    return static_cast<int>(lines.GetSize());
+    return WrapTextLines(text, maxWidth, blank, width, lines, TextWrapRules{});
 }
 
 void CPrintDocument::FitPage(int flags, int x1, int y1, int x2, int y2)
