@@ -26,24 +26,39 @@ SaveFileDialogHook SetSaveFileDialogHook(SaveFileDialogHook hook)
     return std::exchange(SaveHook(), std::move(hook));
 }
 
-BOOL ShowSaveFileDialog(const char* filter, const char* initialFolder, const char* defExt, CString& fileName,
-                        CString& path)
+namespace {
+
+// Runs a file dialog with the current directory saved and restored around it, so
+// relative paths keep pointing into the base folder whatever the user browsed to.
+template <class Dialog>
+BOOL RunFileDialog(const char* initialFolder, CString& fileName, CString& path, Dialog dialog)
 {
-    const SaveFileDialogHook& hook = SaveHook();
-    if (!hook)
-        return FALSE;
     CString savedFolder = Platform::GetCurrentDirectory();
     if (initialFolder && initialFolder[0])
         (void)Platform::SetCurrentDirectory(initialFolder);
     CString name = fileName;
     CString chosen;
-    BOOL ok = hook(filter ? filter : "", initialFolder ? initialFolder : "", defExt ? defExt : "", name, chosen);
+    BOOL ok = dialog(name, chosen);
     (void)Platform::SetCurrentDirectory(savedFolder);
     if (!ok)
         return FALSE;
     fileName = name;
     path = chosen;
     return TRUE;
+}
+
+} // namespace
+
+BOOL ShowSaveFileDialog(const char* filter, const char* initialFolder, const char* defExt, CString& fileName,
+                        CString& path)
+{
+    // A copy: the hook may replace itself while its dialog runs.
+    const SaveFileDialogHook hook = SaveHook();
+    if (!hook)
+        return FALSE;
+    return RunFileDialog(initialFolder, fileName, path, [&](CString& name, CString& chosen) {
+        return hook(filter ? filter : "", initialFolder ? initialFolder : "", defExt ? defExt : "", name, chosen);
+    });
 }
 
 OpenFileDialogHook SetOpenFileDialogHook(OpenFileDialogHook hook)
@@ -53,21 +68,13 @@ OpenFileDialogHook SetOpenFileDialogHook(OpenFileDialogHook hook)
 
 BOOL ShowOpenFileDialog(const char* filter, const char* initialFolder, CString& fileName, CString& path)
 {
-    const OpenFileDialogHook& hook = OpenHook();
+    // A copy: the hook may replace itself while its dialog runs.
+    const OpenFileDialogHook hook = OpenHook();
     if (!hook)
         return FALSE;
-    CString savedFolder = Platform::GetCurrentDirectory();
-    if (initialFolder && initialFolder[0])
-        (void)Platform::SetCurrentDirectory(initialFolder);
-    CString name = fileName;
-    CString chosen;
-    BOOL ok = hook(filter ? filter : "", initialFolder ? initialFolder : "", name, chosen);
-    (void)Platform::SetCurrentDirectory(savedFolder);
-    if (!ok)
-        return FALSE;
-    fileName = name;
-    path = chosen;
-    return TRUE;
+    return RunFileDialog(initialFolder, fileName, path, [&](CString& name, CString& chosen) {
+        return hook(filter ? filter : "", initialFolder ? initialFolder : "", name, chosen);
+    });
 }
 
 BOOL ShowImageOpenDialog(const char* initialFolder, CString& fileName, CString& path, BOOL gifAllowed)

@@ -217,7 +217,8 @@ LanguageDialogHook SetLanguageDialogHook(LanguageDialogHook hook)
 
 BOOL ShowLanguageDialog(const char* fileName, CWnd* parent)
 {
-    const LanguageDialogHook& hook = DialogHook();
+    // A copy: the hook may replace itself while its dialog runs.
+    const LanguageDialogHook hook = DialogHook();
     int language = g_CurrentLanguage;
     int dateFormat = g_DateFormat;
     // Until the dialog exists the user can only cancel.

@@ -122,3 +122,17 @@ std::vector<BYTE> ReadIndexedPixels(const CImage& image, CString& palette)
     text += ">]";
     return pixels;
 }
+
+bool WriteWholeFile(const char* path, const std::string& bytes)
+{
+    const CString part = CString(path) + ".part";
+    CFile file;
+    if (!file.Open(part, CFile::modeCreate | CFile::modeWrite))
+        return false;
+    const bool written = CopyFileContents(bytes, file);
+    const bool closed = file.Close();
+    if (written && closed && CFile::Rename(part, path))
+        return true;
+    CFile::Remove(part);
+    return false;
+}

@@ -19,6 +19,11 @@ constexpr size_t kPdfCopyPieceSize = 30000;
 // False when any piece was not written completely.
 bool CopyFileContents(const std::string& source, CFile& target);
 
+// Writes a file whole through a temporary file beside it that is then renamed into
+// place: a failed write or close (disk full) leaves neither a cut file nor a lost
+// earlier file of that name.
+bool WriteWholeFile(const char* path, const std::string& bytes);
+
 // The whole file; false (and data empty) when it cannot be read completely.
 bool ReadFileBytes(const char* path, std::vector<BYTE>& data);
 

@@ -168,16 +168,7 @@ BOOL CPdfWriter::Save(const char* path)
     // Nothing assembled (Finish not run or failed) is no PDF file.
     if (m_output.empty())
         return FALSE;
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
-        return FALSE;
-    // A short write or a failed close (disk full) must not leave a cut file behind.
-    const bool written = CopyFileContents(m_output, file);
-    const bool closed = file.Close();
-    if (written && closed)
-        return TRUE;
-    CFile::Remove(path);
-    return FALSE;
+    return WriteWholeFile(path, m_output) ? TRUE : FALSE;
 }
 
 void CPdfWriter::NewPage()

@@ -49,21 +49,13 @@ CString GetSolePdfFile(const CPrintDocument& doc)
     return any ? file : CString();
 }
 
-// Copies a file whole; a target that could not be written completely is removed.
+// Copies a file whole; a target that cannot be written completely keeps what it held.
 BOOL CopyWholeFile(const CString& source, const CString& target)
 {
     std::vector<BYTE> data;
     if (!ReadFileBytes(source, data))
         return FALSE;
-    CFile file;
-    if (!file.Open(target, CFile::modeCreate | CFile::modeWrite))
-        return FALSE;
-    const bool written = data.empty() || file.Write(data.data(), data.size());
-    const bool closed = file.Close();
-    if (written && closed)
-        return TRUE;
-    CFile::Remove(target);
-    return FALSE;
+    return WriteWholeFile(target, std::string(data.begin(), data.end())) ? TRUE : FALSE;
 }
 
 CString FolderOf(const CString& path)

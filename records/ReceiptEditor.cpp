@@ -21,7 +21,8 @@ ReceiptEditorHook SetReceiptEditorHook(ReceiptEditorHook hook)
 
 bool RunReceiptEditor(ReceiptEditorFields& fields, CWnd* parent)
 {
-    const ReceiptEditorHook& hook = EditorHook();
+    // A copy: the hook may replace itself while its dialog runs.
+    const ReceiptEditorHook hook = EditorHook();
     // Until the editor window exists the user can only cancel.
     return hook && hook(fields, parent);
 }

@@ -21,7 +21,8 @@ StampEditorHook SetStampEditorHook(StampEditorHook hook)
 
 bool RunStampEditor(StampEditorFields& fields, CWnd* parent)
 {
-    const StampEditorHook& hook = EditorHook();
+    // A copy: the hook may replace itself while its dialog runs.
+    const StampEditorHook hook = EditorHook();
     // Until the dialog exists the user can only cancel.
     return hook && hook(fields, parent);
 }

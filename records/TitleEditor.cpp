@@ -21,7 +21,8 @@ TitleEditorHook SetTitleEditorHook(TitleEditorHook hook)
 
 bool RunTitleEditor(CString& text, CWnd* parent)
 {
-    const TitleEditorHook& hook = EditorHook();
+    // A copy: the hook may replace itself while its dialog runs.
+    const TitleEditorHook hook = EditorHook();
     // Until the dialog exists the user can only cancel.
     return hook && hook(text, parent);
 }

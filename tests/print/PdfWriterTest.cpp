@@ -443,15 +443,18 @@ void FillPages(CPdfWriter& writer, int pages)
     writer.AppendCurrentPage();
 }
 
-TEST_F(OwnWriterTest, SaveRemovesAFileThatCouldNotBeWrittenCompletely)
+TEST_F(OwnWriterTest, SaveThatCannotWriteCompletelyLeavesNoCutFileAndKeepsTheEarlierOne)
 {
     CPdfWriter writer;
     FillPages(writer, 3);
     ASSERT_TRUE(writer.Finish());
     ASSERT_GT(writer.GetOutput().size(), 40000u);
 
-    // A file size limit stands in for a full disk: writes beyond it fail.
+    // A file size limit stands in for a full disk: writes beyond it fail. The
+    // earlier file of that name must survive the failed write.
     const std::string path = m_folder.File("full.pdf");
+    const std::string earlier = "%PDF-1.4 earlier receipt";
+    std::ofstream(path, std::ios::binary) << earlier;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -459,12 +462,12 @@ TEST_F(OwnWriterTest, SaveRemovesAFileThatCouldNotBeWrittenCompletely)
         rlimit limit{20000, 20000};
         setrlimit(RLIMIT_FSIZE, &limit);
         const BOOL saved = writer.Save(path.c_str());
-        _exit((saved ? 1 : 0) | (FileExists(path) ? 2 : 0));
+        _exit((saved ? 1 : 0) | (ReadFile(path) != earlier ? 2 : 0) | (FileExists(path + ".part") ? 4 : 0));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as saved, 2: cut file left behind";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as saved, 2: earlier file changed, 4: partial file left";
 
     EXPECT_FALSE(writer.Save(m_folder.File("no/such/folder.pdf").c_str()));
     EXPECT_FALSE(writer.Save(""));
