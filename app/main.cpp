@@ -1,25 +1,22 @@
-// Until the application's main window exists, the program shows a small dialog
-// of its resources, so the window layer can be seen at work.
-#include "platform/gui/CDialog.h"
+// Until the application's main window exists, the program shows the update
+// settings dialog, so the window layer and the themed dialogs can be seen at work.
 #include "platform/gui/CWinApp.h"
+#include "platform/gui/Display.h"
+#include "ui/Theme.h"
+#include "ui/WindowDialogs.h"
+#include "ui/ZalUpdateDlg.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
-constexpr UINT IDD_START = 30100;
-
-class StartDialog : public CDialog {
+class StartDialog : public CZalUpdateDlg {
 public:
-    StartDialog() : CDialog(IDD_START) {}
     BOOL OnInitDialog() override
     {
-        CDialog::OnInitDialog();
+        CZalUpdateDlg::OnInitDialog();
         // Without a screen to look at (the offscreen platform) it closes by itself.
-        const char* qpa = std::getenv("QT_QPA_PLATFORM");
-        if (qpa != nullptr && std::strcmp(qpa, "offscreen") == 0)
+        if (Platform::IsHeadless())
             PostMessage(WM_COMMAND, IDOK);
         return TRUE;
     }
@@ -30,6 +27,8 @@ public:
     ReceiptsApp() : CWinApp("Quittungen") {}
     BOOL InitInstance() override
     {
+        InitThemeColors(0, 0);
+        InstallWindowDialogs();
         StartDialog dlg;
         INT_PTR result = dlg.DoModal();
         std::printf("The start dialog closed (%s).\n", result == IDOK ? "OK" : result == IDCANCEL ? "cancelled" : "failed");
@@ -38,21 +37,11 @@ public:
     }
 };
 
-bool HaveDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* v = std::getenv(name);
-        if (v != nullptr && *v != '\0')
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main()
 {
-    if (!HaveDisplay()) {
+    if (!Platform::HaveDisplay()) {
         std::fprintf(stderr, "The receipt program needs a graphical display, and none was found "
                              "(DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all unset).\n"
                              "Start it from a desktop session, or set QT_QPA_PLATFORM=offscreen to run it without a screen.\n");

@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -127,29 +125,6 @@ void PlainRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * total);
 }
 
-void WindowReads(benchmark::State& state)
-{
-    const int wb = static_cast<int>(state.range(1));
-    std::vector<BYTE> w(static_cast<size_t>(wb) * 256);
-    for (auto _ : state) {
-        g_VarBase.Open();
-        int n = g_VarBase.GetBlockCount();
-        for (int i = 0; i < n; i += wb) {
-            int c = std::min(wb, n - i);
-            if (state.range(0) != 4)
-                g_VarBase.FetchWindow(w.data(), i, c);
-            if (state.range(0) >= 3) {
-                uint64_t x = 1;
-                for (int k = 0; k < c * 80; ++k)
-                    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-                benchmark::DoNotOptimize(x);
-            }
-        }
-        g_VarBase.Close();
-        benchmark::DoNotOptimize(w.data());
-    }
-}
-
 // The list's search: every receipt through Matches.
 void Search(benchmark::State& state, const char* text)
 {
@@ -225,7 +200,6 @@ int main(int argc, char** argv)
     add(RegisterBenchmark("Search100k/amount", Search, kSearchTexts[1]));
     add(RegisterBenchmark("MakeNumberUnique100k", MakeNumberUnique));
     add(RegisterBenchmark("Scan100k", ScanOnly));
-    add(RegisterBenchmark("WindowReads", WindowReads)->Args({0, 1024})->Args({3, 1024})->Args({0, 64})->Args({3, 64})->Args({0, 256})->Args({3, 256})->Args({0, 4096})->Args({3, 4096})->Args({3, 16384})->Args({4, 1024}));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,8 @@
 #include "records/AmountText.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The units of an int amount have at most 8 digits (21474836 for INT_MIN).
@@ -113,6 +116,10 @@ CAmountTextPattern::CAmountTextPattern(std::string_view text, std::string_view s
         else
             m_ways.push_back(way);
     };
+    // Digits in I ask for units of at least their value and their count.
+    auto smallest = [](const Way& way) -> std::uint64_t {
+        return way.units == Units::any ? 0 : std::uint64_t {std::max(way.digits, way.smallest)} * 100;
+    };
 
     // Inside [-]I: digits somewhere in I, or the sign and the first digits.
     {
@@ -150,6 +157,12 @@ CAmountTextPattern::CAmountTextPattern(std::string_view text, std::string_view s
         if (fitsTail(text, offset, way))
             add(way);
     }
+
+    if (m_always)
+        return;
+    m_smallest = std::numeric_limits<std::uint64_t>::max();
+    for (const Way& way : m_ways)
+        m_smallest = std::min(m_smallest, smallest(way));
 }
 
 bool CAmountTextPattern::Holds(const Way& way, bool negative, std::uint32_t units, int cents)
@@ -187,11 +200,9 @@ bool CAmountTextPattern::Holds(const Way& way, bool negative, std::uint32_t unit
     return false;
 }
 
-bool CAmountTextPattern::IsFoundIn(int cents) const
+bool CAmountTextPattern::IsFoundInLarge(int cents) const
 {
-    if (m_always)
-        return true;
-    const std::uint32_t magnitude = cents < 0 ? 0u - static_cast<std::uint32_t>(cents) : static_cast<std::uint32_t>(cents);
+    const std::uint32_t magnitude = Magnitude(cents);
     const std::uint32_t units = magnitude / 100;
     const int hundredths = static_cast<int>(magnitude % 100);
     for (const Way& way : m_ways)

@@ -26,9 +26,19 @@ public:
 
     // The same as FormatAmountTo(s, cents, separator, currency) followed by
     // s.find(text) != npos.
-    bool IsFoundIn(int cents) const;
+    bool IsFoundIn(int cents) const
+    {
+        // Inline for the amounts too small for the text: most of them, when it has digits.
+        return m_always || (Magnitude(cents) >= m_smallest && IsFoundInLarge(cents));
+    }
     // No amount's text contains the text.
     bool IsNeverFound() const { return !m_always && m_ways.empty(); }
+    // No amount of a smaller magnitude (cents without sign) contains the text.
+    std::uint64_t GetSmallestMagnitude() const { return m_smallest; }
+    static std::uint32_t Magnitude(int cents)
+    {
+        return cents < 0 ? 0u - static_cast<std::uint32_t>(cents) : static_cast<std::uint32_t>(cents);
+    }
 
 private:
     // What a place of the text asks of the units, I.
@@ -50,7 +60,10 @@ private:
         int cents1 = -1;            // the second digit of the cents
     };
     static bool Holds(const Way& way, bool negative, std::uint32_t units, int cents);
+    bool IsFoundInLarge(int cents) const;
 
     bool m_always = false;
+    // The smallest magnitude any of the ways can be found in.
+    std::uint64_t m_smallest = 0;
     std::vector<Way> m_ways;
 };

@@ -9,8 +9,10 @@
 #include "foundation/TextHelpers.h"
 #include "platform/core/CodePage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <experimental/simd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +49,9 @@ const CaseTables& GetCaseTables()
 }
 
 // Whether the text, lower-cased, contains the already lower-cased part. The
-// candidates for the part's first byte come from memchr over each byte that
-// lowers to it; only those positions are compared byte by byte.
-bool ContainsLowered(const CString& text, std::string_view part, const CaseTables& t)
+// candidates come from memchr over each byte that lowers to the part's byte at
+// anchor (a rare one where it has such); only those places are compared byte by byte.
+bool ContainsLowered(const CString& text, std::string_view part, size_t anchor, const CaseTables& t)
 {
     const std::string& s = text.str();
     const size_t m = part.size();
@@ -61,22 +63,26 @@ bool ContainsLowered(const CString& text, std::string_view part, const CaseTable
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
     // Candidate starts are 0 to end - 1.
     const size_t end = s.size() - m + 1;
-    const int forms = t.formCount[p[0]];
+    auto matchesAt = [&](size_t i) {
+        size_t j = 0;
+        while (j < m && t.lower[h[i + j]] == p[j])
+            ++j;
+        return j == m;
+    };
+    const unsigned char a = p[anchor];
+    const int forms = t.formCount[a];
     if (forms == 0)
         return false; // an upper-case byte that no lowered text contains
     if (forms > CaseTables::kMaxForms) {
-        for (size_t i = 0; i < end; ++i) {
-            size_t j = 0;
-            while (j < m && t.lower[h[i + j]] == p[j])
-                ++j;
-            if (j == m)
+        for (size_t i = 0; i < end; ++i)
+            if (matchesAt(i))
                 return true;
-        }
         return false;
     }
+    // The next start whose anchor byte is the form, from the start from on.
     auto find = [&](int form, size_t from) -> size_t {
-        const void* q = from < end ? std::memchr(h + from, t.forms[p[0]][form], end - from) : nullptr;
-        return q ? static_cast<size_t>(static_cast<const unsigned char*>(q) - h) : end;
+        const void* q = from < end ? std::memchr(h + anchor + from, t.forms[a][form], end - from) : nullptr;
+        return q ? static_cast<size_t>(static_cast<const unsigned char*>(q) - h) - anchor : end;
     };
     size_t next[CaseTables::kMaxForms];
     for (int f = 0; f < forms; ++f)
@@ -89,54 +95,90 @@ bool ContainsLowered(const CString& text, std::string_view part, const CaseTable
         const size_t i = next[f];
         if (i >= end)
             return false;
-        size_t j = 1;
-        while (j < m && t.lower[h[i + j]] == p[j])
-            ++j;
-        if (j == m)
+        if (matchesAt(i))
             return true;
         next[f] = find(f, i + 1);
     }
 }
 
-// Horspool's search over lowered bytes: the byte under the end of the part
-// tells how far the part can move on, so a longer text skips most of a field
-// instead of stopping at each of its first byte's places.
-struct SkipTable {
-    // For short texts memchr over the first byte is faster; the shifts fit a byte.
-    static constexpr size_t kMinLength = 4;
-    static constexpr size_t kMaxLength = 255;
-    unsigned char shift[256];
+// How many bytes of a receipt text are likely to be candidates for a part's
+// byte: more for one with several forms, and for letters and blanks.
+int AnchorCost(unsigned char c, const CaseTables& t)
+{
+    const int common = (c >= 'a' && c <= 'z') || c == ' ' || c >= 0xC0 ? 8 : c >= '0' && c <= '9' ? 3 : 1;
+    return std::max(t.formCount[c], 1) * common;
+}
 
-    void Prepare(std::string_view part, const CaseTables& t)
+// The byte of the part the candidates are looked for by: the rarest.
+size_t ChooseAnchor(std::string_view part, const CaseTables& t)
+{
+    size_t best = 0;
+    for (size_t j = 1; j < part.size(); ++j)
+        if (AnchorCost(static_cast<unsigned char>(part[j]), t) < AnchorCost(static_cast<unsigned char>(part[best]), t))
+            best = j;
+    return best;
+}
+
+// A byte of the part as one compare: the bytes that lower to it are all x with
+// (x | fold) == value, when they differ in one bit at most (all 1252 pairs but
+// \xFF and \x9F); usable is false otherwise.
+struct FoldedByte {
+    bool usable = false;
+    unsigned char fold = 0;
+    unsigned char value = 0;
+
+    FoldedByte() = default;
+    FoldedByte(unsigned char lowered, const CaseTables& t)
     {
-        const size_t m = part.size();
-        unsigned char lowered[256];
-        std::memset(lowered, static_cast<int>(m), sizeof(lowered));
-        for (size_t j = 0; j + 1 < m; ++j)
-            lowered[static_cast<unsigned char>(part[j])] = static_cast<unsigned char>(m - 1 - j);
-        for (int c = 0; c < 256; ++c)
-            shift[c] = lowered[t.lower[c]];
+        const int forms = t.formCount[lowered];
+        if (forms == 1) {
+            usable = true;
+            value = t.forms[lowered][0];
+        } else if (forms == 2) {
+            fold = t.forms[lowered][0] ^ t.forms[lowered][1];
+            usable = (fold & (fold - 1)) == 0;
+            value = t.forms[lowered][0] | fold;
+        }
     }
 };
 
-bool ContainsSkipping(const CString& text, std::string_view part, const SkipTable& table, const CaseTables& t)
+// Sixteen places of the part at a time, by its first and its last byte: only
+// where both fit is a place compared in full. A field takes a few steps of a
+// vector compare where a memchr per form or a byte-wise search take many.
+bool ContainsFiltered(const CString& text, std::string_view part, const FoldedByte& first, const FoldedByte& last,
+    const CaseTables& t)
 {
+    namespace stdx = std::experimental;
+    using Bytes16 = stdx::fixed_size_simd<unsigned char, 16>;
     const std::string& s = text.str();
     const size_t m = part.size();
     if (s.size() < m)
         return false;
     const auto* h = reinterpret_cast<const unsigned char*>(s.data());
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
-    const unsigned char last = p[m - 1];
-    for (size_t i = 0; i + m <= s.size(); i += table.shift[h[i + m - 1]]) {
-        if (t.lower[h[i + m - 1]] != last)
-            continue;
+    // Candidate starts are 0 to end - 1.
+    const size_t end = s.size() - m + 1;
+    auto matchesAt = [&](size_t i) {
         size_t j = 0;
-        while (j + 1 < m && t.lower[h[i + j]] == p[j])
+        while (j < m && t.lower[h[i + j]] == p[j])
             ++j;
-        if (j + 1 == m)
-            return true;
+        return j == m;
+    };
+    const Bytes16 firstFold(first.fold), firstValue(first.value), lastFold(last.fold), lastValue(last.value);
+    size_t i = 0;
+    // Both loads stay inside the text: the last byte read is h[i + 15 + m - 1].
+    for (; i + 16 <= end; i += 16) {
+        const Bytes16 heads(h + i, stdx::element_aligned);
+        const Bytes16 tails(h + i + m - 1, stdx::element_aligned);
+        const auto fits = ((heads | firstFold) == firstValue) && ((tails | lastFold) == lastValue);
+        if (stdx::any_of(fits))
+            for (int k = stdx::find_first_set(fits); k < 16; ++k)
+                if (fits[k] && matchesAt(i + static_cast<size_t>(k)))
+                    return true;
     }
+    for (; i < end; ++i)
+        if ((h[i] | first.fold) == first.value && matchesAt(i))
+            return true;
     return false;
 }
 
@@ -151,15 +193,30 @@ struct PreparedSearch {
     // Lowered with MakeLowerText's mapping, and as CString::Find reads a
     // search text: up to its first zero byte.
     std::string part;
-    bool skipping = false;
-    SkipTable table;
+    size_t anchor = 0;
+    // The part's first and last byte for ContainsFiltered, when both are usable.
+    bool filtered = false;
+    FoldedByte first;
+    FoldedByte last;
     std::optional<CAmountTextPattern> amounts;
 
     bool Contains(const CString& field, const CaseTables& t) const
     {
-        return skipping ? ContainsSkipping(field, part, table, t) : ContainsLowered(field, part, t);
+        return filtered ? ContainsFiltered(field, part, first, last, t) : ContainsLowered(field, part, anchor, t);
     }
 };
+
+// std::string's == without a library call: the texts compared for every
+// receipt are a few bytes long.
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 // The list asks every stored receipt about the same text, so the last one
 // prepared is kept for the next call (per thread, as each may search its own).
@@ -169,8 +226,8 @@ const PreparedSearch& PrepareSearch(const CString& text, const CaseTables& t)
     thread_local bool made = false;
     const CString separator = GetDecimalSeparator();
     const CString currency = GetCurrencySymbol();
-    if (made && prepared.text == text.str() && prepared.separator == separator.str()
-        && prepared.currency == currency.str())
+    if (made && SameBytes(prepared.text, text.str()) && SameBytes(prepared.separator, separator.str())
+        && SameBytes(prepared.currency, currency.str()))
         return prepared;
     prepared.text = text.str();
     prepared.separator = separator.str();
@@ -178,10 +235,13 @@ const PreparedSearch& PrepareSearch(const CString& text, const CaseTables& t)
     prepared.part.assign(text.str(), 0, text.str().find('\0'));
     for (char& c : prepared.part)
         c = static_cast<char>(t.lower[static_cast<unsigned char>(c)]);
-    const size_t m = prepared.part.size();
-    prepared.skipping = m >= SkipTable::kMinLength && m <= SkipTable::kMaxLength;
-    if (prepared.skipping)
-        prepared.table.Prepare(prepared.part, t);
+    prepared.anchor = ChooseAnchor(prepared.part, t);
+    prepared.filtered = false;
+    if (!prepared.part.empty()) {
+        prepared.first = FoldedByte(static_cast<unsigned char>(prepared.part.front()), t);
+        prepared.last = FoldedByte(static_cast<unsigned char>(prepared.part.back()), t);
+        prepared.filtered = prepared.first.usable && prepared.last.usable;
+    }
     prepared.amounts.emplace(prepared.part, prepared.separator, prepared.currency);
     made = true;
     return prepared;
@@ -330,6 +390,10 @@ BOOL CTolvane::Matches(const CString& text) const
         return FALSE;
     if (amounts.IsFoundIn(m_gross))
         return TRUE;
+    // With a rate of 0 or more, net and VAT are no larger than gross: a gross
+    // too small for the text saves working them out.
+    if (m_vatRate >= 0 && CAmountTextPattern::Magnitude(m_gross) < amounts.GetSmallestMagnitude())
+        return FALSE;
     const int net = NetFromGross(m_gross, m_vatRate);
     if (amounts.IsFoundIn(net))
         return TRUE;

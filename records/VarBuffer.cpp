@@ -49,26 +49,18 @@ void CVarBuffer::ExchangeBytes(void* field, int n)
     m_cursor += n;
 }
 
-void CVarBuffer::ExchangeInt(int& value)
+void CVarBuffer::ExchangeOtherInt(int& value)
 {
-    // The common case of a whole int inside the used bytes (or space for it),
-    // without the general path's copies; the scan of large files lives on it.
-    if (m_storing ? m_cursor + 4 <= kBufferSize : m_cursor + 4 <= m_used) {
-        if (m_storing) {
-            BYTE* p = m_buffer + m_cursor;
-            DWORD v = static_cast<DWORD>(value);
-            p[0] = static_cast<BYTE>(v);
-            p[1] = static_cast<BYTE>(v >> 8);
-            p[2] = static_cast<BYTE>(v >> 16);
-            p[3] = static_cast<BYTE>(v >> 24);
-            m_cursor += 4;
-            m_used = m_cursor;
-        } else {
-            const BYTE* p = m_data + m_cursor;
-            value = static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
-                | static_cast<DWORD>(p[3]) << 24);
-            m_cursor += 4;
-        }
+    // A whole int with space for it, without the general path's copies.
+    if (m_storing && m_cursor + 4 <= kBufferSize) {
+        BYTE* p = m_buffer + m_cursor;
+        DWORD v = static_cast<DWORD>(value);
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+        p[2] = static_cast<BYTE>(v >> 16);
+        p[3] = static_cast<BYTE>(v >> 24);
+        m_cursor += 4;
+        m_used = m_cursor;
         return;
     }
     BYTE bytes[4];

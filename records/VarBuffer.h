@@ -36,7 +36,18 @@ public:
     // the buffer as overflowed.
     void ExchangeBytes(void* field, int n);
     // 4 bytes, little-endian.
-    void ExchangeInt(int& value);
+    void ExchangeInt(int& value)
+    {
+        // Inline for an int inside the loaded bytes, as ExchangeString.
+        if (!m_storing && m_cursor + 4 <= m_used) {
+            const BYTE* p = m_data + m_cursor;
+            value = static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8
+                | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
+            m_cursor += 4;
+            return;
+        }
+        ExchangeOtherInt(value);
+    }
     // The bytes up to the first zero, then one zero byte.
     void ExchangeString(CString& text)
     {
@@ -88,7 +99,8 @@ public:
 
 private:
     bool Fits(int n);
-    // ExchangeString's cases but the one it handles inline.
+    // The cases of ExchangeInt and ExchangeString but the one each handles inline.
+    void ExchangeOtherInt(int& value);
     void ExchangeOtherString(CString& text);
 
     // Reads beyond m_used see zeros, as if the buffer had been zeroed; only the

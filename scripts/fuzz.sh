@@ -14,8 +14,13 @@ build="${BUILD_DIR:-$top/build-test}"
 fuzzbuild="$build/fuzz"
 findings="$build/fuzz-findings"
 
-cmake -S "$top/fuzz" -B "$fuzzbuild" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug > /dev/null
-cmake --build "$fuzzbuild" -j "$(nproc)" > /dev/null
+mkdir -p "$build"
+if ! { cmake -S "$top/fuzz" -B "$fuzzbuild" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug &&
+       cmake --build "$fuzzbuild" -j "$(nproc)"; } > "$build/fuzz-build.log" 2>&1; then
+  cat "$build/fuzz-build.log"
+  echo "fuzz: the build failed" >&2
+  exit 1
+fi
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -7,4 +7,5 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$top/build}"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRECEIPTS_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
-exec "$build/receipts" "$@"
+# Executables land in bin/ beside the run-time loaded PDF engine.
+exec "$build/bin/receipts" "$@"

@@ -1,10 +1,12 @@
 // Numbers typed or stored as text, and the amounts made of them: the leading
 // number of a text (TextToInt) saturates like a reference reading, the number at
 // the end of a name (GetTrailingNumber) is found behind any text, the settings
-// store's typed values read back as written and take any text, and net, gross
-// and the amount in words work for every amount.
+// store's typed values read back as written and take any text, net, gross and
+// the amount in words work for every amount, and the receipt search's matcher of
+// a typed text in an amount says what the amount's text says.
 #include "FuzzSupport.h"
 
+#include "records/AmountText.h"
 #include "records/Amounts.h"
 
 #include "foundation/Folders.h"
@@ -41,6 +43,25 @@ std::string DataFolderFile()
     (void)once;
     std::filesystem::create_directories(GetDataFilePath("").str());
     return GetDataFilePath("data.ini").str();
+}
+
+// The matcher against the text itself, for a few amounts near the number.
+void CheckSearch(const std::string& typed, int number)
+{
+    const CAmountTextPattern pattern(typed, ",", "EUR");
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    const int amounts[] = {number, number / 10, number / 100, clamp(-int64_t(number)), clamp(int64_t(number) + 1),
+                           0, 5, -5, INT_MIN, INT_MAX};
+    for (int cents : amounts) {
+        std::string text;
+        FormatAmountTo(text, cents, ",", "EUR");
+        const bool found = text.find(typed) != std::string::npos;
+        FUZZ_CHECK(pattern.IsFoundIn(cents) == found, "'%s' in %s: matcher says %d", typed.c_str(), text.c_str(),
+                   pattern.IsFoundIn(cents) ? 1 : 0);
+        FUZZ_CHECK(!found || !pattern.IsNeverFound(), "'%s' is in %s, but never found", typed.c_str(), text.c_str());
+        FUZZ_CHECK(!found || CAmountTextPattern::Magnitude(cents) >= pattern.GetSmallestMagnitude(),
+                   "'%s' is in %s, below the smallest magnitude", typed.c_str(), text.c_str());
+    }
 }
 
 } // namespace
@@ -83,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)settings.GetLong("Text", 5);
         }
     }
+
+    // What a user searches for: the text as typed, and a piece of an amount's own text.
+    CheckSearch(text, number);
+    std::string own;
+    FormatAmountTo(own, number, ",", "EUR");
+    FUZZ_CHECK(CString(own) == FormatAmount(number), "FormatAmountTo(%d) = '%s', FormatAmount '%s'", number,
+               own.c_str(), FormatAmount(number).GetString());
+    CheckSearch(own.substr(static_cast<size_t>(rate & 0xFF) % own.size(), suffix % 7), number);
 
     SetLanguage(language);
     (void)FormatAmount(number);

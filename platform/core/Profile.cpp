@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -371,6 +372,34 @@ private:
     bool m_locked = false;
 };
 
+// Removes the temporary files of writers killed between creating and renaming
+// them. Every writer creates its file only while it holds the lock, so under
+// the lock none of them belongs to a write in progress.
+void RemoveStaleTemporaryFiles(const std::string& nativePath)
+{
+    size_t slash = nativePath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : nativePath.substr(0, slash + 1);
+    std::string prefix = (slash == std::string::npos ? nativePath : nativePath.substr(slash + 1)) + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix)
+            continue;
+        // "<pid>-<counter>", as ReplaceFile names them.
+        std::string_view rest = name.substr(prefix.size());
+        size_t dash = rest.find('-');
+        auto digits = [](std::string_view d) { return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos; };
+        if (dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1)))
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlink((slash == std::string::npos ? name : folder + name).c_str());
+}
+
 bool ReplaceFile(const std::string& nativePath, const std::string& content)
 {
     static std::atomic<unsigned> counter{0};
@@ -521,6 +550,7 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
         return FALSE; // never replace a file that could not be read
     Document doc;
     doc.Parse(content);
+    RemoveStaleTemporaryFiles(nativePath);
 
     bool changed;
     if (key == nullptr)

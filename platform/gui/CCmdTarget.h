@@ -196,5 +196,6 @@ protected:                                                                      
 #define ON_WM_HSCROLL()
 #define ON_WM_VSCROLL()
 #define ON_WM_CTLCOLOR()
+#define ON_WM_CTLCOLOR_REFLECT()
 #define ON_WM_DRAWITEM_REFLECT()
 #define ON_WM_MEASUREITEM_REFLECT()

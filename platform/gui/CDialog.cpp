@@ -202,7 +202,10 @@ INT_PTR CDialog::DoModal()
     if (!m_endRequested) {
         QEventLoop loop;
         m_loop = &loop;
+        HWND self = m_hWnd;
+        PushModal(self);
         loop.exec();
+        PopModal(self);
         if (alive.expired()) {
             if (ownerWasEnabled && IsLive(owner))
                 owner->style &= ~WS_DISABLED;

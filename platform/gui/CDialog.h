@@ -1,5 +1,6 @@
 // Dialogs from the templates of the resource script. DoModal runs a nested
-// event loop owned by the dialog until EndDialog; Create makes a modeless one.
+// event loop owned by the dialog until EndDialog (the dialog gets WM_KICKIDLE
+// when the loop runs dry); Create makes a modeless one.
 // Dialog units convert to pixels by the template font, as on Windows: the base
 // units are the font's average character width and its height, and
 // x = MulDiv(dlu, baseX, 4), y = MulDiv(dlu, baseY, 8).

@@ -345,12 +345,63 @@ bool SendFromQt(HWND h, UINT message, WPARAM w, LPARAM l)
     return pass;
 }
 
+// A Qt-painted control takes the colours its parent gives in WM_CTLCOLOR...
+void ApplyControlColors(HWND h)
+{
+    if (!IsLive(h->parent) || !(h->style & WS_CHILD))
+        return;
+    UINT msg = h->className == "Edit" ? ((h->style & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT)
+             : h->className == "ListBox" ? WM_CTLCOLORLISTBOX
+             : h->className == "Button" ? (((h->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC)
+             : h->className == "ScrollBar" ? WM_CTLCOLORSCROLLBAR
+             : h->className == "Static" ? WM_CTLCOLORSTATIC
+             : 0;
+    if (msg == 0)
+        return;
+    HDC dc = CreateScreenDC();
+    CDC* cdc = CDC::FromHandle(dc);
+    COLORREF text0 = cdc->GetTextColor();
+    auto brush = reinterpret_cast<HBRUSH>(Send(h->parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+    COLORREF text = cdc->GetTextColor();
+    bool transparent = cdc->GetBkMode() == TRANSPARENT;
+    DeleteDC(dc);
+    if (!IsLive(h))
+        return;
+    QWidget* w = h->widget;
+    QPalette pal = w->palette();
+    bool changed = false;
+    if (text != text0 || h->ctlColorApplied) {
+        pal.setColor(QPalette::WindowText, ToQColor(text));
+        pal.setColor(QPalette::Text, ToQColor(text));
+        pal.setColor(QPalette::ButtonText, ToQColor(text));
+        changed = true;
+    }
+    LOGBRUSH lb;
+    CBrush* b = brush ? CBrush::FromHandle(brush) : nullptr;
+    if (b != nullptr && b->GetLogBrush(&lb) && lb.lbStyle == BS_SOLID) {
+        pal.setColor(QPalette::Window, ToQColor(lb.lbColor));
+        pal.setColor(QPalette::Base, ToQColor(lb.lbColor));
+        pal.setColor(QPalette::Button, ToQColor(lb.lbColor));
+        w->setAutoFillBackground(!transparent || msg != WM_CTLCOLORSTATIC);
+        changed = true;
+    } else if (h->ctlColorApplied) {
+        w->setAutoFillBackground(false);
+    }
+    if (changed && pal != w->palette())
+        w->setPalette(pal);
+    h->ctlColorApplied = h->ctlColorApplied || changed;
+}
+
 } // namespace
 
 bool HandleEvent(HWND h, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::Paint: {
+        if (h->QtPaints() && !h->OwnerDraws())
+            ApplyControlColors(h);
+        if (!IsLive(h))
+            return true;
         HDC dc = CreatePaintDC(h, false);
         if (!h->QtPaints() && !h->OwnerDraws()) {
             QPainter p(h->widget);
@@ -416,6 +467,11 @@ bool HandleEvent(HWND h, QEvent* e)
         SendFromQt(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.Width()), static_cast<WORD>(rc.Height())));
         return false;
     }
+    case QEvent::Show:
+        // Colours are known before the first paint fills the background.
+        if (h->QtPaints() && !h->OwnerDraws())
+            ApplyControlColors(h);
+        return false;
     case QEvent::Move: {
         if (h->style & WS_CHILD)
             return false;
@@ -1342,6 +1398,17 @@ BOOL CWnd::RedrawWindow(LPCRECT rect, void*, UINT)
     return TRUE;
 }
 
+CDC* CWnd::GetDC() { return new CClientDC(this); }
+CDC* CWnd::GetWindowDC() { return new CWindowDC(this); }
+
+int CWnd::ReleaseDC(CDC* dc)
+{
+    if (dc == nullptr)
+        return 0;
+    delete dc;
+    return 1;
+}
+
 void CWnd::SetFont(CFont* font, BOOL redraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(*font) : nullptr), redraw);
@@ -1476,6 +1543,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     case WM_DRAWITEM: OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); *result = TRUE; return TRUE;
     case WM_MEASUREITEM: OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); *result = TRUE; return TRUE;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        *result = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                       FromHandle(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX));
+        return TRUE;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), HIWORD(wParam), static_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
         return TRUE;
@@ -1528,7 +1605,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         CRect rc;
         GetClientRect(&rc);
-        dc->FillSolidRect(&rc, h->Background());
+        HBRUSH brush = nullptr;
+        if (h->className == "#32770")
+            brush = reinterpret_cast<HBRUSH>(
+                SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(h)));
+        if (CBrush* b = brush ? CBrush::FromHandle(brush) : nullptr)
+            dc->FillRect(&rc, b);
+        else
+            dc->FillSolidRect(&rc, h->Background());
         return 1;
     }
     case WM_PAINT:
@@ -1704,6 +1788,17 @@ void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
             return;
     Default();
 }
+
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
+{
+    // The control may have colours of its own.
+    if (wnd != nullptr && wnd != this && FromHandlePermanent(wnd->m_hWnd) == wnd)
+        if (HBRUSH b = wnd->CtlColor(dc, ctlColor))
+            return b;
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
+HBRUSH CWnd::CtlColor(CDC*, UINT) { return nullptr; }
 
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }

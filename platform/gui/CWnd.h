@@ -139,6 +139,12 @@ public:
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = 0);
 
+    // A DC of the client area (outside WM_PAINT drawing on it only asks for a
+    // repaint; measuring is exact); give it back with ReleaseDC.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* dc);
+
     // Fonts.
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
@@ -204,12 +210,17 @@ public:
     virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
     virtual void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    // Colours of a control (or of the dialog itself) before it paints: set the text
+    // colour and background mode on dc and return a background brush (null: unchanged).
+    virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
 
     // Owner drawing reflected to the control (CButton, CStatic, ... override them).
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);
+    // The control's own colours when the parent leaves them (ON_WM_CTLCOLOR_REFLECT).
+    virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor);
 
 private:
     MSG m_currentMsg;

@@ -42,6 +42,7 @@ struct HWND__ {
     bool inQtEvent = false;
     UINT qtMessage = 0;
     bool inFocusChange = false;
+    bool ctlColorApplied = false;
     bool destroyed = false;
     unsigned long serial = 0;
 
@@ -106,6 +107,9 @@ HWND CaptureWindow();
 // Idle processing after the queue ran dry: the handler returns true for more idle calls.
 void SetIdleHandler(bool (*handler)(long count));
 void ScheduleIdle();
+// The modal dialogs' loops, which get WM_KICKIDLE at idle.
+void PushModal(HWND h);
+void PopModal(HWND h);
 
 // Translates a Qt event of the window's widget into messages; returns true when
 // the event was consumed (Qt's default must not run).

@@ -15,9 +15,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace Platform::Win {
 namespace {
@@ -41,9 +43,14 @@ bool g_idleScheduled = false;
 std::set<HWND> g_leaveWatch;
 std::set<HWND> g_leaveInside;
 
+std::vector<HWND> g_modal; // the running modal dialogs, innermost last
+
 void RunIdle()
 {
     g_idleScheduled = false;
+    // A modal dialog hears of idle time as its loop's WM_KICKIDLE.
+    if (!g_modal.empty() && IsLive(g_modal.back()))
+        Send(g_modal.back(), WM_KICKIDLE, 0, 0);
     if (g_idleHandler == nullptr)
         return;
     for (long count = 0; count < 100; ++count)
@@ -226,9 +233,22 @@ void EnsureWindowSystem()
 
 void SetIdleHandler(bool (*handler)(long)) { g_idleHandler = handler; }
 
+void PushModal(HWND h)
+{
+    g_modal.push_back(h);
+    ScheduleIdle();
+}
+
+void PopModal(HWND h)
+{
+    auto it = std::find(g_modal.begin(), g_modal.end(), h);
+    if (it != g_modal.end())
+        g_modal.erase(it);
+}
+
 void ScheduleIdle()
 {
-    if (g_idleScheduled || g_idleHandler == nullptr || qApp == nullptr)
+    if (g_idleScheduled || (g_idleHandler == nullptr && g_modal.empty()) || qApp == nullptr)
         return;
     g_idleScheduled = true;
     QTimer::singleShot(0, qApp, [] { RunIdle(); });

@@ -73,6 +73,10 @@ TEST(AmountTextTest, PatternAgreesWithASearchOfTheFormattedText)
                     ++checks;
                     ASSERT_EQ(pattern.IsFoundIn(v), expected)
                         << '"' << text << "\" in \"" << formatted << "\" (separator \"" << separator << "\")";
+                    // The search skips net and VAT of a gross below the smallest magnitude.
+                    if (CAmountTextPattern::Magnitude(v) < pattern.GetSmallestMagnitude()) {
+                        ASSERT_FALSE(expected) << '"' << text << "\" in \"" << formatted << '"';
+                    }
                 }
                 // Never found means never: the search may skip the amounts then.
                 if (pattern.IsNeverFound()) {

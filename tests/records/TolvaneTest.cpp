@@ -4,9 +4,11 @@
 #include "records/ReceiptEditor.h"
 #include "records/Stammdaten.h"
 #include "records/Tolvane.h"
+#include "records/VarBase.h"
 
 #include "foundation/TextHelpers.h"
 
+#include <cstring>
 #include <optional>
 #include <random>
 #include <vector>
@@ -193,6 +195,55 @@ TEST_F(TolvaneTest, MakeNumberUniqueIgnoresTheReceiptItself)
     EXPECT_EQ(own.m_number, 10);
 }
 
+// The scan reads a one-block receipt where it lies in its window and copies
+// longer ones; both must come back as a load by id gives them, also for a
+// receipt that runs past the end of a window and for one that ends a block exactly.
+TEST_F(TolvaneTest, ScanGivesTheReceiptsALoadByIdGives)
+{
+    auto receipt = [](int i, size_t notesLength) {
+        CTolvane r = FullReceipt();
+        r.m_number = i;
+        r.m_gross = i * 101;
+        r.SetNotes(CString(std::string(notesLength, static_cast<char>('a' + i % 26))));
+        return r;
+    };
+    // One-block receipts up to just below the first window's end (block 1024),
+    // then one of five blocks across it, one that fills its last block to the
+    // byte, and more one-block receipts.
+    const int before = CVarBase::kWindowBlocks - 3;
+    const size_t fixed = FullReceiptPayload(Today()).size() - std::strlen("Konto 4930\r\nKostenstelle 7");
+    std::vector<int> ids;
+    for (int i = 0; i < before + 20; ++i) {
+        size_t notes = i == before ? 1100 : i == before + 1 ? 2 * 248 - fixed : i % 7;
+        CTolvane r = receipt(i, notes);
+        ASSERT_TRUE(r.Insert()) << i;
+        ids.push_back(r.GetRecordId());
+    }
+    CTolvane across;
+    ASSERT_TRUE(across.Load(ids[before]));
+    ASSERT_EQ(across.GetBlockCount(), 5);
+    ASSERT_LT(across.GetFirstBlock(), CVarBase::kWindowBlocks);
+    ASSERT_GT(across.GetFirstBlock() + across.GetBlockCount(), CVarBase::kWindowBlocks);
+    CTolvane exact;
+    ASSERT_TRUE(exact.Load(ids[before + 1]));
+    ASSERT_EQ(exact.GetBlockCount(), 2);
+
+    CTolvane scanned;
+    size_t n = 0;
+    while (scanned.Next()) {
+        ASSERT_LT(n, ids.size());
+        EXPECT_EQ(scanned.GetRecordId(), ids[n]);
+        CTolvane loaded;
+        ASSERT_TRUE(loaded.Load(scanned.GetRecordId()));
+        ExpectSameFields(scanned, loaded);
+        ExpectSameFields(scanned, receipt(static_cast<int>(n), loaded.GetNotes().GetLength()));
+        EXPECT_EQ(scanned.GetBlockCount(), loaded.GetBlockCount());
+        EXPECT_EQ(scanned.GetFirstBlock(), loaded.GetFirstBlock());
+        ++n;
+    }
+    EXPECT_EQ(n, ids.size());
+}
+
 // --- search --------------------------------------------------------------------------
 
 TEST_F(TolvaneTest, MatchesSearchesTextsIgnoringCaseAndAmountsAsShown)
@@ -246,6 +297,11 @@ TEST_F(TolvaneTest, MatchesFindsAmountsInTheCurrentCurrency)
     GetCurrencySymbol(previous);
     EXPECT_FALSE(r.Matches("-5,05 fr."));
     EXPECT_TRUE(r.Matches("-5,05"));
+    // The same search text again after the currency changed.
+    EXPECT_FALSE(r.Matches("0,00 fr"));
+    GetCurrencySymbol("fr.");
+    EXPECT_TRUE(r.Matches("0,00 fr"));
+    GetCurrencySymbol(previous);
 }
 
 // The search done the obvious way: lowered copies and formatted amounts.
@@ -303,6 +359,29 @@ TEST_F(TolvaneTest, MatchesAgreesWithTheObviousSearch)
     }
     EXPECT_GT(hits, 1000);
     EXPECT_LT(hits, 3000);
+}
+
+// Longer search texts take other ways through the fields than short ones
+// (a skip table, or a rare byte to look for); all of them must find the same.
+TEST_F(TolvaneTest, MatchesFindsLongerTextsAsTheObviousSearch)
+{
+    CTolvane r;
+    r.SetPayer("Schreinerei Zimmermann Kd.-Nr. 10123");
+    r.SetPurpose("B\xFCromaterial und Porto\r\nRechnung vom Lieferanten");
+    r.SetNotes("Gebucht auf Konto 4930, Kostenstelle Verwaltung\r\nBeleg gepr\xFC" "ft, \xBDStra\xDF" "e\xFF");
+    r.SetPlace("M\xFCnchen");
+    r.SetTitle("Tolvane");
+    r.m_gross = 471123;
+    r.m_vatRate = 1900;
+    const char* const searches[] = {"ZIMMERMANN", "zimmermannx", "KD.-NR. 10123", "kd.-nr. 10124", "4930, K",
+        "4930,K", "R\xDC" "CK", "PR\xDC" "FT, \xBDSTRA\xDF" "E\x9F", "porto\r\nrechnung", "verwaltung\r\nbeleg",
+        "MUENCHEN", "M\xDCNCHEN", "TOLVANE", "olvan", "4711,23", "4711,", "3959,", "752,", "-4711", "nn", "n K",
+        "1,23 EUR", "schreinerei zimmermann kd.-nr. 10123 und mehr"};
+    for (const char* search : searches)
+        EXPECT_EQ(r.Matches(search) != FALSE, ObviousMatches(r, search)) << search;
+    EXPECT_TRUE(r.Matches("ZIMMERMANN"));
+    EXPECT_TRUE(r.Matches("4711,"));
+    EXPECT_FALSE(r.Matches("kd.-nr. 10124"));
 }
 
 // --- the editor ------------------------------------------------------------------------

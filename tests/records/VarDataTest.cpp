@@ -2,6 +2,7 @@
 
 #include "foundation/DateValue.h"
 
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -117,6 +118,25 @@ TEST_F(VarDataTest, TheScanWalksTheRecordsOfOneTypeInBlockOrder)
     r.EndScan();
     EXPECT_FALSE(r.Next());
     EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// The scan keeps the ids it gave in a bit set up to 2^24 and in a hash set
+// above; either way a second copy of a record (one a killed move left) is
+// not given again.
+TEST_F(VarDataTest, TheScanGivesEachIdOnceHoweverLargeItIs)
+{
+    const DWORD ids[] = {1, 63, 64, 65, 129, (1u << 24) - 1, 1u << 24, 90000000, 2000000000};
+    Bytes file = Header(2000000001);
+    std::vector<std::pair<int, int>> expected;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (int i = 0; i < static_cast<int>(std::size(ids)); ++i) {
+            file += RecordBlocks(31, ids[i], TextForm(100 * copy + i, "r"));
+            if (copy == 0)
+                expected.emplace_back(static_cast<int>(ids[i]), i);
+        }
+    }
+    SetFile(file);
+    EXPECT_EQ(ScanAll(31), expected);
 }
 
 TEST_F(VarDataTest, AScanEndsOnRequestOrWithItsRecordAndSeesNoLaterBlocks)

@@ -31,11 +31,13 @@ TEST(CrashTrials, EveryAcknowledgedSettingSurvivesSigkill)
     const int trials = static_cast<int>(EnvNumber("RELIABILITY_SETTINGS_TRIALS", 20));
     const uint64_t seed = Seed();
     SettingsResult r = RunSettingsCrashTrials(trials, seed);
-    std::printf("settings crash trials: %d run, %d writes acknowledged, %d lost, %d unreadable files, seed %llu\n%s",
-                r.runs, r.writesAcknowledged, r.lostWrites, r.unreadableFiles, static_cast<unsigned long long>(seed),
-                r.report.c_str());
+    std::printf("settings crash trials: %d run, %d writes acknowledged, %d lost, %d unreadable files, %d temporary "
+                "files left, seed %llu\n%s",
+                r.runs, r.writesAcknowledged, r.lostWrites, r.unreadableFiles, r.leftoverFiles,
+                static_cast<unsigned long long>(seed), r.report.c_str());
     EXPECT_EQ(r.runs, trials);
     EXPECT_GT(r.writesAcknowledged, 0);
     EXPECT_EQ(r.lostWrites, 0);
     EXPECT_EQ(r.unreadableFiles, 0);
+    EXPECT_EQ(r.leftoverFiles, 0);
 }

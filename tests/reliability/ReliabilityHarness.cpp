@@ -671,13 +671,12 @@ SettingsResult RunSettingsCrashTrials(int trials, uint64_t seed)
                 model[pending->id] = got;
         }
     }
-    // Writers killed between creating and renaming their temporary file leave it behind.
-    int leftovers = 0;
+    // A writer killed between creating and renaming its temporary file leaves
+    // it behind; the next write takes it away.
+    CZalStammdaten().WriteString("after", "1");
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("daten")))
         if (entry.path().filename().string().rfind("data.ini.tmp", 0) == 0)
-            ++leftovers;
-    if (leftovers)
-        result.report += std::to_string(leftovers) + " temporary files left beside data.ini by killed writers\n";
+            ++result.leftoverFiles;
     return result;
 }
 

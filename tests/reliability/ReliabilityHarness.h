@@ -150,6 +150,7 @@ struct SettingsResult {
     int writesAcknowledged = 0;
     int lostWrites = 0;
     int unreadableFiles = 0;
+    int leftoverFiles = 0; // temporary files of killed writers still there after the next write
     std::string report;
 };
 // Processes writing different keys of one data.ini at once.

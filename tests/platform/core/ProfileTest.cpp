@@ -262,6 +262,22 @@ TEST_F(ProfileTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)
     EXPECT_EQ(names, (std::vector<std::string>{"data.ini", "data.ini.lock"}));
 }
 
+// Found by the crash trials: a writer killed between creating its temporary file
+// and renaming it left the file behind for good.
+TEST_F(ProfileTest, AWriteRemovesWhatKilledWritersLeftBehind)
+{
+    WriteAll("[A]\r\nk=1\r\n");
+    for (const char* name : {"data.ini.tmp4242-0", "data.ini.tmp17-3", "data.ini.tmp-notes", "other.ini.tmp1-2"})
+        std::ofstream(m_dir + "/" + name) << "[A]\r\nk=half";
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "2", m_file.c_str()));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.ini", "data.ini.lock", "data.ini.tmp-notes", "other.ini.tmp1-2"}));
+    EXPECT_EQ(Get("A", "k"), "2");
+}
+
 TEST_F(ProfileTest, ChangesAreSeenAtOnceWithoutCaching)
 {
     WriteAll("[A]\r\nk=1\r\n");

@@ -390,3 +390,75 @@ TEST(CDialog, TabMovesThroughTheTabStopsInTemplateOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Colours given through WM_CTLCOLOR... as the themed dialogs do.
+class ColouredDialog : public CDialog {
+public:
+    ColouredDialog() : CDialog(IDD_TEST), m_face(RGB(20, 40, 160)), m_label(RGB(250, 230, 0)) {}
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override
+    {
+        if (ctlColor == CTLCOLOR_DLG)
+            return m_face;
+        if (ctlColor == CTLCOLOR_STATIC && wnd != nullptr && wnd->GetDlgCtrlID() == IDC_STATIC) {
+            dc->SetTextColor(RGB(255, 0, 0));
+            return m_label;
+        }
+        return CDialog::OnCtlColor(dc, wnd, ctlColor);
+    }
+
+private:
+    CBrush m_face;
+    CBrush m_label;
+};
+
+TEST(CDialog, ControlColoursComeFromTheParent)
+{
+    ColouredDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.ShowWindow(SW_SHOW);
+    std::string path = ScreenshotFolder() + "/gui-coloured-dialog.png";
+    ASSERT_TRUE(Platform::GrabWindowToPng(&dlg, path.c_str()));
+    EXPECT_EQ(Platform::GrabPixel(&dlg, 2, 2), RGB(20, 40, 160));
+    CRect label;
+    dlg.GetWindow(GW_CHILD)->GetWindowRect(&label);
+    dlg.ScreenToClient(&label);
+    EXPECT_EQ(Platform::GrabPixel(&dlg, label.right - 2, label.bottom - 2), RGB(250, 230, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Updates its controls when the modal loop is idle, as dialogs with command UI do.
+class IdleDialog : public GuardedDialog {
+public:
+    int kicks = 0;
+    bool applyEnabled = true;
+    void OnUpdateApply(CCmdUI* ui) { ui->Enable(FALSE); }
+    LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        ++kicks;
+        UpdateDialogControls(this, FALSE);
+        applyEnabled = GetDlgItem(IDC_APPLY)->IsWindowEnabled() != FALSE;
+        EndDialog(IDOK);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(IdleDialog, GuardedDialog)
+    ON_UPDATE_COMMAND_UI(IDC_APPLY, OnUpdateApply)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+TEST(CDialogModal, TheIdleLoopUpdatesTheCommandUi)
+{
+    IdleDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.kicks, 1);
+    EXPECT_FALSE(dlg.applyEnabled);
+}
+
+} // namespace

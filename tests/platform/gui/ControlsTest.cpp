@@ -11,6 +11,7 @@
 #include "platform/gui/CStatusBar.h"
 #include "platform/gui/CWinApp.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     std::vector<std::string> heard;
     std::vector<NMLISTVIEW> changes;
     std::vector<int> drawnItems;
+    std::vector<int> drawnRows;
+    int rowWidth = 0;
 
     BOOL CreateHost() { return CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0); }
     void OnComboChange() { heard.push_back("combo selchange"); }
@@ -45,6 +48,12 @@ public:
     void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 24; }
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override
     {
+        if (id == IDC_LISTVIEW && dis->CtlType == ODT_LISTVIEW) {
+            drawnRows.push_back(static_cast<int>(dis->itemID));
+            rowWidth = dis->rcItem.right - dis->rcItem.left;
+            CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(128, 0, 128));
+            return;
+        }
         if (id == IDC_DRAWNCOMBO && dis->CtlType == ODT_COMBOBOX) {
             drawnItems.push_back(static_cast<int>(dis->itemID));
             CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 128, 0));
@@ -141,6 +150,28 @@ TEST(CListCtrl, ReportRowsAndTheirNotifications)
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_ALL), -1);
+}
+
+TEST(CListCtrl, OwnerDrawnRowsArePaintedWholeByTheParent)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 300, 200), &host, IDC_LISTVIEW));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "eins");
+    list.InsertItem(1, "zwei");
+    std::string path = ScreenshotFolder() + "/gui-owner-drawn-list.png";
+    ASSERT_TRUE(Platform::GrabWindowToPng(&host, path.c_str()));
+    std::vector<int> rows = host.drawnRows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{0, 1})); // one call per row, not per column
+    EXPECT_GE(host.rowWidth, 160);
+    CRect item;
+    ASSERT_TRUE(list.GetItemRect(0, &item, 0));
+    EXPECT_EQ(item.Height(), 24); // measured by the parent
 }
 
 TEST(CListBox, StringsAndTheirData)
