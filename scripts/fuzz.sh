@@ -30,7 +30,15 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# The targets' scratch files, in memory when the machine has it.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch="$(mktemp -d -p /dev/shm receipts-fuzz-XXXXXX)"
+else
+  scratch="$work/scratch"
+  mkdir -p "$scratch"
+fi
+export FUZZ_SCRATCH="$scratch"
+trap 'rm -rf "$work" "$scratch"' EXIT
 mkdir -p "$findings"
 
 run_target() {
@@ -48,6 +56,7 @@ run_target() {
   fi
 }
 
+passed=0
 failed=0
 pids=()
 for target in "${targets[@]}"; do
@@ -55,6 +64,11 @@ for target in "${targets[@]}"; do
   pids+=($!)
 done
 for pid in "${pids[@]}"; do
-  wait "$pid" || failed=1
+  if wait "$pid"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
