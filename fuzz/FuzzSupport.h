@@ -30,8 +30,12 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        // Memory-backed when the machine has it: every input becomes a file.
-        std::string base = std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        // FUZZ_SCRATCH when set (scripts/fuzz.sh removes it afterwards: libFuzzer
+        // ends without running destructors), else memory-backed when the machine
+        // has it, since every input becomes a file.
+        const char* given = std::getenv("FUZZ_SCRATCH");
+        std::string base = given && *given ? given
+            : std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string tmpl = base + "/receipts-fuzz-XXXXXX";
         if (mkdtemp(tmpl.data()))
             m_path = tmpl;

@@ -164,10 +164,18 @@ bool ContainsFiltered(const CString& text, std::string_view part, const FoldedBy
             ++j;
         return j == m;
     };
+    if (end < 16) {
+        for (size_t i = 0; i < end; ++i)
+            if ((h[i] | first.fold) == first.value && matchesAt(i))
+                return true;
+        return false;
+    }
     const Bytes16 firstFold(first.fold), firstValue(first.value), lastFold(last.fold), lastValue(last.value);
-    size_t i = 0;
-    // Both loads stay inside the text: the last byte read is h[i + 15 + m - 1].
-    for (; i + 16 <= end; i += 16) {
+    // The starts i to i + 15; both loads stay inside the text (the last byte
+    // read is h[i + 15 + m - 1]). The last step goes back to end - 16 and may
+    // look at some starts twice.
+    for (size_t i = 0;; i += 16) {
+        i = std::min(i, end - 16);
         const Bytes16 heads(h + i, stdx::element_aligned);
         const Bytes16 tails(h + i + m - 1, stdx::element_aligned);
         const auto fits = ((heads | firstFold) == firstValue) && ((tails | lastFold) == lastValue);
@@ -175,15 +183,14 @@ bool ContainsFiltered(const CString& text, std::string_view part, const FoldedBy
             for (int k = stdx::find_first_set(fits); k < 16; ++k)
                 if (fits[k] && matchesAt(i + static_cast<size_t>(k)))
                     return true;
+        if (i + 16 >= end)
+            return false;
     }
-    for (; i < end; ++i)
-        if ((h[i] | first.fold) == first.value && matchesAt(i))
-            return true;
-    return false;
 }
 
 // The search text made ready for every receipt of one search of the list:
-// lowered, its skip table, and the amounts it can be found in.
+// lowered, the bytes its places are looked for by, and the amounts it can be
+// found in.
 struct PreparedSearch {
     // What it was made from.
     std::string text;

@@ -384,6 +384,25 @@ TEST_F(TolvaneTest, MatchesFindsLongerTextsAsTheObviousSearch)
     EXPECT_FALSE(r.Matches("kd.-nr. 10124"));
 }
 
+// Every piece of a long field is found wherever it starts (the search looks at
+// sixteen starts at a time and at the last ones again), and a piece with one
+// byte changed only where the obvious search finds it too.
+TEST_F(TolvaneTest, MatchesFindsEveryPieceOfALongField)
+{
+    CTolvane r;
+    const std::string notes = "Gebucht auf Konto 4930, Kostenstelle Verwaltung \xC4nderung";
+    r.SetNotes(notes.c_str());
+    for (size_t length = 1; length <= 20; ++length) {
+        for (size_t from = 0; from + length <= notes.size(); ++from) {
+            CString piece(notes.substr(from, length));
+            MakeUpperText(piece);
+            ASSERT_TRUE(r.Matches(piece)) << piece.GetString();
+            piece.SetAt(static_cast<int>(length / 2), 'q');
+            ASSERT_EQ(r.Matches(piece) != FALSE, ObviousMatches(r, piece)) << piece.GetString();
+        }
+    }
+}
+
 // --- the editor ------------------------------------------------------------------------
 
 // An editor that records what it was shown and applies a change on OK.
