@@ -682,14 +682,12 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
 
 } // namespace Platform::Win
 
-HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy,
-                    HWND parent, UINT_PTR idOrMenu)
+// The creation record that both ways of creating a window hand to it.
+static CREATESTRUCT MakeCreateStruct(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y,
+                                     int cx, int cy, HWND parent, LPVOID param)
 {
-    if ((style & WS_CHILD) && !IsLive(parent))
-        return nullptr;
-    Platform::EnsureGuiApplication();
-    EnsureWindowSystem();
     CREATESTRUCT cs;
+    cs.lpCreateParams = param;
     cs.hwndParent = parent;
     cs.x = x;
     cs.y = y;
@@ -699,6 +697,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     cs.dwExStyle = exStyle;
     cs.lpszName = windowName;
     cs.lpszClass = className;
+    return cs;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, UINT_PTR idOrMenu)
+{
+    if ((style & WS_CHILD) && !IsLive(parent))
+        return nullptr;
+    Platform::EnsureGuiApplication();
+    EnsureWindowSystem();
+    CREATESTRUCT cs = MakeCreateStruct(exStyle, className, windowName, style, x, y, cx, cy, parent, nullptr);
     return Platform::Win::CreateFor(nullptr, cs, idOrMenu);
 }
 
@@ -783,17 +792,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         return FALSE;
     Platform::EnsureGuiApplication();
     EnsureWindowSystem();
-    CREATESTRUCT cs;
-    cs.lpCreateParams = param;
-    cs.hwndParent = parent;
-    cs.x = x;
-    cs.y = y;
-    cs.cx = cx;
-    cs.cy = cy;
-    cs.style = static_cast<LONG>(style);
-    cs.dwExStyle = exStyle;
-    cs.lpszName = windowName;
-    cs.lpszClass = className;
+    CREATESTRUCT cs = MakeCreateStruct(exStyle, className, windowName, style, x, y, cx, cy, parent, param);
     if (!PreCreateWindow(cs))
         return FALSE;
     return Platform::Win::CreateFor(this, cs, idOrMenu) != nullptr;
