@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -453,18 +454,16 @@ CrashTrialResult RunCrashTrials(int trials, uint64_t seed)
     return result;
 }
 
-ConcurrencyResult RunConcurrency(int processes, int operations, uint64_t seed)
+namespace {
+
+// Starts processes that all begin their body at the same moment (a start pipe
+// holds them back until every one exists) and returns their exit codes.
+std::vector<int> RunTogether(int processes, const std::function<int(int)>& body)
 {
-    ConcurrencyResult result;
-    result.processes = processes;
-    result.operationsPerProcess = operations;
-    ScratchDir dir;
-    if (!dir.Ok())
-        return result;
-    const std::string path = dir.Path("tolvane.vdt");
+    std::vector<int> codes;
     int start[2];
     if (pipe(start) != 0)
-        return result;
+        return codes;
     std::vector<pid_t> children;
     for (int p = 0; p < processes; ++p) {
         pid_t pid = Fork();
@@ -475,25 +474,41 @@ ConcurrencyResult RunConcurrency(int processes, int operations, uint64_t seed)
             char go = 0;
             if (read(start[0], &go, 1) != 1)
                 _exit(254);
-            Journal journal(dir.Path("journal" + std::to_string(p)));
-            WorkloadOptions options;
-            options.owner = p + 1;
-            options.seed = seed + static_cast<uint64_t>(p) * 7919u;
-            options.operations = operations;
-            options.targetLive = 100;
-            options.verifyReads = true;
-            int failures = RunWorkload(path, journal, options);
-            _exit(std::min(failures, 250));
+            _exit(std::min(body(p), 250));
         }
         children.push_back(pid);
     }
     close(start[0]);
-    // All start at the same moment.
     std::string go(children.size(), 'g');
     (void)!write(start[1], go.data(), go.size());
     close(start[1]);
-    for (pid_t pid : children) {
-        int code = WaitFor(pid);
+    for (pid_t pid : children)
+        codes.push_back(WaitFor(pid));
+    return codes;
+}
+
+} // namespace
+
+ConcurrencyResult RunConcurrency(int processes, int operations, uint64_t seed)
+{
+    ConcurrencyResult result;
+    result.processes = processes;
+    result.operationsPerProcess = operations;
+    ScratchDir dir;
+    if (!dir.Ok())
+        return result;
+    const std::string path = dir.Path("tolvane.vdt");
+    const std::vector<int> codes = RunTogether(processes, [&](int p) {
+        Journal journal(dir.Path("journal" + std::to_string(p)));
+        WorkloadOptions options;
+        options.owner = p + 1;
+        options.seed = seed + static_cast<uint64_t>(p) * 7919u;
+        options.operations = operations;
+        options.targetLive = 100;
+        options.verifyReads = true;
+        return RunWorkload(path, journal, options);
+    });
+    for (int code : codes) {
         result.failedOperations += code;
         if (code != 0)
             result.report += "a process ended with " + std::to_string(code) + " failed operations or reads\n";
@@ -548,46 +563,26 @@ SettingsResult RunSettingsConcurrency(int processes, int keys)
     if (!dir.Ok())
         return result;
     BaseFolder base(dir.Path());
-    int start[2];
-    if (pipe(start) != 0)
-        return result;
-    std::vector<pid_t> children;
-    for (int p = 0; p < processes; ++p) {
-        pid_t pid = Fork();
-        if (pid < 0)
-            break;
-        if (pid == 0) {
-            close(start[1]);
-            char go = 0;
-            if (read(start[0], &go, 1) != 1)
-                _exit(254);
-            Journal journal(dir.Path("journal" + std::to_string(p)));
-            CZalStammdaten settings;
-            int failures = 0;
-            for (int k = 0; k < keys; ++k) {
-                std::string key = SettingsKey(p, k);
-                std::string value = std::to_string(k * 31 + p);
-                // Half into the common section, half into the computer's.
-                BOOL ok = k % 2 == 0 ? settings.WriteString(key.c_str(), value.c_str())
-                                     : settings.WriteComputerString(key.c_str(), value.c_str());
-                if (ok)
-                    journal.Ack('S', k, static_cast<uint64_t>(k * 31 + p));
-                else
-                    ++failures;
-            }
-            _exit(std::min(failures, 250));
+    const std::vector<int> codes = RunTogether(processes, [&](int p) {
+        Journal journal(dir.Path("journal" + std::to_string(p)));
+        CZalStammdaten settings;
+        int failures = 0;
+        for (int k = 0; k < keys; ++k) {
+            std::string key = SettingsKey(p, k);
+            std::string value = std::to_string(k * 31 + p);
+            // Half into the common section, half into the computer's.
+            BOOL ok = k % 2 == 0 ? settings.WriteString(key.c_str(), value.c_str())
+                                 : settings.WriteComputerString(key.c_str(), value.c_str());
+            if (ok)
+                journal.Ack('S', k, static_cast<uint64_t>(k * 31 + p));
+            else
+                ++failures;
         }
-        children.push_back(pid);
-    }
-    close(start[0]);
-    std::string go(children.size(), 'g');
-    (void)!write(start[1], go.data(), go.size());
-    close(start[1]);
-    for (pid_t pid : children) {
-        int code = WaitFor(pid);
+        return failures;
+    });
+    for (int code : codes)
         if (code != 0)
             result.report += "a writer ended with " + std::to_string(code) + " refused writes\n";
-    }
     ++result.runs;
     CZalStammdaten settings;
     for (int p = 0; p < processes; ++p) {
