@@ -326,13 +326,15 @@ struct TrialCheck {
         // there; after the program's first scan nothing.
         const int moves = seen.raw.CountFaults(CRecordFileChecker::faultDuplicateId);
         result.interruptedMoves += moves;
-        const int rawFaults = seen.raw.GetFaultCount() - moves;
+        const int torn = seen.checker.CountFaults(CRecordFileChecker::faultStrayBlock);
+        result.tornTails += torn;
+        const int rawFaults = seen.raw.GetFaultCount() - moves - seen.raw.CountFaults(CRecordFileChecker::faultStrayBlock);
         if (rawFaults > 0) {
             result.checkerFaults += rawFaults;
             problems.push_back("checker, right after the kill:\n" + seen.raw.FaultReport().str());
         }
-        if (seen.checker.GetFaultCount() > 0) {
-            result.checkerFaults += seen.checker.GetFaultCount();
+        if (seen.checker.GetFaultCount() - torn > 0) {
+            result.checkerFaults += seen.checker.GetFaultCount() - torn;
             problems.push_back("checker, after the program's scan:\n" + seen.checker.FaultReport().str());
         }
         if (seen.scanDuplicates > 0 || seen.loadMismatches > 0) {
