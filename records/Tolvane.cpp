@@ -51,9 +51,8 @@ const CaseTables& GetCaseTables()
 // Whether the text, lower-cased, contains the already lower-cased part. The
 // candidates come from memchr over each byte that lowers to the part's byte at
 // anchor (a rare one where it has such); only those places are compared byte by byte.
-bool ContainsLowered(const CString& text, std::string_view part, size_t anchor, const CaseTables& t)
+bool ContainsLowered(std::string_view s, std::string_view part, size_t anchor, const CaseTables& t)
 {
-    const std::string& s = text.str();
     const size_t m = part.size();
     if (m == 0)
         return true;
@@ -145,12 +144,11 @@ struct FoldedByte {
 // Sixteen places of the part at a time, by its first and its last byte: only
 // where both fit is a place compared in full. A field takes a few steps of a
 // vector compare where a memchr per form or a byte-wise search take many.
-bool ContainsFiltered(const CString& text, std::string_view part, const FoldedByte& first, const FoldedByte& last,
+bool ContainsFiltered(std::string_view s, std::string_view part, const FoldedByte& first, const FoldedByte& last,
     const CaseTables& t)
 {
     namespace stdx = std::experimental;
     using Bytes16 = stdx::fixed_size_simd<unsigned char, 16>;
-    const std::string& s = text.str();
     const size_t m = part.size();
     if (s.size() < m)
         return false;
@@ -207,7 +205,7 @@ struct PreparedSearch {
     FoldedByte last;
     std::optional<CAmountTextPattern> amounts;
 
-    bool Contains(const CString& field, const CaseTables& t) const
+    bool Contains(std::string_view field, const CaseTables& t) const
     {
         return filtered ? ContainsFiltered(field, part, first, last, t) : ContainsLowered(field, part, anchor, t);
     }
@@ -268,8 +266,67 @@ CTolvane::CTolvane(NumberOnly)
     m_numberOnly = true;
 }
 
+CTolvane::CTolvane(const CTolvane& other)
+    : CVarData(other)
+{
+    CopyFields(other);
+}
+
+CTolvane& CTolvane::operator=(const CTolvane& other)
+{
+    if (this != &other) {
+        CVarData::operator=(other);
+        CopyFields(other);
+    }
+    return *this;
+}
+
+void CTolvane::CopyFields(const CTolvane& other)
+{
+    other.TakeTexts();
+    m_textsKept = false;
+    m_numberOnly = other.m_numberOnly;
+    m_number = other.m_number;
+    m_vatRate = other.m_vatRate;
+    m_gross = other.m_gross;
+    m_stampId = other.m_stampId;
+    m_date = other.m_date;
+    m_payer = other.m_payer;
+    m_purpose = other.m_purpose;
+    m_place = other.m_place;
+    m_notes = other.m_notes;
+    m_secondDate = other.m_secondDate;
+    m_title = other.m_title;
+}
+
+void CTolvane::CopyKeptTexts() const
+{
+    CString* fields[kTextCount] = {&m_payer, &m_purpose, &m_place, &m_notes, &m_title};
+    for (int i = 0; i < kTextCount; ++i)
+        if (m_kept[i].length >= 0)
+            fields[i]->str().assign(m_kept[i].text, static_cast<size_t>(m_kept[i].length));
+    m_textsKept = false;
+}
+
+// Inline: a scan loads five texts for every receipt it gives.
+[[gnu::always_inline]] inline void CTolvane::ExchangeText(CVarBuffer& buffer, CString& field, KeptText& kept)
+{
+    if (m_textsKept && buffer.TakeKeptString(kept.text, kept.length))
+        return;
+    kept.length = -1;
+    buffer.ExchangeString(field);
+}
+
+std::string_view CTolvane::ViewOf(int text, const CString& field) const
+{
+    const KeptText& kept = m_kept[text];
+    return m_textsKept && kept.length >= 0 ? std::string_view(kept.text, static_cast<size_t>(kept.length))
+                                           : std::string_view(field.str());
+}
+
 void CTolvane::Clear()
 {
+    m_textsKept = false;
     CVarData::Clear();
     m_number = 0;
     m_date.SetToToday();
@@ -287,23 +344,29 @@ void CTolvane::Clear()
 void CTolvane::Serialize(CVarBuffer& buffer)
 {
     CVarData::Serialize(buffer);
+    if (buffer.IsStoring())
+        TakeTexts();
+    else
+        m_textsKept = false;
     buffer.ExchangeInt(m_number);
     if (m_numberOnly && !buffer.IsStoring())
         return;
     buffer.ExchangeDate(m_date);
     buffer.ExchangeInt(m_vatRate);
     buffer.ExchangeInt(m_gross);
-    buffer.ExchangeString(m_payer);
-    buffer.ExchangeString(m_purpose);
-    buffer.ExchangeString(m_place);
-    buffer.ExchangeString(m_notes);
+    m_textsKept = !buffer.IsStoring() && buffer.AreBytesKept();
+    ExchangeText(buffer, m_payer, m_kept[kPayer]);
+    ExchangeText(buffer, m_purpose, m_kept[kPurpose]);
+    ExchangeText(buffer, m_place, m_kept[kPlace]);
+    ExchangeText(buffer, m_notes, m_kept[kNotes]);
     buffer.ExchangeDate(m_secondDate);
     buffer.ExchangeInt(m_stampId);
-    buffer.ExchangeString(m_title);
+    ExchangeText(buffer, m_title, m_kept[kTitle]);
 }
 
 BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults)
 {
+    TakeTexts();
     CStammdaten settings;
     const bool isNew = GetRecordId() == 0;
 
@@ -387,9 +450,21 @@ BOOL CTolvane::Matches(const CString& text) const
 {
     const CaseTables& tables = GetCaseTables();
     const PreparedSearch& search = PrepareSearch(text, tables);
-    for (const CString* field : {&m_payer, &m_purpose, &m_notes, &m_place, &m_title})
-        if (search.Contains(*field, tables))
+    const KeptText& payer = m_kept[kPayer];
+    const KeptText& notes = m_kept[kNotes];
+    if (m_textsKept && payer.length >= 0 && m_kept[kPurpose].length >= 0 && m_kept[kPlace].length >= 0
+        && notes.length >= 0) {
+        // Kept, payer to notes lie one after the other with a zero byte between
+        // them, which no search text contains: one search finds what four would.
+        const std::string_view texts(payer.text, static_cast<size_t>(notes.text + notes.length - payer.text));
+        if (search.Contains(texts, tables) || search.Contains(ViewOf(kTitle, m_title), tables))
             return TRUE;
+    } else {
+        const CString* fields[kTextCount] = {&m_payer, &m_purpose, &m_place, &m_notes, &m_title};
+        for (int i : {kPayer, kPurpose, kNotes, kPlace, kTitle})
+            if (search.Contains(ViewOf(i, *fields[i]), tables))
+                return TRUE;
+    }
 
     // The amounts as FormatAmount shows them, decided from their digits.
     const CAmountTextPattern& amounts = *search.amounts;

@@ -8,30 +8,36 @@
 #include "foundation/DateValue.h"
 #include "platform/core/CString.h"
 
+#include <string_view>
+
 class CWnd;
 
 class CTolvane : public CVarData {
 public:
     CTolvane();
+    // A copy holds its own texts, also of a receipt a scan just loaded.
+    CTolvane(const CTolvane& other);
+    CTolvane& operator=(const CTolvane& other);
 
     // Number, rate, gross and stamp 0, texts empty, both dates today.
     void Clear() override;
     void Serialize(CVarBuffer& buffer) override;
+    void DetachFromScanWindow() override { TakeTexts(); }
 
     CDateValue GetDate() const { return m_date; }
     void SetDate(const CDateValue& date) { m_date = date; }
-    CString GetPayer() const { return m_payer; }
-    void SetPayer(const char* payer) { m_payer = payer; }
+    CString GetPayer() const { TakeTexts(); return m_payer; }
+    void SetPayer(const char* payer) { TakeTexts(); m_payer = payer; }
     // Lines separated by CR LF.
-    CString GetPurpose() const { return m_purpose; }
-    void SetPurpose(const char* purpose) { m_purpose = purpose; }
-    CString GetPlace() const { return m_place; }
-    void SetPlace(const char* place) { m_place = place; }
+    CString GetPurpose() const { TakeTexts(); return m_purpose; }
+    void SetPurpose(const char* purpose) { TakeTexts(); m_purpose = purpose; }
+    CString GetPlace() const { TakeTexts(); return m_place; }
+    void SetPlace(const char* place) { TakeTexts(); m_place = place; }
     // Lines separated by CR LF.
-    CString GetNotes() const { return m_notes; }
-    void SetNotes(const char* notes) { m_notes = notes; }
-    CString GetTitle() const { return m_title; }
-    void SetTitle(const char* title) { m_title = title; }
+    CString GetNotes() const { TakeTexts(); return m_notes; }
+    void SetNotes(const char* notes) { TakeTexts(); m_notes = notes; }
+    CString GetTitle() const { TakeTexts(); return m_title; }
+    void SetTitle(const char* title) { TakeTexts(); m_title = title; }
     // Set to today by Clear and kept in the file; nothing else reads it.
     CDateValue GetSecondDate() const { return m_secondDate; }
 
@@ -64,12 +70,33 @@ private:
     // stored receipt and needs nothing else.
     explicit CTolvane(NumberOnly);
 
+    // The texts of a receipt that a scan loaded stay where they lie in the
+    // scan window until they are asked for: the list's search reads them
+    // there, and most receipts it looks at are never shown.
+    struct KeptText {
+        const char* text = nullptr;
+        int length = -1; // -1: the field holds the text
+    };
+    enum { kPayer, kPurpose, kPlace, kNotes, kTitle, kTextCount };
+    void TakeTexts() const
+    {
+        if (m_textsKept)
+            CopyKeptTexts();
+    }
+    void CopyKeptTexts() const;
+    // The text where it lies, kept or in its field.
+    std::string_view ViewOf(int text, const CString& field) const;
+    void ExchangeText(CVarBuffer& buffer, CString& field, KeptText& kept);
+    void CopyFields(const CTolvane& other);
+
     bool m_numberOnly = false;
+    mutable bool m_textsKept = false;
+    KeptText m_kept[kTextCount];
     CDateValue m_date;
-    CString m_payer;
-    CString m_purpose;
-    CString m_place;
-    CString m_notes;
+    mutable CString m_payer;
+    mutable CString m_purpose;
+    mutable CString m_place;
+    mutable CString m_notes;
     CDateValue m_secondDate;
-    CString m_title;
+    mutable CString m_title;
 };

@@ -46,6 +46,70 @@ bool IsStorableType(int type)
     return type >= 1 && type <= 255;
 }
 
+// The block goes on the record of the block before it.
+bool Continues(const BYTE* before, const BYTE* block)
+{
+    return before[CVarBase::kInUse] != 0 && block[CVarBase::kInUse] != 0
+        && GetDWord(before + CVarBase::kRecordId) == GetDWord(block + CVarBase::kRecordId)
+        && before[CVarBase::kBlockCountByte] == block[CVarBase::kBlockCountByte]
+        && before[CVarBase::kRecordType] == block[CVarBase::kRecordType]
+        && before[CVarBase::kBlockIndex] + 1 == block[CVarBase::kBlockIndex];
+}
+
+// The kernel stores a write page by page, and a copy of the program killed
+// during a write leaves its first pages written and the rest as it was. A write
+// of zeros (a delete, the freeing of a moved record) so cut short leaves a
+// record's later blocks without their start; a write of a new record, its start
+// without all of its later blocks.
+constexpr ULONGLONG kPageSize = 4096;
+
+bool IsPlausibleHeader(const BYTE* block)
+{
+    DWORD id = GetDWord(block + CVarBase::kRecordId);
+    return block[CVarBase::kInUse] == 1 && block[CVarBase::kRecordType] != 0 && id != 0
+        && id <= CVarBase::kHighestPlausibleId;
+}
+
+// A later block of a record as this store writes it.
+bool IsLeftoverTail(const BYTE* block)
+{
+    return IsPlausibleHeader(block) && block[CVarBase::kBlockIndex] != 0
+        && block[CVarBase::kBlockIndex] < block[CVarBase::kBlockCountByte];
+}
+
+// The start of a record of several blocks as this store writes it.
+bool IsNewWriteStart(const BYTE* block)
+{
+    return IsPlausibleHeader(block) && block[CVarBase::kBlockIndex] == 0 && block[CVarBase::kBlockCountByte] > 1;
+}
+
+// The blocks of a record start's run that a write of a new record cut short
+// wrote: those that continue the start up to a free block, or up to the end of
+// a file that ends at a page boundary. 0 when the run is whole or ends otherwise.
+int CutNewWriteLength(const BYTE* blocks, int available, bool fileEndsAtPage)
+{
+    if (!IsNewWriteStart(blocks))
+        return 0;
+    const int count = blocks[CVarBase::kBlockCountByte];
+    int whole = 1;
+    while (whole < count && whole < available && Continues(blocks + (whole - 1) * kBlock, blocks + whole * kBlock))
+        ++whole;
+    if (whole >= count)
+        return 0;
+    const bool free = whole < available ? blocks[whole * kBlock + CVarBase::kInUse] == 0 : fileEndsAtPage;
+    return free ? whole : 0;
+}
+
+// The block before a tail of the record id is free, of another record, or the
+// last block of that record's shorter form: what a cut write of zeros leaves.
+// A start of the id that wants more blocks is a rewrite in place whose new form
+// was cut short; its old tail is left for the checker to report.
+bool EndsItsRun(const BYTE* before, DWORD id)
+{
+    return before[CVarBase::kInUse] == 0 || GetDWord(before + CVarBase::kRecordId) != id
+        || before[CVarBase::kBlockIndex] + 1 >= before[CVarBase::kBlockCountByte];
+}
+
 // Opens the store for the length of a scope.
 class OpenGuard {
 public:
@@ -309,6 +373,8 @@ void CVarBase::ClearMaps()
     m_highestId = 0;
     m_mapValid = FALSE;
     m_duplicateStarts.clear();
+    m_strayStarts.clear();
+    m_brokenStarts.clear();
 }
 
 // Keeps the derived lookups exact: the lowest block of every id, and every
@@ -387,6 +453,10 @@ BOOL CVarBase::BuildBlockMap()
     m_typeMap.SetSize(n);
     bool ok = n > 0;
     m_freeHint = n;
+    BYTE previous[kRecordId + 4] = {}; // the leading bytes of the block before
+    // The record start being followed, and how many of its blocks are still to come.
+    int runStart = 0;
+    int runMissing = 0;
     for (int i = 0; ok && i < n;) {
         int count = std::min<int>(kWindowBlocks, n - i);
         if (!ReadBlocks(i, count, window.get())) {
@@ -402,6 +472,22 @@ BOOL CVarBase::BuildBlockMap()
             DWORD id = inUse ? GetDWord(block + kRecordId) : 0;
             ids[b] = id;
             types[b] = inUse ? block[kRecordType] : 0;
+            const bool continuesPrevious = b > 1 && Continues(previous, block);
+            if (b > 0 && !continuesPrevious && IsLeftoverTail(block) && (b == 1 || EndsItsRun(previous, id)))
+                m_strayStarts.emplace_back(id, b);
+            if (runMissing > 0) {
+                if (continuesPrevious)
+                    --runMissing;
+                else if (!inUse)
+                    m_brokenStarts.emplace_back(m_blockMap.GetAt(runStart), runStart);
+                if (!continuesPrevious)
+                    runMissing = 0;
+            }
+            if (b > 0 && IsNewWriteStart(block)) {
+                runStart = b;
+                runMissing = block[kBlockCountByte] - 1;
+            }
+            std::memcpy(previous, block, sizeof previous);
             if (b == 0)
                 continue; // the header's bytes, never a record
             if (id == 0) {
@@ -416,6 +502,9 @@ BOOL CVarBase::BuildBlockMap()
         }
         i += count;
     }
+    // A write cut short at the end of the file leaves it ending at a page boundary.
+    if (ok && runMissing > 0 && m_file.GetLength() % kPageSize == 0)
+        m_brokenStarts.emplace_back(m_blockMap.GetAt(runStart), runStart);
     m_freeHint = std::max(m_freeHint, 1);
     m_mapValid = ok;
     return ok;
@@ -542,17 +631,96 @@ BOOL CVarBase::ResolveDuplicates()
     return TRUE;
 }
 
+// What a killed copy's cut write left (see IsLeftoverTail) is, looked at again
+// under the header lock and the lock of its range (so that no insert, move or
+// rewrite is in progress anywhere), zeroed: the tail of a write of zeros as that
+// write meant to, the start of a new record as if it had never been written.
+// Lookups, scans and free-run searches would otherwise take it for a record,
+// and its blocks would never be free again.
+BOOL CVarBase::ResolveCutWrites()
+{
+    if (m_strayStarts.empty() && m_brokenStarts.empty())
+        return TRUE;
+    std::vector<std::pair<DWORD, int>> strays;
+    std::vector<std::pair<DWORD, int>> broken;
+    strays.swap(m_strayStarts);
+    broken.swap(m_brokenStarts);
+    OpenGuard open(*this);
+    if (!open)
+        return FALSE;
+    BYTE header[kHeaderSize];
+    if (!ReadHeader(header))
+        return FALSE;
+    bool changed = false;
+    std::vector<BYTE> blocks;
+    // Locks n blocks from `from`, reads them and zeroes those of them that
+    // `pick` chooses (a count from `first`).
+    auto zeroUnderLock = [&](int from, int n, int first, DWORD id, auto pick) {
+        ULONGLONG offset = static_cast<ULONGLONG>(from) * kBlock;
+        ULONGLONG length = static_cast<ULONGLONG>(n) * kBlock;
+        if (!LockRange(offset, length, TRUE))
+            return;
+        blocks.assign(static_cast<size_t>(n) * kBlock, 0);
+        const int count = ReadBlocks(from, n, blocks.data()) ? pick(blocks.data()) : 0;
+        if (count > 0) {
+            std::vector<BYTE> zeros(static_cast<size_t>(count) * kBlock, 0);
+            changed = WriteBlocks(first, count, zeros.data(), id) || changed;
+        }
+        UnlockRange(offset, length, TRUE);
+    };
+    for (const auto& [id, block] : strays) {
+        // With the block before it (never the header, whose lock this process
+        // holds), which tells whether the record still starts further down.
+        BYTE first[kBlockSize];
+        if (!ReadBlocks(block, 1, first) || !IsLeftoverTail(first) || GetDWord(first + kRecordId) != id)
+            continue;
+        const int from = block > 1 ? block - 1 : block;
+        const int n = first[kBlockCountByte] - first[kBlockIndex] + (block - from);
+        zeroUnderLock(from, n, block, id, [&, id = id, block = block](const BYTE* read) {
+            const BYTE* start = read + static_cast<size_t>(block - from) * kBlock;
+            if (!IsLeftoverTail(start) || GetDWord(start + kRecordId) != id)
+                return 0;
+            if (from < block && (Continues(read, start) || !EndsItsRun(read, id)))
+                return 0;
+            int tail = 1;
+            for (int k = block - from + 1; k < n && Continues(read + (k - 1) * kBlock, read + k * kBlock); ++k)
+                ++tail;
+            return tail;
+        });
+    }
+    const bool fileEndsAtPage = m_file.GetLength() % static_cast<LONGLONG>(kPageSize) == 0;
+    const int fileBlocks = GetBlockCount();
+    for (const auto& [id, block] : broken) {
+        Run run = ReadRun(block, id);
+        if (!run.start || run.whole >= run.count)
+            continue;
+        zeroUnderLock(block, run.count, block, id, [&, id = id, block = block](const BYTE* read) {
+            if (GetDWord(read + kRecordId) != id)
+                return 0;
+            return CutNewWriteLength(read, std::min(run.count, fileBlocks - block), fileEndsAtPage);
+        });
+    }
+    ReleaseHeader(header, FALSE);
+    if (changed)
+        m_mapValid = FALSE;
+    return TRUE;
+}
+
 BOOL CVarBase::EnsureMap()
 {
     if (!m_mapValid && !BuildBlockMap())
         return FALSE;
-    if (m_duplicateStarts.empty())
+    if (m_duplicateStarts.empty() && m_strayStarts.empty() && m_brokenStarts.empty())
         return TRUE;
     ResolveDuplicates();
+    ResolveCutWrites();
     if (!m_mapValid && !BuildBlockMap())
         return FALSE;
-    // What is still doubled is not a leftover of a move; the checker reports it.
+    // What is still doubled or cut is not a leftover of a killed write; the
+    // checker reports it.
     m_duplicateStarts.clear();
+    m_strayStarts.clear();
+    m_brokenStarts.clear();
     return TRUE;
 }
 
@@ -757,10 +925,13 @@ BOOL CVarBase::RewriteRecord(CVarData& record)
     return TRUE;
 }
 
-void CVarBase::LoadRecord(CVarData& record, const BYTE* blocks, int c, int first)
+void CVarBase::LoadRecord(CVarData& record, const BYTE* blocks, int c, int first, bool kept)
 {
     CVarBuffer buffer(CVarBuffer::load);
-    buffer.LoadBlocks(blocks, c);
+    if (kept)
+        buffer.LoadKeptBlocks(blocks, c);
+    else
+        buffer.LoadBlocks(blocks, c);
     record.m_blockCount = c;
     record.m_recordId = static_cast<int>(GetDWord(blocks + kRecordId));
     record.m_firstBlock = first;
@@ -838,6 +1009,8 @@ BOOL CVarBase::RemoveFile()
 
 void CVarBase::EndScanState(CVarData& record)
 {
+    if (record.m_scanWindow)
+        record.DetachFromScanWindow();
     if (record.m_scanStore)
         record.m_scanStore->Close();
     record.m_scanStore = nullptr;
@@ -847,7 +1020,7 @@ void CVarBase::EndScanState(CVarData& record)
     record.m_windowCount = 0;
     record.m_scanBlock = 0;
     record.m_scanIds.Clear();
-    record.m_scanSawDuplicate = false;
+    record.m_scanSawLeftover = false;
 }
 
 BOOL CVarBase::ScanNext(CVarData& record)
@@ -873,6 +1046,7 @@ BOOL CVarBase::ScanNext(CVarData& record)
         int current = record.m_scanBlock;
         if (current < record.m_windowFirst || current >= record.m_windowFirst + record.m_windowCount) {
             int n = std::min<int>(kWindowBlocks, limit - current);
+            record.DetachFromScanWindow();
             if (!FetchWindow(window, current, n))
                 break;
             record.m_windowFirst = current;
@@ -904,32 +1078,53 @@ BOOL CVarBase::ScanNext(CVarData& record)
             }
         }
 
+        // A later block of a record that the walk meets without its start (the
+        // tail of a write of zeros cut short by a kill) is no record, and its
+        // count says nothing about where the next record starts.
+        if (IsLeftoverTail(block)) {
+            record.m_scanSawLeftover = true;
+            record.m_scanBlock = current + 1;
+            continue;
+        }
         int count = std::max<int>(1, block[kBlockCountByte]);
         if (block[kRecordType] == type && block[kInUse] != 0) {
-            // A record this scan gave already (the second copy of a move that a
-            // killed copy of the program left, or of a move running elsewhere)
-            // is not given twice.
-            if (!record.m_scanIds.Insert(GetDWord(block + kRecordId))) {
-                record.m_scanSawDuplicate = record.m_scanSawDuplicate || block[kBlockIndex] == 0;
-                record.m_scanBlock = current + count;
-                continue;
-            }
             if (current + count > record.m_windowFirst + record.m_windowCount) {
                 int n = std::max(count, std::min<int>(kWindowBlocks, limit - current));
+                record.DetachFromScanWindow();
                 if (!FetchWindow(window, current, n))
                     break;
                 record.m_windowFirst = current;
                 record.m_windowCount = n;
                 block = window;
             }
-            LoadRecord(record, block, count, current);
+            // The start of a new record whose write a kill cut short is no record
+            // either; its written later blocks are passed as tails.
+            if (count > 1) {
+                const int available = std::min(count, limit - current);
+                const bool endsAtPage = available < count && m_file.GetLength() % static_cast<LONGLONG>(kPageSize) == 0;
+                if (CutNewWriteLength(block, available, endsAtPage) > 0) {
+                    record.m_scanSawLeftover = true;
+                    record.m_scanBlock = current + 1;
+                    continue;
+                }
+            }
+            // A record this scan gave already (the second copy of a move that a
+            // killed copy of the program left, or of a move running elsewhere)
+            // is not given twice.
+            if (!record.m_scanIds.Insert(GetDWord(block + kRecordId))) {
+                record.m_scanSawLeftover = record.m_scanSawLeftover || block[kBlockIndex] == 0;
+                record.m_scanBlock = current + count;
+                continue;
+            }
+            LoadRecord(record, block, count, current, true);
             record.m_scanBlock = current + count;
             return TRUE;
         }
         record.m_scanBlock = current + count;
     }
-    if (record.m_scanSawDuplicate) {
-        // Removed at once: deleting the copy the scan gave would bring the other back.
+    if (record.m_scanSawLeftover) {
+        // Removed at once: deleting the copy the scan gave would bring the other
+        // back, and the leftovers of cut writes would stay until a lookup.
         m_mapValid = FALSE;
         EnsureMap();
     }

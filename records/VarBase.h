@@ -147,10 +147,13 @@ public:
 private:
     BOOL ReadRecordAt(CVarData& record, int first, DWORD wantedId);
     // Loads the record from its c blocks, the first of which is at block first.
-    static void LoadRecord(CVarData& record, const BYTE* blocks, int c, int first);
+    // With kept, the blocks are the record's scan window (CVarBuffer::LoadKeptBlocks).
+    static void LoadRecord(CVarData& record, const BYTE* blocks, int c, int first, bool kept = false);
     // Reads the blocks appended since the map was built (by this or another copy).
     BOOL ExtendBlockMap(int end);
-    // Builds the map when it is not valid and resolves the duplicates its build found.
+    // Zeroes what writes cut short by a kill left (see the .cpp).
+    BOOL ResolveCutWrites();
+    // Builds the map when it is not valid and resolves the leftovers its build found.
     BOOL EnsureMap();
     // Notes a record start whose id the map already holds.
     void NoteStart(int block, const BYTE* bytes);
@@ -190,6 +193,10 @@ private:
     DWORD m_highestId = 0;
     // Record starts (id, block) of ids the map already held when they were read.
     std::vector<std::pair<DWORD, int>> m_duplicateStarts;
+    // First blocks (id, block) of runs of later record blocks found without
+    // their start, and record starts found without all of their later blocks.
+    std::vector<std::pair<DWORD, int>> m_strayStarts;
+    std::vector<std::pair<DWORD, int>> m_brokenStarts;
 };
 
 extern CVarBase g_VarBase;

@@ -28,6 +28,10 @@ public:
     virtual void Serialize(CVarBuffer& buffer);
     // g_VarBase.
     virtual CVarBase& GetStore();
+    // A record that kept loaded texts where they lie in its scan window (see
+    // CVarBuffer::LoadKeptBlocks) copies them now: the window is about to be
+    // read again or freed.
+    virtual void DetachFromScanWindow() {}
 
     BOOL Insert();
     BOOL Load(int id);
@@ -92,7 +96,7 @@ private:
         std::unordered_set<DWORD> m_others;
     };
     ScanIds m_scanIds;
-    bool m_scanSawDuplicate = false;
+    bool m_scanSawLeftover = false;
     int m_recordType = 0;
     int m_firstBlock = 0;
     int m_blockCount = 0;

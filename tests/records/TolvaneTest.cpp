@@ -361,6 +361,102 @@ TEST_F(TolvaneTest, MatchesAgreesWithTheObviousSearch)
     EXPECT_LT(hits, 3000);
 }
 
+// A scan leaves a receipt's texts where they lie in its window until they are
+// asked for; copies, changes, stores and the end of the scan must not notice.
+TEST_F(TolvaneTest, ScannedReceiptsKeepTheirTextsThroughCopiesChangesAndTheEndOfTheScan)
+{
+    auto text = [](const char* field, int i) {
+        CString s;
+        s.Format("%s %d", field, i);
+        return s;
+    };
+    auto expectTexts = [&](const CTolvane& r, int i, const char* place) {
+        EXPECT_EQ(r.GetPayer(), text("payer", i));
+        EXPECT_EQ(r.GetPurpose(), text("purpose", i));
+        EXPECT_EQ(r.GetPlace(), place ? CString(place) : text("place", i));
+        EXPECT_EQ(r.GetNotes(), text("notes", i));
+        EXPECT_EQ(r.GetTitle(), text("title", i));
+    };
+    // More receipts than one scan window holds.
+    const int count = CVarBase::kWindowBlocks + 10;
+    for (int i = 0; i < count; ++i) {
+        CTolvane r;
+        r.m_number = i;
+        r.SetPayer(text("payer", i));
+        r.SetPurpose(text("purpose", i));
+        r.SetPlace(text("place", i));
+        r.SetNotes(text("notes", i));
+        r.SetTitle(text("title", i));
+        ASSERT_TRUE(r.Insert());
+    }
+    std::vector<CTolvane> copies;
+    CTolvane assigned;
+    CTolvane scanned;
+    int n = 0;
+    while (scanned.Next()) {
+        ASSERT_EQ(scanned.m_number, n);
+        if (n % 100 == 0 || n == CVarBase::kWindowBlocks - 2)
+            copies.push_back(scanned);
+        if (n == 5)
+            assigned = scanned;
+        if (n == 7) {
+            scanned.SetPlace("changed");
+            ASSERT_TRUE(scanned.Update());
+        }
+        ++n;
+    }
+    ASSERT_EQ(n, count);
+    expectTexts(scanned, count - 1, nullptr);
+    expectTexts(assigned, 5, nullptr);
+    for (const CTolvane& copy : copies)
+        expectTexts(copy, copy.m_number, nullptr);
+    CTolvane changed;
+    CTolvane probe;
+    while (probe.Next())
+        if (probe.m_number == 7)
+            changed = probe;
+    expectTexts(changed, 7, "changed");
+}
+
+// Matches reads the texts of a scanned receipt where they lie; it must find
+// what it finds in the copied texts.
+TEST_F(TolvaneTest, ScannedReceiptsMatchAsTheObviousSearch)
+{
+    const std::string alphabet = "aAzZ\xE4\xC4\xFF\x9F 0147,-";
+    std::mt19937 random(11);
+    auto randomText = [&](size_t maxLength) {
+        std::string s(random() % (maxLength + 1), ' ');
+        for (char& c : s)
+            c = alphabet[random() % alphabet.size()];
+        return CString(s);
+    };
+    std::vector<CString> searches;
+    for (int i = 0; i < 400; ++i) {
+        CTolvane r;
+        r.m_number = i;
+        r.SetPayer(randomText(30));
+        r.SetPurpose(randomText(30));
+        r.SetNotes(randomText(30));
+        r.SetPlace(randomText(6));
+        r.SetTitle(randomText(6));
+        ASSERT_TRUE(r.Insert());
+        // Pieces across the borders of neighbouring texts must not be found.
+        CString joined = r.GetPayer() + r.GetPurpose();
+        const int from = std::max(0, r.GetPayer().GetLength() - 2);
+        searches.push_back(i % 3 == 0 ? joined.Mid(from, 4) : randomText(3));
+    }
+    int hits = 0;
+    CTolvane r;
+    while (r.Next()) {
+        const CString& search = searches[static_cast<size_t>(r.m_number)];
+        const bool found = r.Matches(search) != FALSE; // before any text is copied
+        const bool expected = ObviousMatches(r, search);
+        hits += expected ? 1 : 0;
+        EXPECT_EQ(found, expected) << r.m_number << ": " << search.GetString();
+    }
+    EXPECT_GT(hits, 20);
+}
+
 // Longer search texts take other ways through the fields than short ones
 // (a skip table, or a rare byte to look for); all of them must find the same.
 TEST_F(TolvaneTest, MatchesFindsLongerTextsAsTheObviousSearch)

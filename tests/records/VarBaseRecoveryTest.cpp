@@ -5,6 +5,8 @@
 
 #include "RecordTestSupport.h"
 
+#include <algorithm>
+
 using namespace RecordTest;
 
 namespace {
@@ -69,11 +71,10 @@ TEST_F(VarBaseRecoveryTest, ASecondCopyLeftByAMoveIsShownOnceAndRemoved)
         SCOPED_TRACE(c.name);
         SetFile(c.file);
         m_store.InvalidateMap();
-        // Once, as the first copy in the file (the cut one too: the scan cannot know yet).
+        // Once, as the copy that stays (the first whole one in the file).
         Seen scanned = Scan();
-        ASSERT_EQ(scanned.size(), 2u);
-        EXPECT_EQ(scanned[0].first, 1);
-        EXPECT_EQ(scanned[1], (std::pair<int, std::string>(2, "x")));
+        std::sort(scanned.begin(), scanned.end());
+        EXPECT_EQ(scanned, (Seen{{1, c.kept}, {2, "x"}}));
         EXPECT_EQ(Faults(), 0) << "the scan removed the other copy";
         CTextRecord r(m_store);
         ASSERT_TRUE(r.Load(1));

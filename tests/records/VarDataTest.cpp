@@ -1,6 +1,7 @@
 #include "RecordTestSupport.h"
 
 #include "foundation/DateValue.h"
+#include "records/RecordFileChecker.h"
 
 #include <iterator>
 #include <random>
@@ -215,6 +216,75 @@ TEST_F(VarDataTest, TheScanZeroesImplausibleBlocksThatNothingContinues)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
+// A copy killed during a write leaves its first pages written and the rest as
+// it was: a write of zeros (a delete, the freeing of a moved record's old
+// blocks) leaves the record's later blocks, a new record's write its start.
+TEST_F(VarDataTest, WritesCutShortByAKillAreNoRecordsAndGetFreed)
+{
+    const Bytes tailOfMoved = MakeBlock(1, 1, 3, 31, 1, Bytes(248, 'x')) + MakeBlock(1, 2, 3, 31, 1, Bytes(248, 'y'));
+    const Bytes tailOfDeleted = MakeBlock(1, 1, 4, 32, 2, Bytes(248, 'x')) + MakeBlock(1, 2, 4, 32, 2, Bytes(248, 'y'));
+    const Bytes cutStart = MakeBlock(1, 0, 3, 31, 16, TextForm(9, std::string(400, 'c')));
+    Bytes fourteen;
+    std::vector<std::pair<int, int>> fourteenScanned;
+    for (int id = 1; id <= 14; ++id) {
+        fourteen += RecordBlocks(31, static_cast<DWORD>(id), TextForm(id, "r"));
+        fourteenScanned.emplace_back(id, id);
+    }
+    // A rewrite in place to a shorter form, cut after its first block.
+    const Bytes cutShrink = MakeBlock(1, 0, 2, 31, 1, TextForm(3, std::string(300, 'n')))
+        + MakeBlock(1, 1, 3, 31, 1, Bytes(248, 'o')) + MakeBlock(1, 2, 3, 31, 1, Bytes(248, 'o'));
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<std::pair<int, int>> scanned;
+        int loadId;
+        bool loads;
+        Bytes after;
+        bool clean; // the checker finds nothing then
+    };
+    const Case cases[] = {
+        {"tail of a moved record below its new place", Header(2) + tailOfMoved + RecordBlocks(31, 1, TextForm(5, "moved")),
+         {{1, 5}}, 1, true, Header(2) + FreeBlock() + FreeBlock() + RecordBlocks(31, 1, TextForm(5, "moved")), true},
+        {"tail of a deleted record of another type before a record",
+         Header(4) + RecordBlocks(31, 1, TextForm(6, "a")) + tailOfDeleted + RecordBlocks(31, 3, TextForm(7, "c")),
+         {{1, 6}, {3, 7}}, 3, true,
+         Header(4) + RecordBlocks(31, 1, TextForm(6, "a")) + FreeBlock() + FreeBlock() + RecordBlocks(31, 3, TextForm(7, "c")),
+         true},
+        {"tail right after the header", Header(3) + tailOfDeleted.substr(256), {}, 2, false, Header(3) + FreeBlock(), true},
+        {"start of a new record before free blocks", Header(3) + RecordBlocks(31, 1, TextForm(6, "a")) + cutStart + FreeBlock(),
+         {{1, 6}}, 16, false, Header(3) + RecordBlocks(31, 1, TextForm(6, "a")) + FreeBlock() + FreeBlock(), true},
+        {"start of a new record where the file ends at a page", Header(17) + fourteen + cutStart,
+         fourteenScanned, 16, false, Header(17) + fourteen + FreeBlock(), true},
+        {"start of a shorter form before its old tail", Header(2) + cutShrink, {{1, 3}}, 1, true, Header(2) + cutShrink, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFile(c.file);
+        CVarBase store(m_path.c_str());
+        std::vector<std::pair<int, int>> scanned;
+        CTextRecord r(store);
+        while (r.Next())
+            scanned.emplace_back(r.GetRecordId(), r.m_number);
+        EXPECT_EQ(scanned, c.scanned);
+        EXPECT_EQ(FirstDifference(File(), c.after), ""); // removed when the scan ended
+        SetFile(c.file);
+        CVarBase fresh(m_path.c_str());
+        CTextRecord loaded(fresh);
+        EXPECT_EQ(loaded.Load(c.loadId) != FALSE, c.loads);
+        EXPECT_EQ(FirstDifference(File(), c.after), ""); // and by a lookup
+        CRecordFileChecker checker;
+        checker.CheckFile(m_path.c_str());
+        EXPECT_EQ(checker.GetFaultCount() == 0, c.clean) << checker.FaultReport().GetString();
+    }
+    // A tail whose start is still there is part of its record and stays.
+    SetFile(Header(2) + RecordBlocks(31, 1, TextForm(8, std::string(600, 'L'))));
+    CTextRecord whole(m_store);
+    ASSERT_TRUE(whole.Load(1));
+    EXPECT_EQ(whole.m_text, std::string(600, 'L').c_str());
+    EXPECT_EQ(FirstDifference(File(), Header(2) + RecordBlocks(31, 1, TextForm(8, std::string(600, 'L')))), "");
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
 TEST_F(VarDataTest, RecordsOfAnOlderLayoutLoadTheMissingFieldsEmpty)
 {
     CReceiptV1 old(m_store);
@@ -329,7 +399,7 @@ TEST_F(VarDataTest, DamagedFilesGiveClearResults)
          nullptr},
         {"in-use block of count 0", Header(3) + MakeBlock(1, 0, 0, 31, 1, TextForm(4, "zero")) + RecordBlocks(31, 2, TextForm(5, "x")),
          {{1, 4}, {2, 5}}, 1, true, "zero"},
-        {"stray middle block", Header(10) + MakeBlock(1, 5, 7, 31, 9, TextForm(6, "stray")), {{9, 6}}, 9, false, ""},
+        {"stray middle block", Header(10) + MakeBlock(1, 5, 7, 31, 9, TextForm(6, "stray")), {}, 9, false, ""},
         {"block count past the end", Header(2) + MakeBlock(1, 0, 255, 31, 1, TextForm(8, "far")), {{1, 8}}, 1, true, "far"},
         {"in-use flag without a type", Header(2) + MakeBlock(1, 0, 1, 0, 1, TextForm(8, "none")), {}, 1, false, ""},
     };

@@ -16,9 +16,9 @@ TEST(CrashTrials, EveryAcknowledgedRecordSurvivesSigkill)
     CrashTrialResult r = RunCrashTrials(trials, seed);
     std::printf("crash trials: %d run, %d operations acknowledged, %d faulty trials (checker faults %d, lost %d, "
                 "back after delete %d, unexpected %d, duplicated %d), %d interrupted moves left a second copy "
-                "until the next start, %d torn writes left a block without its record start, seed %llu\n",
+                "until the next start, %d writes cut short left a part of a record, seed %llu\n",
                 r.trials, r.operationsAcknowledged, r.faultyTrials, r.checkerFaults, r.lost, r.resurrected,
-                r.unexpected, r.duplicated, r.interruptedMoves, r.tornTails, static_cast<unsigned long long>(seed));
+                r.unexpected, r.duplicated, r.interruptedMoves, r.cutWrites, static_cast<unsigned long long>(seed));
     for (const std::string& report : r.reports)
         std::printf("%s\n", report.c_str());
     EXPECT_EQ(r.trials, trials);

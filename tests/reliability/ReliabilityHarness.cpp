@@ -322,19 +322,22 @@ struct TrialCheck {
 
     void Run()
     {
-        // Right after the kill only the second copy of a moving record may be
-        // there; after the program's first scan nothing.
+        // Right after the kill only the second copy of a moving record, or what
+        // a write the kill cut short left (a record's tail without its start, a
+        // start without its tail), may be there; after the program's first scan
+        // and lookups nothing.
         const int moves = seen.raw.CountFaults(CRecordFileChecker::faultDuplicateId);
         result.interruptedMoves += moves;
-        const int torn = seen.checker.CountFaults(CRecordFileChecker::faultStrayBlock);
-        result.tornTails += torn;
-        const int rawFaults = seen.raw.GetFaultCount() - moves - seen.raw.CountFaults(CRecordFileChecker::faultStrayBlock);
+        const int torn = seen.raw.CountFaults(CRecordFileChecker::faultStrayBlock)
+            + seen.raw.CountFaults(CRecordFileChecker::faultRunBroken);
+        result.cutWrites += torn;
+        const int rawFaults = seen.raw.GetFaultCount() - moves - torn;
         if (rawFaults > 0) {
             result.checkerFaults += rawFaults;
             problems.push_back("checker, right after the kill:\n" + seen.raw.FaultReport().str());
         }
-        if (seen.checker.GetFaultCount() - torn > 0) {
-            result.checkerFaults += seen.checker.GetFaultCount() - torn;
+        if (seen.checker.GetFaultCount() > 0) {
+            result.checkerFaults += seen.checker.GetFaultCount();
             problems.push_back("checker, after the program's scan:\n" + seen.checker.FaultReport().str());
         }
         if (seen.scanDuplicates > 0 || seen.loadMismatches > 0) {

@@ -120,10 +120,10 @@ struct CrashTrialResult {
     // A grown record moves to new blocks before its old ones are freed; a kill
     // in between leaves it twice on disk until the next start removes one copy.
     int interruptedMoves = 0;
-    // A kill can tear a multi-block write at a page boundary; a record's later
-    // block may then stay in use without its start (a leaked block, not a lost
-    // record). Counted apart until the store frees such blocks.
-    int tornTails = 0;
+    // A kill can cut a write short at a page boundary: a record's later blocks
+    // stay without their start, or a new record's start without its later
+    // blocks, until the next start frees them.
+    int cutWrites = 0;
     int checkerFaults = 0;
     int lost = 0;          // acknowledged, then missing or not as acknowledged
     int resurrected = 0;   // acknowledged as deleted, then back
