@@ -96,6 +96,11 @@ CString GetCurrencySymbol(const char* text)
     return CurrencyText();
 }
 
+const CString& GetCurrencySymbolRef()
+{
+    return CurrencyText();
+}
+
 CString FormatAmount(int cents)
 {
     return FormatWithSeparator(cents, " ") + GetCurrencySymbol();

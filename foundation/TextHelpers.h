@@ -19,6 +19,8 @@ void Utf8ToAnsiInPlace(CString& text);
 CString GetDecimalSeparator();
 // A non-null text replaces the currency text ("EUR" at start); returns the currency text.
 CString GetCurrencySymbol(const char* text = nullptr);
+// The currency text itself, for loops that only compare it with one they keep.
+const CString& GetCurrencySymbolRef();
 // Cents as "123,45 EUR" with the current currency text.
 CString FormatAmount(int cents);
 // Hundredths as "19,00", followed by a blank and the unit when the unit is not empty.

@@ -178,7 +178,7 @@ bool ContainsFiltered(std::string_view s, std::string_view part, const FoldedByt
         const Bytes16 tails(h + i + m - 1, stdx::element_aligned);
         const auto fits = ((heads | firstFold) == firstValue) && ((tails | lastFold) == lastValue);
         if (stdx::any_of(fits))
-            for (int k = stdx::find_first_set(fits); k < 16; ++k)
+            for (int k = stdx::find_first_set(fits), lastFit = stdx::find_last_set(fits); k <= lastFit; ++k)
                 if (fits[k] && matchesAt(i + static_cast<size_t>(k)))
                     return true;
         if (i + 16 >= end)
@@ -229,11 +229,11 @@ const PreparedSearch& PrepareSearch(const CString& text, const CaseTables& t)
 {
     thread_local PreparedSearch prepared;
     thread_local bool made = false;
-    const CString separator = GetDecimalSeparator();
-    const CString currency = GetCurrencySymbol();
-    if (made && SameBytes(prepared.text, text.str()) && SameBytes(prepared.separator, separator.str())
-        && SameBytes(prepared.currency, currency.str()))
+    // The separator never changes; the currency can, with the settings.
+    const CString& currency = GetCurrencySymbolRef();
+    if (made && SameBytes(prepared.text, text.str()) && SameBytes(prepared.currency, currency.str()))
         return prepared;
+    const CString separator = GetDecimalSeparator();
     prepared.text = text.str();
     prepared.separator = separator.str();
     prepared.currency = currency.str();

@@ -710,12 +710,17 @@ BOOL CVarBase::EnsureMap()
 {
     if (!m_mapValid && !BuildBlockMap())
         return FALSE;
-    if (m_duplicateStarts.empty() && m_strayStarts.empty() && m_brokenStarts.empty())
-        return TRUE;
-    ResolveDuplicates();
-    ResolveCutWrites();
-    if (!m_mapValid && !BuildBlockMap())
-        return FALSE;
+    // Until nothing changes: a block zeroed can make another one a leftover (a
+    // start whose next block was another record's stray tail, say). Every round
+    // that changes something frees at least one block.
+    while (!m_duplicateStarts.empty() || !m_strayStarts.empty() || !m_brokenStarts.empty()) {
+        ResolveDuplicates();
+        ResolveCutWrites();
+        if (m_mapValid)
+            break;
+        if (!BuildBlockMap())
+            return FALSE;
+    }
     // What is still doubled or cut is not a leftover of a killed write; the
     // checker reports it.
     m_duplicateStarts.clear();

@@ -107,23 +107,14 @@ void CVarBuffer::ExchangeOtherString(CString& text)
     m_cursor += length + 1;
 }
 
-void CVarBuffer::ExchangeDate(CDateValue& date)
+void CVarBuffer::ExchangeOtherDate(CDateValue& date)
 {
     if (!Fits(4))
         return;
     int packed = m_storing ? PackDate(date.GetStoredDay(), date.GetMonth(), date.GetYear()) : 0;
     ExchangeInt(packed);
-    if (m_storing)
-        return;
-    DWORD v = static_cast<DWORD>(packed);
-    int day = static_cast<int>(v & 0xFF);
-    int month = static_cast<int>((v >> 8) & 0xFF);
-    int year = static_cast<int>(v >> 16);
-    // Day 32 passes on purpose: stored dates have always been read that way.
-    if (day >= 1 && day <= 32 && month >= 1 && month <= 12 && year >= 1 && year <= 2999)
-        date.SetRaw(day, month, year);
-    else
-        date.SetRaw(0, 0, 0);
+    if (!m_storing)
+        LoadPackedDate(date, packed);
 }
 
 void CVarBuffer::ExchangeDateTime(CDateTimeValue& value)

@@ -2,6 +2,7 @@
 // byte layout is described in VarBase.h.
 #pragma once
 
+#include "foundation/DateValue.h"
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-class CDateValue;
 class CDateTimeValue;
 
 class CVarBuffer {
@@ -67,7 +67,17 @@ public:
         ExchangeOtherString(text);
     }
     // day | month << 8 | year << 16, 0 for an empty date.
-    void ExchangeDate(CDateValue& date);
+    void ExchangeDate(CDateValue& date)
+    {
+        // Inline for a date inside the loaded bytes, as ExchangeInt.
+        if (!m_storing && m_cursor + 4 <= m_used) {
+            int packed;
+            ExchangeInt(packed);
+            LoadPackedDate(date, packed);
+            return;
+        }
+        ExchangeOtherDate(date);
+    }
     // The packed date and the packed time hour | minute << 8 | second << 16.
     void ExchangeDateTime(CDateTimeValue& value);
     // A count and that many strings.
@@ -143,6 +153,19 @@ private:
     // The cases of ExchangeInt and ExchangeString but the one each handles inline.
     void ExchangeOtherInt(int& value);
     void ExchangeOtherString(CString& text);
+    void ExchangeOtherDate(CDateValue& date);
+    static void LoadPackedDate(CDateValue& date, int packed)
+    {
+        const DWORD v = static_cast<DWORD>(packed);
+        const int day = static_cast<int>(v & 0xFF);
+        const int month = static_cast<int>((v >> 8) & 0xFF);
+        const int year = static_cast<int>(v >> 16);
+        // Day 32 passes on purpose: stored dates have always been read that way.
+        if (day >= 1 && day <= 32 && month >= 1 && month <= 12 && year >= 1 && year <= 2999)
+            date.SetRaw(day, month, year);
+        else
+            date.SetRaw(0, 0, 0);
+    }
 
     // Reads beyond m_used see zeros, as if the buffer had been zeroed; only the
     // bytes below m_used are ever touched, so no 60,000-byte clearing per record.
