@@ -89,7 +89,7 @@ struct StoreData {
             r.SetPurpose("B\xFCromaterial und Porto\r\nRechnung vom Lieferanten");
             r.SetPlace(kPlaces[i % 4]);
             r.SetNotes("Gebucht auf Konto 4930, Kostenstelle Verwaltung\r\nBeleg gepr\xFC" "ft und abgelegt");
-            r.m_stampId = i % 5;
+            r.SetStampId(i % 5);
             r.SetTitle(i % 2 ? "Tolvane" : "Beleg");
             Check(r.Insert(), "store insert");
             for (const char* text : kSearchTexts)

@@ -87,10 +87,10 @@ CString AmountText(long long cents)
 
 void DrawStampOf(const CTolvane& receipt, CPrintDocument& doc, int X, int Y)
 {
-    if (receipt.m_stampId <= 0)
+    if (receipt.GetStampId() <= 0)
         return;
     CStempel stamp;
-    if (stamp.Load(receipt.m_stampId))
+    if (stamp.Load(receipt.GetStampId()))
         DrawStamp(stamp, doc, X + kStampLeft, Y + kStampTop);
 }
 

@@ -19,6 +19,11 @@
 
 namespace {
 
+// Where the texts start in a receipt's payload (after number, date, rate and
+// gross), and so in its block.
+constexpr int kRestStart = 16;
+constexpr int kRestOffset = CVarBuffer::kPayloadOffset + kRestStart;
+
 // The case tables of the 1252 bytes, so that the search lowers each byte as it
 // compares instead of copying and lowering every field of every receipt.
 struct CaseTables {
@@ -186,6 +191,18 @@ bool ContainsFiltered(std::string_view s, std::string_view part, const FoldedByt
     }
 }
 
+// The bytes up to the last 16 that are not all zero (a receipt's zero padding,
+// in which no search text can be found), for a length of at least 16.
+size_t UsedLength(const char* bytes, size_t length)
+{
+    namespace stdx = std::experimental;
+    using Bytes16 = stdx::fixed_size_simd<unsigned char, 16>;
+    while (length >= 16
+           && stdx::all_of(Bytes16(reinterpret_cast<const unsigned char*>(bytes) + length - 16, stdx::element_aligned) == 0))
+        length -= 16;
+    return length;
+}
+
 // The search text made ready for every receipt of one search of the list:
 // lowered, the bytes its places are looked for by, and the amounts it can be
 // found in.
@@ -283,50 +300,41 @@ CTolvane& CTolvane::operator=(const CTolvane& other)
 
 void CTolvane::CopyFields(const CTolvane& other)
 {
-    other.TakeTexts();
-    m_textsKept = false;
+    other.TakeRest();
+    m_keptBlock = nullptr;
     m_numberOnly = other.m_numberOnly;
     m_number = other.m_number;
     m_vatRate = other.m_vatRate;
     m_gross = other.m_gross;
-    m_stampId = other.m_stampId;
     m_date = other.m_date;
     m_payer = other.m_payer;
     m_purpose = other.m_purpose;
     m_place = other.m_place;
     m_notes = other.m_notes;
     m_secondDate = other.m_secondDate;
+    m_stampId = other.m_stampId;
     m_title = other.m_title;
 }
 
-void CTolvane::CopyKeptTexts() const
+void CTolvane::LoadRest() const
 {
-    CString* fields[kTextCount] = {&m_payer, &m_purpose, &m_place, &m_notes, &m_title};
-    for (int i = 0; i < kTextCount; ++i)
-        if (m_kept[i].length >= 0)
-            fields[i]->str().assign(m_kept[i].text, static_cast<size_t>(m_kept[i].length));
-    m_textsKept = false;
-}
-
-// Inline: a scan loads five texts for every receipt it gives.
-[[gnu::always_inline]] inline void CTolvane::ExchangeText(CVarBuffer& buffer, CString& field, KeptText& kept)
-{
-    if (m_textsKept && buffer.TakeKeptString(kept.text, kept.length))
-        return;
-    kept.length = -1;
-    buffer.ExchangeString(field);
-}
-
-std::string_view CTolvane::ViewOf(int text, const CString& field) const
-{
-    const KeptText& kept = m_kept[text];
-    return m_textsKept && kept.length >= 0 ? std::string_view(kept.text, static_cast<size_t>(kept.length))
-                                           : std::string_view(field.str());
+    CVarBuffer buffer(CVarBuffer::load);
+    buffer.LoadBlocks(m_keptBlock, 1);
+    m_keptBlock = nullptr;
+    // Past the fields loaded already, which may have been changed since.
+    int skipped = 0;
+    CDateValue skippedDate;
+    buffer.ExchangeInt(skipped);
+    buffer.ExchangeDate(skippedDate);
+    buffer.ExchangeInt(skipped);
+    buffer.ExchangeInt(skipped);
+    // The receipt itself was never const: only its loading was put off.
+    const_cast<CTolvane*>(this)->SerializeRest(buffer);
 }
 
 void CTolvane::Clear()
 {
-    m_textsKept = false;
+    m_keptBlock = nullptr;
     CVarData::Clear();
     m_number = 0;
     m_date.SetToToday();
@@ -345,28 +353,36 @@ void CTolvane::Serialize(CVarBuffer& buffer)
 {
     CVarData::Serialize(buffer);
     if (buffer.IsStoring())
-        TakeTexts();
+        TakeRest();
     else
-        m_textsKept = false;
+        m_keptBlock = nullptr;
     buffer.ExchangeInt(m_number);
     if (m_numberOnly && !buffer.IsStoring())
         return;
     buffer.ExchangeDate(m_date);
     buffer.ExchangeInt(m_vatRate);
     buffer.ExchangeInt(m_gross);
-    m_textsKept = !buffer.IsStoring() && buffer.AreBytesKept();
-    ExchangeText(buffer, m_payer, m_kept[kPayer]);
-    ExchangeText(buffer, m_purpose, m_kept[kPurpose]);
-    ExchangeText(buffer, m_place, m_kept[kPlace]);
-    ExchangeText(buffer, m_notes, m_kept[kNotes]);
+    if (!buffer.IsStoring() && buffer.AreBytesKept()) {
+        m_keptBlock = buffer.GetKeptBlock();
+        return;
+    }
+    SerializeRest(buffer);
+}
+
+void CTolvane::SerializeRest(CVarBuffer& buffer)
+{
+    buffer.ExchangeString(m_payer);
+    buffer.ExchangeString(m_purpose);
+    buffer.ExchangeString(m_place);
+    buffer.ExchangeString(m_notes);
     buffer.ExchangeDate(m_secondDate);
     buffer.ExchangeInt(m_stampId);
-    ExchangeText(buffer, m_title, m_kept[kTitle]);
+    buffer.ExchangeString(m_title);
 }
 
 BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults)
 {
-    TakeTexts();
+    TakeRest();
     CStammdaten settings;
     const bool isNew = GetRecordId() == 0;
 
@@ -450,21 +466,18 @@ BOOL CTolvane::Matches(const CString& text) const
 {
     const CaseTables& tables = GetCaseTables();
     const PreparedSearch& search = PrepareSearch(text, tables);
-    const KeptText& payer = m_kept[kPayer];
-    const KeptText& notes = m_kept[kNotes];
-    if (m_textsKept && payer.length >= 0 && m_kept[kPurpose].length >= 0 && m_kept[kPlace].length >= 0
-        && notes.length >= 0) {
-        // Kept, payer to notes lie one after the other with a zero byte between
-        // them, which no search text contains: one search finds what four would.
-        const std::string_view texts(payer.text, static_cast<size_t>(notes.text + notes.length - payer.text));
-        if (search.Contains(texts, tables) || search.Contains(ViewOf(kTitle, m_title), tables))
-            return TRUE;
-    } else {
-        const CString* fields[kTextCount] = {&m_payer, &m_purpose, &m_place, &m_notes, &m_title};
-        for (int i : {kPayer, kPurpose, kNotes, kPlace, kTitle})
-            if (search.Contains(ViewOf(i, *fields[i]), tables))
-                return TRUE;
+    if (m_keptBlock) {
+        // Every text lies inside the stored bytes after the amounts: where the
+        // search does not find it there, no text has it. Found, the texts are
+        // loaded and searched one by one (the bytes between them are no text).
+        const char* rest = reinterpret_cast<const char*>(m_keptBlock) + kRestOffset;
+        if (search.Contains(std::string_view(rest, UsedLength(rest, CVarBuffer::kPayloadSize - kRestStart)), tables))
+            TakeRest();
     }
+    if (!m_keptBlock)
+        for (const CString* field : {&m_payer, &m_purpose, &m_notes, &m_place, &m_title})
+            if (search.Contains(field->str(), tables))
+                return TRUE;
 
     // The amounts as FormatAmount shows them, decided from their digits.
     const CAmountTextPattern& amounts = *search.amounts;

@@ -8,38 +8,40 @@
 #include "foundation/DateValue.h"
 #include "platform/core/CString.h"
 
-#include <string_view>
 
 class CWnd;
 
 class CTolvane : public CVarData {
 public:
     CTolvane();
-    // A copy holds its own texts, also of a receipt a scan just loaded.
+    // A copy holds its own fields, also of a receipt a scan just loaded.
     CTolvane(const CTolvane& other);
     CTolvane& operator=(const CTolvane& other);
 
     // Number, rate, gross and stamp 0, texts empty, both dates today.
     void Clear() override;
     void Serialize(CVarBuffer& buffer) override;
-    void DetachFromScanWindow() override { TakeTexts(); }
+    void DetachFromScanWindow() override { TakeRest(); }
 
     CDateValue GetDate() const { return m_date; }
     void SetDate(const CDateValue& date) { m_date = date; }
-    CString GetPayer() const { TakeTexts(); return m_payer; }
-    void SetPayer(const char* payer) { TakeTexts(); m_payer = payer; }
+    CString GetPayer() const { TakeRest(); return m_payer; }
+    void SetPayer(const char* payer) { TakeRest(); m_payer = payer; }
     // Lines separated by CR LF.
-    CString GetPurpose() const { TakeTexts(); return m_purpose; }
-    void SetPurpose(const char* purpose) { TakeTexts(); m_purpose = purpose; }
-    CString GetPlace() const { TakeTexts(); return m_place; }
-    void SetPlace(const char* place) { TakeTexts(); m_place = place; }
+    CString GetPurpose() const { TakeRest(); return m_purpose; }
+    void SetPurpose(const char* purpose) { TakeRest(); m_purpose = purpose; }
+    CString GetPlace() const { TakeRest(); return m_place; }
+    void SetPlace(const char* place) { TakeRest(); m_place = place; }
     // Lines separated by CR LF.
-    CString GetNotes() const { TakeTexts(); return m_notes; }
-    void SetNotes(const char* notes) { TakeTexts(); m_notes = notes; }
-    CString GetTitle() const { TakeTexts(); return m_title; }
-    void SetTitle(const char* title) { TakeTexts(); m_title = title; }
+    CString GetNotes() const { TakeRest(); return m_notes; }
+    void SetNotes(const char* notes) { TakeRest(); m_notes = notes; }
+    CString GetTitle() const { TakeRest(); return m_title; }
+    void SetTitle(const char* title) { TakeRest(); m_title = title; }
     // Set to today by Clear and kept in the file; nothing else reads it.
-    CDateValue GetSecondDate() const { return m_secondDate; }
+    CDateValue GetSecondDate() const { TakeRest(); return m_secondDate; }
+    // Record id of the stamp printed on the receipt; 0 for none.
+    int GetStampId() const { TakeRest(); return m_stampId; }
+    void SetStampId(int stampId) { TakeRest(); m_stampId = stampId; }
 
     // The receipt editor. A new receipt gets the next number from the settings,
     // made unique, and with useDefaults also place, rate, purpose, stamp and
@@ -61,8 +63,6 @@ public:
     int m_vatRate = 0;
     // Cents.
     int m_gross = 0;
-    // Record id of the stamp printed on the receipt; 0 for none.
-    int m_stampId = 0;
 
 private:
     struct NumberOnly {};
@@ -70,33 +70,28 @@ private:
     // stored receipt and needs nothing else.
     explicit CTolvane(NumberOnly);
 
-    // The texts of a receipt that a scan loaded stay where they lie in the
-    // scan window until they are asked for: the list's search reads them
-    // there, and most receipts it looks at are never shown.
-    struct KeptText {
-        const char* text = nullptr;
-        int length = -1; // -1: the field holds the text
-    };
-    enum { kPayer, kPurpose, kPlace, kNotes, kTitle, kTextCount };
-    void TakeTexts() const
+    // What a receipt that a scan loaded stores after its amounts (texts,
+    // second date, stamp, title) stays where it lies in the scan window until
+    // it is asked for: the list's search looks at it there, and most receipts
+    // it looks at are never shown.
+    void TakeRest() const
     {
-        if (m_textsKept)
-            CopyKeptTexts();
+        if (m_keptBlock)
+            LoadRest();
     }
-    void CopyKeptTexts() const;
-    // The text where it lies, kept or in its field.
-    std::string_view ViewOf(int text, const CString& field) const;
-    void ExchangeText(CVarBuffer& buffer, CString& field, KeptText& kept);
+    void LoadRest() const;
+    void SerializeRest(CVarBuffer& buffer);
     void CopyFields(const CTolvane& other);
 
     bool m_numberOnly = false;
-    mutable bool m_textsKept = false;
-    KeptText m_kept[kTextCount];
+    // The record's one block in the scan window while the rest is kept there.
+    mutable const BYTE* m_keptBlock = nullptr;
     CDateValue m_date;
-    mutable CString m_payer;
-    mutable CString m_purpose;
-    mutable CString m_place;
-    mutable CString m_notes;
+    CString m_payer;
+    CString m_purpose;
+    CString m_place;
+    CString m_notes;
     CDateValue m_secondDate;
-    mutable CString m_title;
+    int m_stampId = 0;
+    CString m_title;
 };

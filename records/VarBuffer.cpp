@@ -1,9 +1,5 @@
 #include "records/VarBuffer.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "foundation/DateTimeValue.h"
 #include "foundation/DateValue.h"
 
@@ -202,28 +198,4 @@ void CVarBuffer::LoadBlocks(const BYTE* blocks, int n)
     m_cursor = 0;
     m_overflow = FALSE;
     m_kept = false;
-}
-
-void CVarBuffer::FindZeros()
-{
-    static_assert(kPayloadSize == 248, "sixteen vectors of 16 bytes, the last one overlapping");
-    for (std::uint64_t& word : m_zeros)
-        word = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (int i = 0; i < 15; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + 16 * i));
-        const auto bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
-        m_zeros[i / 4] |= bits << (16 * (i % 4));
-    }
-    // Bytes 240-247, as the upper half of the 16 bytes from 232.
-    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + 232));
-    const auto bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(last, zero))));
-    m_zeros[3] |= (bits >> 8) << 48;
-#else
-    for (int b = 0; b < kPayloadSize; ++b)
-        if (m_data[b] == 0)
-            m_zeros[b / 64] |= std::uint64_t {1} << (b % 64);
-#endif
-    m_zerosFound = true;
 }

@@ -6,8 +6,6 @@
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 class CDateTimeValue;
@@ -110,46 +108,19 @@ public:
     void LoadBlocks(const BYTE* blocks, int n);
     // As LoadBlocks, from blocks that stay unchanged after loading ends until
     // the record is told otherwise (the scan window, see
-    // CVarData::DetachFromScanWindow): a record may then keep its texts where
-    // they lie instead of copying them.
+    // CVarData::DetachFromScanWindow): a record may then keep fields where
+    // they lie instead of loading them.
     void LoadKeptBlocks(const BYTE* blocks, int n)
     {
         LoadBlocks(blocks, n);
         m_kept = m_data != m_buffer;
-        m_zerosFound = false;
     }
     BOOL AreBytesKept() const { return m_kept; }
-    // Loading kept bytes: the text at the cursor where it lies, up to its zero,
-    // and the cursor past that zero. false (and nothing taken) when the text
-    // does not end inside the loaded bytes.
-    bool TakeKeptString(const char*& text, int& length)
-    {
-        if (!m_kept || m_cursor >= m_used)
-            return false;
-        // The zero bytes of the payload, found once for all of its texts: a
-        // library search per text costs more than the whole payload in vectors.
-        if (!m_zerosFound)
-            FindZeros();
-        int word = m_cursor >> 6;
-        std::uint64_t bits = m_zeros[word] & (~std::uint64_t {0} << (m_cursor & 63));
-        while (bits == 0) {
-            if (++word == kZeroWords)
-                return false;
-            bits = m_zeros[word];
-        }
-        const int zero = word * 64 + std::countr_zero(bits);
-        if (zero >= m_used)
-            return false;
-        text = reinterpret_cast<const char*>(m_data + m_cursor);
-        length = zero - m_cursor;
-        m_cursor = zero + 1;
-        return true;
-    }
+    // The one block loaded where it lies, while the bytes are kept; null otherwise.
+    const BYTE* GetKeptBlock() const { return m_kept ? m_data - kPayloadOffset : nullptr; }
 
 private:
     bool Fits(int n);
-    // Sets m_zeros: bit b % 64 of word b / 64 for every zero byte b of the kept payload.
-    void FindZeros();
     // The cases of ExchangeInt and ExchangeString but the one each handles inline.
     void ExchangeOtherInt(int& value);
     void ExchangeOtherString(CString& text);
@@ -177,7 +148,4 @@ private:
     BOOL m_storing = FALSE;
     BOOL m_overflow = FALSE;
     bool m_kept = false;
-    enum : int { kZeroWords = (kPayloadSize + 63) / 64 };
-    bool m_zerosFound = false;
-    std::uint64_t m_zeros[kZeroWords];
 };

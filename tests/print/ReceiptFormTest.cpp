@@ -134,7 +134,7 @@ TEST_F(ReceiptFormTest, EmptyFormHasFrameTitleAndLabelsOnly)
 {
     const int stamp = StoreTextStamp("Muster GmbH");
     CTolvane receipt = SampleReceipt();
-    receipt.m_stampId = stamp;
+    receipt.SetStampId(stamp);
     for (int mode : {2, 7, -1}) {
         CPrintDocument doc;
         DrawReceiptForm(receipt, doc, 320, 220, mode, TRUE);
@@ -460,7 +460,7 @@ TEST_F(ReceiptFormTest, HalfPageDrawsOneCompleteForm)
 TEST_F(ReceiptFormTest, ImageStampLiesBeneathInPdfAndOnTopInPrint)
 {
     CTolvane receipt = SampleReceipt();
-    receipt.m_stampId = StoreImageStamp("stamp.png");
+    receipt.SetStampId(StoreImageStamp("stamp.png"));
     // 240 x 116 pixels fitted: 579 x 280, centred in the box at (930, 980).
     const Element image = Shape(elementImage, 985, 980, 1564, 1260, 0);
 
@@ -480,7 +480,7 @@ TEST_F(ReceiptFormTest, ImageStampLiesBeneathInPdfAndOnTopInPrint)
 TEST_F(ReceiptFormTest, TextStampKeepsItsFontUntilTheFormEnds)
 {
     CTolvane receipt = SampleReceipt();
-    receipt.m_stampId = StoreTextStamp("Muster GmbH\nBern", "Times New Roman", 12, 0x8B0000);
+    receipt.SetStampId(StoreTextStamp("Muster GmbH\nBern", "Times New Roman", 12, 0x8B0000));
     CPrintDocument doc;
     DrawReceiptForm(receipt, doc, 320, 220, formComplete, FALSE);
     ASSERT_EQ(doc.GetElementCount(), 43);
@@ -513,7 +513,7 @@ TEST_F(ReceiptFormTest, StampThatCannotBeDrawnLeavesTheFormAlone)
     ASSERT_TRUE(missingFile.Insert());
     for (int stampId : {noFile.GetRecordId(), missingFile.GetRecordId(), 9999, -3}) {
         CTolvane receipt = SampleReceipt();
-        receipt.m_stampId = stampId;
+        receipt.SetStampId(stampId);
         for (BOOL pdf : {TRUE, FALSE}) {
             CPrintDocument doc;
             DrawReceiptForm(receipt, doc, 320, 220, formComplete, pdf);

@@ -71,7 +71,7 @@ TEST_P(ReceiptPdfTest, PdfShowsTheReceipt)
     CTolvane receipt = SampleReceipt();
     receipt.SetPayer("J\xFCrg M\xFCller");
     receipt.SetTitle("Quittung");
-    receipt.m_stampId = StoreImageStamp("stamp.png");
+    receipt.SetStampId(StoreImageStamp("stamp.png"));
     const std::string text = pdftest::PdfText(Save(receipt, "beleg.pdf"));
 
     for (const char* part : {"Quittung", "J\xC3\xBCrg M\xC3\xBC" "ller", "84,03 EUR", "15,97 EUR", "100,00 EUR",
@@ -97,7 +97,7 @@ TEST_P(ReceiptPdfTest, TextStampKeepsEveryLine)
         SetMeasureWithoutDeviceForTests(!screenFonts);
         for (int size : {8, 10, 12, 17}) {
             CTolvane receipt = SampleReceipt();
-            receipt.m_stampId = StoreTextStamp("Muster GmbH\nHauptstrasse 12\n3000 Bern\nTelefon 031 123", "Arial", size);
+            receipt.SetStampId(StoreTextStamp("Muster GmbH\nHauptstrasse 12\n3000 Bern\nTelefon 031 123", "Arial", size));
             const std::string text = pdftest::PdfText(Save(receipt, "stempel.pdf"));
             for (const char* line : {"Muster GmbH", "Hauptstrasse 12", "3000 Bern", "Telefon 031 123"})
                 EXPECT_NE(text.find(line), std::string::npos) << line << " at " << size << (screenFonts ? " screen" : "");
@@ -171,7 +171,7 @@ TEST_F(ReceiptSampleTest, WritesReceiptPagesAsPng)
 
     Set(CStammdaten::kPrintCents, 1);
     CTolvane one = Receipt();
-    one.m_stampId = StoreImageStamp("stamp.png");
+    one.SetStampId(StoreImageStamp("stamp.png"));
     WritePng(one, folder + "/receipt-sample.png");
     // The same page from the own writer, which the program uses without the engine.
     CPdfWriter::SetForceOwnWriterForTests(true);
@@ -184,8 +184,8 @@ TEST_F(ReceiptSampleTest, WritesReceiptPagesAsPng)
     CTolvane two = Receipt();
     two.SetTitle("");
     two.SetPurpose("Miete Gewerberaum\r\nM\xE4rz 2024");
-    two.m_stampId = StoreTextStamp("Muster Immobilien GmbH\nHauptstrasse 12\n3000 Bern", "Times New Roman", 12,
-                                   0x8B3A1E);
+    two.SetStampId(StoreTextStamp("Muster Immobilien GmbH\nHauptstrasse 12\n3000 Bern", "Times New Roman", 12,
+                                   0x8B3A1E));
     WritePng(two, folder + "/receipt-sample-two.png");
 }
 

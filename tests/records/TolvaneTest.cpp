@@ -48,7 +48,7 @@ CTolvane FullReceipt()
     r.SetPurpose("B\xFCromaterial\r\nPorto");
     r.SetPlace("K\xF6ln");
     r.SetNotes("Konto 4930\r\nKostenstelle 7");
-    r.m_stampId = 3;
+    r.SetStampId(3);
     r.SetTitle("Quittung");
     return r;
 }
@@ -71,7 +71,7 @@ void ExpectSameFields(const CTolvane& got, const CTolvane& expected)
     EXPECT_EQ(got.GetPlace(), expected.GetPlace());
     EXPECT_EQ(got.GetNotes(), expected.GetNotes());
     EXPECT_EQ(got.GetSecondDate(), expected.GetSecondDate());
-    EXPECT_EQ(got.m_stampId, expected.m_stampId);
+    EXPECT_EQ(got.GetStampId(), expected.GetStampId());
     EXPECT_EQ(got.GetTitle(), expected.GetTitle());
 }
 
@@ -89,7 +89,7 @@ TEST_F(TolvaneTest, ClearSetsTodayAndEmptiesEverythingElse)
     EXPECT_EQ(r.m_number, 0);
     EXPECT_EQ(r.m_vatRate, 0);
     EXPECT_EQ(r.m_gross, 0);
-    EXPECT_EQ(r.m_stampId, 0);
+    EXPECT_EQ(r.GetStampId(), 0);
     for (const CString& text : {r.GetPayer(), r.GetPurpose(), r.GetPlace(), r.GetNotes(), r.GetTitle()})
         EXPECT_TRUE(text.IsEmpty()) << text.GetString();
 }
@@ -143,7 +143,7 @@ TEST_F(TolvaneTest, ReceiptsOfAnOlderShorterLayoutLoadWithTheRestEmpty)
         EXPECT_EQ(r.GetPayer(), c.fields >= 5 ? "M\xFCller & S\xF6hne" : "");
         EXPECT_EQ(r.GetNotes(), c.fields >= 8 ? "Konto 4930\r\nKostenstelle 7" : "");
         EXPECT_EQ(r.GetSecondDate().IsEmpty(), c.fields < 9);
-        EXPECT_EQ(r.m_stampId, c.fields >= 10 ? 3 : 0);
+        EXPECT_EQ(r.GetStampId(), c.fields >= 10 ? 3 : 0);
         EXPECT_TRUE(r.GetTitle().IsEmpty());
     }
 }
@@ -604,7 +604,7 @@ TEST_F(TolvaneTest, CopiedReceiptKeepsItsFieldsButGetsAUniqueNumber)
     EXPECT_EQ(f.place, source.GetPlace());
     EXPECT_EQ(f.purpose, source.GetPurpose());
     EXPECT_EQ(f.vatRate, source.m_vatRate);
-    EXPECT_EQ(f.stampId, source.m_stampId);
+    EXPECT_EQ(f.stampId, source.GetStampId());
     EXPECT_EQ(f.title, source.GetTitle());
     EXPECT_EQ(f.titleId, 0);
     EXPECT_EQ(copy.m_number, 43);
@@ -663,7 +663,7 @@ TEST_F(TolvaneTest, ConfirmedEditorStoresTheNextDefaultsOnlyForANewReceiptWithAu
             EXPECT_EQ(r.m_gross, 2500);
             EXPECT_EQ(r.m_vatRate, 1900);
             EXPECT_EQ(r.GetNotes(), "gebucht");
-            EXPECT_EQ(r.m_stampId, 4);
+            EXPECT_EQ(r.GetStampId(), 4);
             EXPECT_EQ(r.GetTitle(), "Beleg");
         } else {
             ExpectSameFields(r, before);
