@@ -589,18 +589,28 @@ bool CVarBase::ZeroRun(int first, DWORD id)
     return ok;
 }
 
-BOOL CVarBase::ResolveDuplicates()
+BOOL CVarBase::ResolveLeftovers()
 {
-    if (m_duplicateStarts.empty())
+    if (m_duplicateStarts.empty() && m_strayStarts.empty() && m_brokenStarts.empty())
         return TRUE;
-    std::vector<std::pair<DWORD, int>> starts;
-    starts.swap(m_duplicateStarts);
     OpenGuard open(*this);
     if (!open)
         return FALSE;
     BYTE header[kHeaderSize];
     if (!ReadHeader(header))
         return FALSE;
+    const bool moved = ResolveDuplicates();
+    const bool cut = ResolveCutWrites();
+    ReleaseHeader(header, FALSE);
+    if (moved || cut)
+        m_mapValid = FALSE;
+    return TRUE;
+}
+
+bool CVarBase::ResolveDuplicates()
+{
+    std::vector<std::pair<DWORD, int>> starts;
+    starts.swap(m_duplicateStarts);
     bool changed = false;
     for (const auto& [id, block] : starts) {
         Run second = ReadRun(block, id);
@@ -625,10 +635,7 @@ BOOL CVarBase::ResolveDuplicates()
         bool keepLower = kept.whole == kept.count || second.whole < second.count;
         changed = ZeroRun(keepLower ? block : keeper, id) || changed;
     }
-    ReleaseHeader(header, FALSE);
-    if (changed)
-        m_mapValid = FALSE;
-    return TRUE;
+    return changed;
 }
 
 // What a killed copy's cut write left (see IsLeftoverTail) is, looked at again
@@ -637,20 +644,12 @@ BOOL CVarBase::ResolveDuplicates()
 // write meant to, the start of a new record as if it had never been written.
 // Lookups, scans and free-run searches would otherwise take it for a record,
 // and its blocks would never be free again.
-BOOL CVarBase::ResolveCutWrites()
+bool CVarBase::ResolveCutWrites()
 {
-    if (m_strayStarts.empty() && m_brokenStarts.empty())
-        return TRUE;
     std::vector<std::pair<DWORD, int>> strays;
     std::vector<std::pair<DWORD, int>> broken;
     strays.swap(m_strayStarts);
     broken.swap(m_brokenStarts);
-    OpenGuard open(*this);
-    if (!open)
-        return FALSE;
-    BYTE header[kHeaderSize];
-    if (!ReadHeader(header))
-        return FALSE;
     bool changed = false;
     std::vector<BYTE> blocks;
     // Locks n blocks from `from`, reads them and zeroes those of them that
@@ -700,10 +699,7 @@ BOOL CVarBase::ResolveCutWrites()
             return CutNewWriteLength(read, std::min(run.count, fileBlocks - block), fileEndsAtPage);
         });
     }
-    ReleaseHeader(header, FALSE);
-    if (changed)
-        m_mapValid = FALSE;
-    return TRUE;
+    return changed;
 }
 
 BOOL CVarBase::EnsureMap()
@@ -714,8 +710,7 @@ BOOL CVarBase::EnsureMap()
     // start whose next block was another record's stray tail, say). Every round
     // that changes something frees at least one block.
     while (!m_duplicateStarts.empty() || !m_strayStarts.empty() || !m_brokenStarts.empty()) {
-        ResolveDuplicates();
-        ResolveCutWrites();
+        ResolveLeftovers();
         if (m_mapValid)
             break;
         if (!BuildBlockMap())
@@ -887,7 +882,7 @@ BOOL CVarBase::RewriteRecord(CVarData& record)
     if (inUse && needed > held) {
         // Grown: the record moves to new blocks with the same id, then its old
         // blocks are freed, both under the header lock. A copy of the program
-        // killed in between leaves the record twice; ResolveDuplicates can tell
+        // killed in between leaves the record twice; ResolveLeftovers can tell
         // that from a move in progress only because no move runs outside the lock.
         BYTE header[kHeaderSize];
         if (!ReadHeader(header))

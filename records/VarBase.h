@@ -112,12 +112,14 @@ public:
     BOOL UnlockRange(ULONGLONG offset, ULONGLONG length, BOOL force);
 
     BOOL BuildBlockMap();
-    // Removes the second copies of records that a copy of the program killed
-    // while it moved a grown record left behind (see RewriteRecord), under the
-    // header lock, which every move holds from start to end: a copy seen there
-    // is a leftover and never a move in progress. The lower copy stays (the one
-    // loads and scans give), unless only the other one is whole.
-    BOOL ResolveDuplicates();
+    // Under the header lock, which every insert and move holds from start to
+    // end (so that what is seen there is a leftover and never a write in
+    // progress), removes what copies of the program killed during a write left
+    // behind, as the last map build found it: the second copies of moved
+    // records (see RewriteRecord; the lower copy stays, the one loads and scans
+    // give, unless only the other one is whole), and the parts of writes cut
+    // short (see the .cpp).
+    BOOL ResolveLeftovers();
 
     BOOL WriteNewRecord(CVarData& record, BOOL takeNewId);
     // First block of a free run of n blocks, or the block count (append).
@@ -151,8 +153,9 @@ private:
     static void LoadRecord(CVarData& record, const BYTE* blocks, int c, int first, bool kept = false);
     // Reads the blocks appended since the map was built (by this or another copy).
     BOOL ExtendBlockMap(int end);
-    // Zeroes what writes cut short by a kill left (see the .cpp).
-    BOOL ResolveCutWrites();
+    // The two parts of ResolveLeftovers, with the header held; true when they changed the file.
+    bool ResolveDuplicates();
+    bool ResolveCutWrites();
     // Builds the map when it is not valid and resolves the leftovers its build found.
     BOOL EnsureMap();
     // Notes a record start whose id the map already holds.

@@ -321,18 +321,22 @@ bool ObviousMatches(const CTolvane& r, const CString& text)
     return false;
 }
 
+// Up to maxLength bytes of the alphabet.
+CString RandomText(std::mt19937& random, const std::string& alphabet, size_t maxLength)
+{
+    std::string s(random() % (maxLength + 1), ' ');
+    for (char& c : s)
+        c = alphabet[random() % alphabet.size()];
+    return CString(s);
+}
+
 TEST_F(TolvaneTest, MatchesAgreesWithTheObviousSearch)
 {
     // Letters with and without a case partner (including the 1252 pairs
     // outside Latin-1), digits, the separator and the currency's letters.
     const std::string alphabet = "aAzZ\xE4\xC4\xFF\x9F\x9A\x8A\xDF\xB5 0147,-EeUuRr";
     std::mt19937 random(7);
-    auto randomText = [&](size_t maxLength) {
-        std::string s(random() % (maxLength + 1), ' ');
-        for (char& c : s)
-            c = alphabet[random() % alphabet.size()];
-        return CString(s);
-    };
+    auto randomText = [&](size_t maxLength) { return RandomText(random, alphabet, maxLength); };
     int hits = 0;
     for (int round = 0; round < 3000; ++round) {
         CTolvane r;
@@ -424,12 +428,7 @@ TEST_F(TolvaneTest, ScannedReceiptsMatchAsTheObviousSearch)
 {
     const std::string alphabet = "aAzZ\xE4\xC4\xFF\x9F 0147,-";
     std::mt19937 random(11);
-    auto randomText = [&](size_t maxLength) {
-        std::string s(random() % (maxLength + 1), ' ');
-        for (char& c : s)
-            c = alphabet[random() % alphabet.size()];
-        return CString(s);
-    };
+    auto randomText = [&](size_t maxLength) { return RandomText(random, alphabet, maxLength); };
     std::vector<CString> searches;
     for (int i = 0; i < 400; ++i) {
         CTolvane r;

@@ -30,6 +30,16 @@ protected:
         return out;
     }
 
+    // (record id, number) of every receipt in scan order, through a store of its own.
+    static std::vector<std::pair<int, int>> ScanOwn(CVarBase& store)
+    {
+        std::vector<std::pair<int, int>> out;
+        CTextRecord r(store);
+        while (r.Next())
+            out.emplace_back(r.GetRecordId(), r.m_number);
+        return out;
+    }
+
     TempDir m_dir;
     std::string m_path = m_dir.Path("tolvane.vdt");
     CVarBase m_store {m_path.c_str()};
@@ -261,11 +271,7 @@ TEST_F(VarDataTest, WritesCutShortByAKillAreNoRecordsAndGetFreed)
         SCOPED_TRACE(c.name);
         SetFile(c.file);
         CVarBase store(m_path.c_str());
-        std::vector<std::pair<int, int>> scanned;
-        CTextRecord r(store);
-        while (r.Next())
-            scanned.emplace_back(r.GetRecordId(), r.m_number);
-        EXPECT_EQ(scanned, c.scanned);
+        EXPECT_EQ(ScanOwn(store), c.scanned);
         EXPECT_EQ(FirstDifference(File(), c.after), ""); // removed when the scan ended
         SetFile(c.file);
         CVarBase fresh(m_path.c_str());
@@ -407,11 +413,7 @@ TEST_F(VarDataTest, DamagedFilesGiveClearResults)
         SCOPED_TRACE(c.name);
         SetFile(c.file);
         CVarBase store(m_path.c_str());
-        std::vector<std::pair<int, int>> scanned;
-        CTextRecord r(store);
-        while (r.Next())
-            scanned.emplace_back(r.GetRecordId(), r.m_number);
-        EXPECT_EQ(scanned, c.scanned);
+        EXPECT_EQ(ScanOwn(store), c.scanned);
 
         CTextRecord loaded(store);
         EXPECT_EQ(loaded.Load(c.loadId) != FALSE, c.loads);
