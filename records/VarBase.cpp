@@ -1087,27 +1087,32 @@ BOOL CVarBase::ScanNext(CVarData& record)
             continue;
         }
         int count = std::max<int>(1, block[kBlockCountByte]);
-        if (block[kRecordType] == type && block[kInUse] != 0) {
-            if (current + count > record.m_windowFirst + record.m_windowCount) {
-                int n = std::max(count, std::min<int>(kWindowBlocks, limit - current));
-                record.DetachFromScanWindow();
-                if (!FetchWindow(window, current, n))
-                    break;
-                record.m_windowFirst = current;
-                record.m_windowCount = n;
-                block = window;
+        const bool wanted = block[kRecordType] == type && block[kInUse] != 0;
+        // The whole record in the window: to be loaded, or to be looked at as
+        // the start of a new record whose write a kill cut short, which is no
+        // record either, of whatever type (its written later blocks are passed
+        // as tails, and what lies after them is walked as it will be once the
+        // start is removed).
+        const bool cutCandidate = count > 1 && IsNewWriteStart(block);
+        if ((wanted || cutCandidate) && current + count > record.m_windowFirst + record.m_windowCount) {
+            int n = std::max(count, std::min<int>(kWindowBlocks, limit - current));
+            record.DetachFromScanWindow();
+            if (!FetchWindow(window, current, n))
+                break;
+            record.m_windowFirst = current;
+            record.m_windowCount = n;
+            block = window;
+        }
+        if (cutCandidate) {
+            const int available = std::min(count, limit - current);
+            const bool endsAtPage = available < count && m_file.GetLength() % static_cast<LONGLONG>(kPageSize) == 0;
+            if (CutNewWriteLength(block, available, endsAtPage) > 0) {
+                record.m_scanSawLeftover = true;
+                record.m_scanBlock = current + 1;
+                continue;
             }
-            // The start of a new record whose write a kill cut short is no record
-            // either; its written later blocks are passed as tails.
-            if (count > 1) {
-                const int available = std::min(count, limit - current);
-                const bool endsAtPage = available < count && m_file.GetLength() % static_cast<LONGLONG>(kPageSize) == 0;
-                if (CutNewWriteLength(block, available, endsAtPage) > 0) {
-                    record.m_scanSawLeftover = true;
-                    record.m_scanBlock = current + 1;
-                    continue;
-                }
-            }
+        }
+        if (wanted) {
             // A record this scan gave already (the second copy of a move that a
             // killed copy of the program left, or of a move running elsewhere)
             // is not given twice.

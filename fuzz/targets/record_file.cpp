@@ -102,9 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int afterRepair = Faults(path);
     FUZZ_CHECK(afterRepair <= before.GetFaultCount(), "the repair added faults: %d before, %d after",
                before.GetFaultCount(), afterRepair);
-    const std::string repaired = Fuzz::ReadFile(path);
-    ScanAll(store, types, blocks);
-    FUZZ_CHECK(Fuzz::ReadFile(path) == repaired, "a second scan repaired again");
+    // Scans repair until nothing is left to: a copy removed when a scan ends
+    // can open the way to a block the next scan's walk repairs. Every round
+    // that changes the file zeroes a block, so it settles within the block count.
+    std::string repaired = Fuzz::ReadFile(path);
+    for (int round = 0;; ++round) {
+        FUZZ_CHECK(round <= blocks, "scans still repair after %d rounds", round);
+        ScanAll(store, types, blocks);
+        const std::string again = Fuzz::ReadFile(path);
+        const int faults = Faults(path);
+        FUZZ_CHECK(faults <= afterRepair, "a later scan added faults: %d before, %d after", afterRepair, faults);
+        if (again == repaired)
+            break;
+        repaired = again;
+    }
 
     // Load by id: the record that comes back is the one asked for. The map
     // built for it removes second copies the scan did not reach; that never
