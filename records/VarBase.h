@@ -46,7 +46,8 @@
 //                       blocks or the same id; and while a grown record moves
 //                       (its new blocks written, its old ones zeroed), so that
 //                       two copies of one record seen under it are a leftover
-//                       of a killed process
+//                       of a killed process; and while such leftovers, and
+//                       those of writes a kill cut short, are removed
 //   first*256..+n*256   around every other block read or write
 // A lock is retried every 500 ms until 5,000 ms have passed. While this process
 // holds the header lock it takes no other lock: the map build reads from block 0
