@@ -1,4 +1,5 @@
 #include "print/LayoutMapping.h"
+#include "print/Saturate.h"
 
 #include <cmath>
 #include <limits>
@@ -11,17 +12,7 @@ LayoutScreenMapping g_mapping;
 // of making the conversion undefined.
 LONG Map(LONG value, double scale, int offset)
 {
-    const double scaled = static_cast<double>(value) * scale;
-    long long truncated = 0;
-    if (std::isnan(scaled))
-        truncated = 0;
-    else if (scaled >= static_cast<double>(std::numeric_limits<int>::max()))
-        truncated = std::numeric_limits<int>::max();
-    else if (scaled <= static_cast<double>(std::numeric_limits<int>::min()))
-        truncated = std::numeric_limits<int>::min();
-    else
-        truncated = static_cast<long long>(scaled);
-    const long long sum = truncated + offset;
+    const long long sum = static_cast<long long>(SaturatingTruncate(static_cast<double>(value) * scale)) + offset;
     if (sum > std::numeric_limits<LONG>::max())
         return std::numeric_limits<LONG>::max();
     if (sum < std::numeric_limits<LONG>::min())

@@ -1,6 +1,7 @@
 #include "print/PrintDocument.h"
 #include "print/TextWrap.h"
 
+#include "print/Saturate.h"
 #include "print/TextMeasure.h"
 
 #include "platform/core/File.h"
@@ -11,19 +12,6 @@
 #include <new>
 
 namespace {
-
-// Truncates toward zero like a C cast, but saturates instead of leaving the
-// conversion undefined for values outside int.
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 int ClampToInt(long long value)
 {
@@ -231,7 +219,7 @@ SIZE CPrintDocument::GetTextWidth(const CString& text, int size, BOOL bold) cons
 
 int CPrintDocument::GetTextWidthNoDevice(const CString& text, int size) const
 {
-    return TruncateToInt(GetHelveticaTextWidth(text) * static_cast<double>(size) * 35.28 / 10000.0);
+    return SaturatingTruncate(GetHelveticaTextWidth(text) * static_cast<double>(size) * 35.28 / 10000.0);
 }
 
 SIZE CPrintDocument::GetAverageCharWidth(int size, BOOL bold) const
@@ -268,14 +256,14 @@ void CPrintDocument::FitPage(int flags, int x1, int y1, int x2, int y2)
     const double sy = targetHeight / pageHeight;
     m_scale = std::min(sx, sy);
     if (sx < sy) {
-        const int h = TruncateToInt(pageHeight * m_scale);
+        const int h = SaturatingTruncate(pageHeight * m_scale);
         if (flags & fitBottom)
             placed.top = ClampToInt(static_cast<long long>(y2) - h);
         else if (flags & fitMiddle)
             placed.top = ClampToInt(y1 + (static_cast<long long>(y2) - y1 - h) / 2);
         placed.bottom = ClampToInt(static_cast<long long>(placed.top) + h);
     } else if (sy < sx) {
-        const int w = TruncateToInt(pageWidth * m_scale);
+        const int w = SaturatingTruncate(pageWidth * m_scale);
         if (flags & fitRight)
             placed.left = ClampToInt(static_cast<long long>(x2) - w);
         else if (flags & fitCenter)

@@ -3,6 +3,7 @@
 #include "print/PrintDocument.h"
 
 #include "print/PrintJob.h"
+#include "print/Saturate.h"
 
 #include "platform/gui/CDC.h"
 #include "platform/gui/CGdiObject.h"
@@ -24,17 +25,6 @@ constexpr int kMaxFontPixels = 20000;
 // Wider pens are no lines any more, and they make the stroker crawl.
 constexpr int kMaxPenWidth = 2000;
 
-int Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 // Far beyond any sheet or screen; keeps the drawing layer's arithmetic in range.
 constexpr int kMaxDeviceCoordinate = 1 << 18;
 
@@ -42,7 +32,7 @@ int Device(int v) { return std::clamp(v, -kMaxDeviceCoordinate, kMaxDeviceCoordi
 
 int Map(int origin, int value, double scale)
 {
-    return Device(Truncate(static_cast<double>(origin) + std::trunc(static_cast<double>(value) * scale)));
+    return Device(SaturatingTruncate(static_cast<double>(origin) + std::trunc(static_cast<double>(value) * scale)));
 }
 
 COLORREF Darken(COLORREF color, int amount)
@@ -112,13 +102,13 @@ void DrawPdfPage(CPrintDocument& doc, CDC* pDC, const CPrintElement& e, const CR
         return;
     const double fit = std::min(static_cast<double>(box.Width()) / pageWidth,
                                 static_cast<double>(box.Height()) / pageHeight);
-    const int width = std::max(1, Truncate(pageWidth * fit));
-    const int height = std::max(1, Truncate(pageHeight * fit));
+    const int width = std::max(1, SaturatingTruncate(pageWidth * fit));
+    const int height = std::max(1, SaturatingTruncate(pageHeight * fit));
     // At printer resolution a whole page would take hundreds of megabytes; a
     // bounded bitmap stretched onto the page is sharp enough.
     const double bitmapFit = std::min(fit, static_cast<double>(kMaxPdfBitmapSide) / std::max(pageWidth, pageHeight));
-    const int bitmapWidth = std::max(1, Truncate(pageWidth * bitmapFit));
-    const int bitmapHeight = std::max(1, Truncate(pageHeight * bitmapFit));
+    const int bitmapWidth = std::max(1, SaturatingTruncate(pageWidth * bitmapFit));
+    const int bitmapHeight = std::max(1, SaturatingTruncate(pageHeight * bitmapFit));
 
     CDC memory;
     CBitmap bitmap;
@@ -137,7 +127,7 @@ void DrawPdfPage(CPrintDocument& doc, CDC* pDC, const CPrintElement& e, const CR
         return;
     // The label sits in a small white box at the top right of the page.
     LOGFONT lf;
-    lf.lfHeight = -std::clamp(Truncate(e.m_fontSize * 254.0 / 72.0 * doc.m_scale), 1, kMaxFontPixels);
+    lf.lfHeight = -std::clamp(SaturatingTruncate(e.m_fontSize * 254.0 / 72.0 * doc.m_scale), 1, kMaxFontPixels);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfPitchAndFamily = FF_SWISS;
@@ -205,7 +195,7 @@ void CPrintDocument::DrawElement(CDC* pDC, CPrintElement& e)
     }
     case elementText: {
         LOGFONT lf;
-        lf.lfHeight = -std::clamp(Truncate(e.m_fontSize * 254.0 / 72.0 * m_scale), -kMaxFontPixels, kMaxFontPixels);
+        lf.lfHeight = -std::clamp(SaturatingTruncate(e.m_fontSize * 254.0 / 72.0 * m_scale), -kMaxFontPixels, kMaxFontPixels);
         lf.lfEscapement = e.m_escapement % 360 * 10;
         lf.lfOrientation = lf.lfEscapement;
         lf.lfWeight = e.m_bold ? FW_BOLD : FW_NORMAL;

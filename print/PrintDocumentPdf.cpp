@@ -3,6 +3,7 @@
 
 #include "print/PdfFileData.h"
 #include "print/PdfWriter.h"
+#include "print/Saturate.h"
 
 #include "foundation/FileDialogs.h"
 #include "foundation/Language.h"
@@ -20,13 +21,7 @@ constexpr UINT IDS_PDF_FILE = 29021;
 int MapCoordinate(int origin, int value, double scale)
 {
     const double v = static_cast<double>(origin) + std::trunc(static_cast<double>(value) * scale);
-    if (std::isnan(v))
-        return origin;
-    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
+    return std::isnan(v) ? origin : SaturatingTruncate(v);
 }
 
 // The one file all PDF-page elements name when the document holds nothing else

@@ -53,6 +53,15 @@ const CaseTables& GetCaseTables()
     return tables;
 }
 
+// Whether the m bytes at h, lower-cased, are the m lower-cased bytes at p.
+bool LoweredEquals(const unsigned char* h, const unsigned char* p, size_t m, const CaseTables& t)
+{
+    size_t j = 0;
+    while (j < m && t.lower[h[j]] == p[j])
+        ++j;
+    return j == m;
+}
+
 // Whether the text, lower-cased, contains the already lower-cased part. The
 // candidates come from memchr over each byte that lowers to the part's byte at
 // anchor (a rare one where it has such); only those places are compared byte by byte.
@@ -67,12 +76,7 @@ bool ContainsLowered(std::string_view s, std::string_view part, size_t anchor, c
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
     // Candidate starts are 0 to end - 1.
     const size_t end = s.size() - m + 1;
-    auto matchesAt = [&](size_t i) {
-        size_t j = 0;
-        while (j < m && t.lower[h[i + j]] == p[j])
-            ++j;
-        return j == m;
-    };
+    auto matchesAt = [&](size_t i) { return LoweredEquals(h + i, p, m, t); };
     const unsigned char a = p[anchor];
     const int forms = t.formCount[a];
     if (forms == 0)
@@ -161,12 +165,7 @@ bool ContainsFiltered(std::string_view s, std::string_view part, const FoldedByt
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
     // Candidate starts are 0 to end - 1.
     const size_t end = s.size() - m + 1;
-    auto matchesAt = [&](size_t i) {
-        size_t j = 0;
-        while (j < m && t.lower[h[i + j]] == p[j])
-            ++j;
-        return j == m;
-    };
+    auto matchesAt = [&](size_t i) { return LoweredEquals(h + i, p, m, t); };
     if (end < 16) {
         for (size_t i = 0; i < end; ++i)
             if ((h[i] | first.fold) == first.value && matchesAt(i))

@@ -1,6 +1,7 @@
 #include "platform/gui/CComboBox.h"
 
 #include "platform/gui/OwnerDrawDelegate.h"
+#include "platform/gui/WindowImpl.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -166,17 +167,7 @@ struct ComboWindow : HWND__ {
             if (b->isEditable())
                 b->setEditText(Platform::ToQString(text));
             return TRUE;
-        case WM_GETTEXT: {
-            CString t = Platform::FromQString(b->currentText());
-            int max = static_cast<int>(wParam);
-            auto* buf = reinterpret_cast<char*>(lParam);
-            if (buf == nullptr || max <= 0)
-                return 0;
-            int n = std::min(max - 1, t.GetLength());
-            std::memcpy(buf, t.GetString(), static_cast<size_t>(n));
-            buf[n] = '\0';
-            return n;
-        }
+        case WM_GETTEXT: return Platform::Win::CopyTextOut(Platform::FromQString(b->currentText()), wParam, lParam);
         case WM_GETTEXTLENGTH: return Platform::FromQString(b->currentText()).GetLength();
         default: handled = false; return 0;
         }

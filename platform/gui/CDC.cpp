@@ -19,14 +19,7 @@ namespace {
 
 Data* D(const CDC* dc) { return Platform::Dc::Lookup(dc->m_hDC); }
 
-QRect HalfOpen(int left, int top, int right, int bottom)
-{
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
-}
+using Platform::HalfOpen;
 
 QRect HalfOpen(LPCRECT rc) { return HalfOpen(rc->left, rc->top, rc->right, rc->bottom); }
 

@@ -149,17 +149,7 @@ struct EditWindow : HWND__ {
             text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
             Set(text);
             return TRUE;
-        case WM_GETTEXT: {
-            CString t = Platform::FromQString(Get());
-            int max = static_cast<int>(wParam);
-            auto* buf = reinterpret_cast<char*>(lParam);
-            if (buf == nullptr || max <= 0)
-                return 0;
-            int n = std::min(max - 1, t.GetLength());
-            std::memcpy(buf, t.GetString(), static_cast<size_t>(n));
-            buf[n] = '\0';
-            return n;
-        }
+        case WM_GETTEXT: return Platform::Win::CopyTextOut(Platform::FromQString(Get()), wParam, lParam);
         case WM_GETTEXTLENGTH: return Platform::FromQString(Get()).GetLength();
         case EM_GETSEL: {
             int s = 0, e = 0;

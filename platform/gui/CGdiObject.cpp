@@ -627,14 +627,7 @@ CRgn* CRgn::FromHandle(HRGN h) { return static_cast<CRgn*>(WrapperOf(Lookup(h, K
 
 namespace {
 
-QRect HalfOpen(int left, int top, int right, int bottom)
-{
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
-}
+using Platform::HalfOpen;
 
 BOOL AdoptRegion(CRgn* wrapper, QRegion region)
 {

@@ -147,6 +147,18 @@ void NotifyParent(HWND h, UINT code)
          reinterpret_cast<LPARAM>(h));
 }
 
+LRESULT CopyTextOut(const CString& text, WPARAM wParam, LPARAM lParam)
+{
+    const int max = static_cast<int>(wParam);
+    auto* buf = reinterpret_cast<char*>(lParam);
+    if (buf == nullptr || max <= 0)
+        return 0;
+    const int n = std::min(max - 1, text.GetLength());
+    std::memcpy(buf, text.GetString(), static_cast<size_t>(n));
+    buf[n] = '\0';
+    return n;
+}
+
 LRESULT NotifyParent(HWND h, NMHDR* hdr, UINT code)
 {
     if (!IsLive(h) || !IsLive(h->parent))
@@ -1578,16 +1590,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             h->widget->setWindowTitle(Platform::ToQString(h->text));
         h->widget->update();
         return TRUE;
-    case WM_GETTEXT: {
-        int max = static_cast<int>(wParam);
-        auto* buf = reinterpret_cast<char*>(lParam);
-        if (buf == nullptr || max <= 0)
-            return 0;
-        int n = std::min(max - 1, h->text.GetLength());
-        std::memcpy(buf, h->text.GetString(), static_cast<size_t>(n));
-        buf[n] = '\0';
-        return n;
-    }
+    case WM_GETTEXT: return Platform::Win::CopyTextOut(h->text, wParam, lParam);
     case WM_GETTEXTLENGTH: return h->text.GetLength();
     case WM_SETFONT:
         h->font = reinterpret_cast<HFONT>(wParam);

@@ -33,15 +33,28 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class CWnd;
 class QPaintDevice;
 
 namespace Platform {
+
+// The GDI rectangle from (left, top) to (right, bottom), which excludes its
+// right and bottom edges, as a QRect; the corners may come in either order.
+inline QRect HalfOpen(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    return QRect(left, top, right - left, bottom - top);
+}
 
 // Creates the application object on first use (a QApplication, so windows can
 // follow), honouring QT_QPA_PLATFORM and falling back to "offscreen" without a

@@ -68,6 +68,10 @@ struct HWND__ {
 
 namespace Platform::Win {
 
+// WM_GETTEXT: copies the text into the caller's buffer of wParam bytes at
+// lParam, cut to fit with its zero; the bytes copied.
+LRESULT CopyTextOut(const CString& text, WPARAM wParam, LPARAM lParam);
+
 // Creates the window object of a class (case-insensitive); plain windows for unknown classes.
 HWND NewWindow(const char* className);
 // Registers a window kind for a class name (the controls do this at start-up).

@@ -1,0 +1,30 @@
+// The console report of Google Benchmark that also keeps each benchmark's real
+// time by name, for the ratios the benchmarks print at the end: the median of
+// the repetitions where there are some, else the time of the run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if ((run.run_type == Run::RT_Iteration && !run.error_occurred) || run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // 0 for a benchmark that did not run.
+    double Time(const std::string& name) const
+    {
+        auto it = m_times.find(name);
+        return it == m_times.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
