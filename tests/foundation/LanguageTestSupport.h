@@ -11,6 +11,8 @@
 #include "platform/core/System.h"
 #include "platform/core/UserProfile.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,37 +24,7 @@
 
 namespace testsupport {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "receipts-lang-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()))
-            m_path = buffer.data();
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty()) {
-            // Restore permissions a test took away so everything can be removed.
-            for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-            std::filesystem::remove_all(m_path, ec);
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using ::TempFolder;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -1,5 +1,7 @@
 #include "foundation/WinHelpers.h"
 
+#include "common/BaseFolderTest.h"
+
 #include "foundation/Folders.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/ZalStammdaten.h"
@@ -14,17 +16,11 @@
 namespace {
 
 // A data folder of its own, the dialog and the update check replaced.
-class UpdateSettingsTest : public ::testing::Test {
+class UpdateSettingsTest : public BaseFolderTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/updatesettingstest-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        m_oldCwd = std::filesystem::current_path().string();
-        std::filesystem::create_directory(m_dir + "/daten");
-        std::filesystem::current_path(m_dir);
-        ResetBaseFolderForTests();
+        BaseFolderTest::SetUp();
         m_info = GetProductInfo();
     }
     void TearDown() override
@@ -32,12 +28,8 @@ protected:
         SetUpdateSettingsDialogHook({});
         SetManualUpdateCheckHook({});
         GetProductInfo() = m_info;
-        std::filesystem::current_path(m_oldCwd);
-        ResetBaseFolderForTests();
-        std::filesystem::remove_all(m_dir);
+        BaseFolderTest::TearDown();
     }
-    std::string m_dir;
-    std::string m_oldCwd;
     CProductInfo m_info;
 };
 

@@ -6,6 +6,8 @@
 #include "platform/core/File.h"
 #include "platform/core/System.h"
 
+#include "common/BaseFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -20,17 +22,11 @@
 namespace {
 
 // A base folder of its own with a data folder, and a fixed computer name.
-class ZalStammdatenTest : public ::testing::Test {
+class ZalStammdatenTest : public BaseFolderTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/stammdatentest-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        m_oldCwd = std::filesystem::current_path().string();
-        std::filesystem::create_directory(m_dir + "/daten");
-        std::filesystem::current_path(m_dir);
-        ResetBaseFolderForTests();
+        BaseFolderTest::SetUp();
         SetComputerName("PC-1");
     }
     void TearDown() override
@@ -38,9 +34,7 @@ protected:
         g_DateFormat = 0;
         Platform::SetComputerNameOverride({});
         ResetLocalComputerNameForTests();
-        std::filesystem::current_path(m_oldCwd);
-        ResetBaseFolderForTests();
-        std::filesystem::remove_all(m_dir);
+        BaseFolderTest::TearDown();
     }
     void SetComputerName(const char* name)
     {
@@ -48,18 +42,6 @@ protected:
         Platform::SetComputerNameOverride([copy] { return CString(copy.c_str()); });
         ResetLocalComputerNameForTests();
     }
-    std::string IniFile() const { return m_dir + "/daten/data.ini"; }
-    std::string ReadIni() const
-    {
-        std::ifstream in(IniFile(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    void WriteIni(const std::string& bytes) const { std::ofstream(IniFile(), std::ios::binary) << bytes; }
-
-    std::string m_dir;
-    std::string m_oldCwd;
 };
 
 TEST_F(ZalStammdatenTest, NamesAreFixedAtConstruction)

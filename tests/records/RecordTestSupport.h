@@ -10,6 +10,8 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/System.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -27,26 +29,9 @@ namespace RecordTest {
 
 using Bytes = std::string;
 
-class TempDir {
+class TempDir : public TempFolder {
 public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/records-test-XXXXXX";
-        if (mkdtemp(tmpl))
-            m_path = tmpl;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    std::string Path(const char* name) const { return File(name); }
 };
 
 inline Bytes ReadFileBytes(const std::string& path)

@@ -6,6 +6,8 @@
 #include "foundation/TextHelpers.h"
 #include "platform/core/System.h"
 
+#include "common/BaseFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,27 +27,18 @@ std::string GermanLanguageFile()
 }
 
 // A base folder of its own with an empty data folder, German to begin with.
-class StammdatenTest : public ::testing::Test {
+class StammdatenTest : public BaseFolderTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/stammdaten-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        m_oldCwd = std::filesystem::current_path().string();
-        std::filesystem::create_directory(m_dir + "/daten");
-        std::filesystem::current_path(m_dir);
-        ResetBaseFolderForTests();
+        BaseFolderTest::SetUp();
         UseLanguage(0);
     }
     void TearDown() override
     {
         GetLanguageTable().RemoveAll();
         SetLanguage(0);
-        std::filesystem::current_path(m_oldCwd);
-        ResetBaseFolderForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        BaseFolderTest::TearDown();
     }
 
     static void UseLanguage(int language)
@@ -56,19 +49,6 @@ protected:
             ASSERT_TRUE(GetLanguageTable().LoadFile(GermanLanguageFile().c_str()));
         }
     }
-
-    std::string IniPath() const { return m_dir + "/daten/data.ini"; }
-    std::string ReadIni() const
-    {
-        std::ifstream in(IniPath(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    void WriteIni(const std::string& bytes) const { std::ofstream(IniPath(), std::ios::binary) << bytes; }
-
-    std::string m_dir;
-    std::string m_oldCwd;
 };
 
 std::string Utf8(const CString& text)
