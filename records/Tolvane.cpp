@@ -361,7 +361,7 @@ void CTolvane::Serialize(CVarBuffer& buffer)
     buffer.ExchangeDate(m_date);
     buffer.ExchangeInt(m_vatRate);
     buffer.ExchangeInt(m_gross);
-    if (!buffer.IsStoring() && buffer.AreBytesKept()) {
+    if (!buffer.IsStoring() && buffer.GetKeptBlock()) {
         m_keptBlock = buffer.GetKeptBlock();
         return;
     }

@@ -115,7 +115,6 @@ public:
         LoadBlocks(blocks, n);
         m_kept = m_data != m_buffer;
     }
-    BOOL AreBytesKept() const { return m_kept; }
     // The one block loaded where it lies, while the bytes are kept; null otherwise.
     const BYTE* GetKeptBlock() const { return m_kept ? m_data - kPayloadOffset : nullptr; }
 
