@@ -23,11 +23,35 @@ bool ShouldTranslate()
     return g_CurrentLanguage != 0 && GetLanguageTable().IsLoaded();
 }
 
-// The conversions of a printf format in order, each reduced to what decides the
-// arguments it takes: an argument position, "*" for width and precision, the
-// length modifier and the conversion letter. Flags and digits do not matter.
-// False for a format that printf could not be trusted with.
-bool ConversionSignature(const char* format, std::vector<std::string>& conversions)
+// Widths and precisions above this, unless the German text has them itself, are
+// refused: a translation could otherwise make every message allocate gigabytes,
+// or overflow printf's int so that the message comes out empty.
+constexpr long kMaxTranslatedFieldWidth = 64;
+
+// One conversion of a printf format, reduced to what decides the arguments it
+// takes (an argument position, "*" for width and precision, the length modifier
+// and the conversion letter), plus the written width and precision (-1: none).
+struct Conversion {
+    std::string signature;
+    long width = -1;
+    long precision = -1;
+};
+
+// Reads digits, saturating far above any bound that is checked.
+long ReadNumber(const char*& p)
+{
+    long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (value < 1000000000L)
+            value = value * 10 + (*p - '0');
+        ++p;
+    }
+    return value;
+}
+
+// The conversions of a printf format in order. False for a format that printf
+// could not be trusted with.
+bool ParseConversions(const char* format, std::vector<Conversion>& conversions)
 {
     static const std::string kConversions = "diouxXeEfFgGaAcspn";
     static const std::string kFlags = "-+ #0'";
@@ -38,12 +62,12 @@ bool ConversionSignature(const char* format, std::vector<std::string>& conversio
         ++p;
         if (*p == '%')
             continue;
-        std::string conversion;
+        Conversion conversion;
         const char* start = p;
         while (*p >= '0' && *p <= '9')
             ++p;
         if (*p == '$' && p > start) {
-            conversion.assign(start, p + 1);
+            conversion.signature.assign(start, p + 1);
             ++p;
         } else {
             p = start;
@@ -51,43 +75,49 @@ bool ConversionSignature(const char* format, std::vector<std::string>& conversio
         while (*p && kFlags.find(*p) != std::string::npos)
             ++p;
         if (*p == '*') {
-            conversion += '*';
+            conversion.signature += '*';
             ++p;
         }
-        while (*p >= '0' && *p <= '9')
-            ++p;
+        if (*p >= '0' && *p <= '9')
+            conversion.width = ReadNumber(p);
         if (*p == '.') {
             ++p;
             if (*p == '*') {
-                conversion += ".*";
+                conversion.signature += ".*";
                 ++p;
             }
-            while (*p >= '0' && *p <= '9')
-                ++p;
+            conversion.precision = ReadNumber(p);
         }
         while (*p && std::string("hlLqjzt").find(*p) != std::string::npos)
-            conversion += *p++;
+            conversion.signature += *p++;
         if (!*p || kConversions.find(*p) == std::string::npos)
             return false;
-        conversion += *p;
+        conversion.signature += *p;
         conversions.push_back(conversion);
     }
     return true;
+}
+
+bool AcceptableField(long translated, long german)
+{
+    return translated <= kMaxTranslatedFieldWidth || translated == german;
 }
 
 // A translated format is used only when it takes exactly the arguments of the
 // German one; anything else would read arguments that were never passed.
 bool SameConversions(const CString& german, const CString& translated)
 {
-    std::vector<std::string> a;
-    std::vector<std::string> b;
-    if (!ConversionSignature(german, a) || !ConversionSignature(translated, b))
+    std::vector<Conversion> a;
+    std::vector<Conversion> b;
+    if (!ParseConversions(german, a) || !ParseConversions(translated, b) || a.size() != b.size())
         return false;
-    for (const std::string& c : b) {
-        if (c.back() == 'n')
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (b[i].signature != a[i].signature || b[i].signature.back() == 'n')
+            return false;
+        if (!AcceptableField(b[i].width, a[i].width) || !AcceptableField(b[i].precision, a[i].precision))
             return false;
     }
-    return a == b;
+    return true;
 }
 
 LanguageDialogHook& DialogHook()
@@ -122,19 +152,20 @@ void TranslateCountdownText(CString& text, const char* secondsText)
 
 void FormatTranslated(CString& output, UINT id, ...)
 {
-    static CString s_format;
+    // The format lives on this call's stack: the record store formats its file
+    // errors from worker threads too.
     CString german;
     if (!german.LoadString(id))
         return;
-    s_format = german;
+    CString format = german;
     if (ShouldTranslate()) {
         CString translated = GetLanguageTable().Translate(german, g_CurrentLanguage);
         if (translated != german && SameConversions(german, translated))
-            s_format = translated;
+            format = translated;
     }
     va_list args;
     va_start(args, id);
-    output.FormatV(s_format, args);
+    output.FormatV(format, args);
     va_end(args);
 }
 

@@ -24,7 +24,8 @@ BOOL LoadTranslatedString(CString& s, UINT id);
 // Translates text in place and puts the seconds text in place of "[SEKUNDEN]".
 void TranslateCountdownText(CString& text, const char* secondsText);
 // printf-style formatting with the translated string id as format; the output is
-// left unchanged when the id does not exist. User-interface thread only.
+// left unchanged when the id does not exist. Safe from any thread while the
+// language table is not being reloaded.
 void FormatTranslated(CString& output, UINT id, ...);
 
 // Sets the current language when index is 0 to 6; returns the current language.

@@ -3,10 +3,14 @@
 #include "foundation/Folders.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WinHelpers.h"
+#include "platform/core/File.h"
 #include "platform/core/Profile.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -27,6 +31,16 @@ std::int64_t LeadingNumber(const char* text)
             value = value * 10 + (*p - '0');
     }
     return negative ? -value : value;
+}
+
+// True the first time in this run that a write to the file was refused: the
+// user hears of a read-only settings file once, not for every setting.
+bool FirstRefusal(const CString& filePath)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    return reported.insert(filePath.GetString()).second;
 }
 
 } // namespace
@@ -58,7 +72,10 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
     // A null key would remove the whole section.
     if (section == nullptr || key == nullptr)
         return FALSE;
-    return WritePrivateProfileString(section, key, value, m_filePath);
+    BOOL written = WritePrivateProfileString(section, key, value, m_filePath);
+    if (!written && Platform::IsReadOnlyFile(m_filePath) && FirstRefusal(m_filePath))
+        ShowFileError(m_filePath);
+    return written;
 }
 
 CString CZalStammdaten::GetString(const char* key, const char* defaultValue) const

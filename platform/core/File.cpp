@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,6 +56,29 @@ bool Matches(const char* pattern, const char* name)
     return false;
 }
 
+// A file-size limit (ulimit -f) would kill the process on the write that crosses
+// it; ignored, that write fails with EFBIG and is reported like a full disk. A
+// handler someone installed on purpose is left alone.
+bool IgnoreFileSizeSignal()
+{
+    static const bool done = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO)) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+        return true;
+    }();
+    return done;
+}
+
+// Every program that links the file layer gets it before main, the library's
+// tests included.
+[[maybe_unused]] const bool g_fileSizeSignalIgnored = IgnoreFileSizeSignal();
+
 } // namespace
 
 CFile::~CFile()
@@ -82,6 +106,7 @@ CFile& CFile::operator=(CFile&& other) noexcept
 
 bool CFile::Open(const char* path, UINT flags)
 {
+    IgnoreFileSizeSignal(); // for files opened by other static initialisers
     Close();
     int mode = O_RDONLY;
     if (flags & modeReadWrite)
@@ -267,7 +292,11 @@ bool CFile::LockRange(ULONGLONG offset, ULONGLONG count)
             t_lastError = EDEADLK;
             return false;
         }
-    if (!OfdLock(m_fd, F_WRLCK, offset, count)) {
+    // A handle opened for reading only cannot hold a write lock; its read lock
+    // still waits for and holds off the write locks of writers.
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    const short type = flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+    if (!OfdLock(m_fd, type, offset, count)) {
         Fail();
         return false;
     }
@@ -357,6 +386,18 @@ std::string ToNativePath(const char* path)
 CString FromNativePath(const std::string& native)
 {
     return CString(CodePage::Utf8ToAnsi(native));
+}
+
+bool IsReadOnlyFile(const char* path)
+{
+    std::string native = ToNativePath(path);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    const int savedErrno = errno;
+    const bool refused = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
+    errno = savedErrno;
+    return refused;
 }
 
 bool DirectoryExists(const char* path)

@@ -59,7 +59,8 @@ public:
 
     // Exclusive lock of a byte range; fails at once when another handle holds an
     // overlapping lock, and when this handle already holds an overlapping range
-    // (Windows never lets one handle lock a range twice).
+    // (Windows never lets one handle lock a range twice). A handle opened for
+    // reading only takes a shared lock, which still excludes every writer's lock.
     [[nodiscard]] bool LockRange(ULONGLONG offset, ULONGLONG count);
     // Unlocks exactly a range locked before through this handle.
     [[nodiscard]] bool UnlockRange(ULONGLONG offset, ULONGLONG count);
@@ -92,6 +93,12 @@ CString GetLastErrorText();
 // Converts a program path (1252) to the bytes the file system uses (UTF-8) and back.
 std::string ToNativePath(const char* path);
 CString FromNativePath(const std::string& native);
+
+// True for an existing file that must not be written: one without any write
+// permission bit (the read-only attribute here; it refuses root as well) or one
+// the system does not let this user write (access W_OK, also a read-only mount).
+// Leaves the last error alone.
+bool IsReadOnlyFile(const char* path);
 
 bool DirectoryExists(const char* path);
 bool CreateDirectory(const char* path);

@@ -411,18 +411,32 @@ bool ReplaceFile(const std::string& nativePath, const std::string& content)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmpPath = nativePath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
         fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        if (fd < 0 && errno != EEXIST) {
+            Platform::SetLastError(errno);
             return false;
+        }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        Platform::SetLastError(EEXIST);
         return false;
+    }
     // The replacement keeps the permissions of the file it replaces.
     bool ok = !existed || ::fchmod(fd, st.st_mode & 07777) == 0;
     ok = ok && WriteAll(fd, content);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmpPath.c_str(), nativePath.c_str()) == 0;
-    if (!ok)
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(tmpPath.c_str(), nativePath.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         ::unlink(tmpPath.c_str());
+        // Kept for the file-error message: a full disk, a file-size limit.
+        Platform::SetLastError(error ? error : EIO);
+    }
     return ok;
 }
 
@@ -539,6 +553,11 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
     if (key != nullptr && !IsWritableKey(keyName))
         return FALSE;
 
+    // The rename below would replace a file whose permissions refuse writing.
+    if (Platform::IsReadOnlyFile(fileName)) {
+        Platform::SetLastError(EACCES);
+        return FALSE;
+    }
     std::string nativePath = Platform::ToNativePath(fileName);
     WriterLock lock(nativePath);
     if (!lock.IsLocked())

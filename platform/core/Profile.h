@@ -18,9 +18,11 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
 // A null key removes the section, a null value removes the key. A CR or LF in
 // section, key or value is refused, as is a key that could not be read back (empty,
 // holding "=", or starting with "[" or ";"); the file is then left unchanged.
-// Writing into a folder that does not exist fails. The lock is taken on
-// "<fileName>.lock", which stays beside the file. A write also removes the
-// temporary files that writers killed in the middle of a write left beside it.
+// Writing into a folder that does not exist fails, and so does writing a file
+// that is read-only (Platform::IsReadOnlyFile; the last error is then EACCES).
+// The lock is taken on "<fileName>.lock", which stays beside the file. A write
+// also removes the temporary files that writers killed in the middle of a write
+// left beside it.
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR fileName);
 
 namespace Platform {

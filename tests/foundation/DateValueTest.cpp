@@ -103,6 +103,12 @@ TEST_F(DateValueTest, ParsesUnderFormatCodeZero)
         {"5.3.50", TRUE, {5, 3, 1950}},
         {"5.3.203", TRUE, {5, 3, 2003}},
         {"5.3.999", TRUE, {5, 3, 2024}},
+        {"5.3.299", TRUE, {5, 3, 2099}}, // the last three-digit year that widens
+        {"5.3.300", TRUE, {5, 3, 2024}},
+        {"5.3.190", TRUE, {5, 3, 1990}},
+        {"5.3.189", TRUE, {5, 3, 2024}},
+        {"5.3.1", TRUE, {5, 3, 2001}},
+        {"5.3.99", TRUE, {5, 3, 1999}},
         {"5.13.2024", FALSE, {1, 1, 2000}},
         {"5", TRUE, {5, 6, 2024}},
         {"0503", TRUE, {5, 3, 2024}},
@@ -117,6 +123,8 @@ TEST_F(DateValueTest, ParsesUnderFormatCodeZero)
         {"", FALSE, {1, 1, 2000}},
         // Period texts give their first date.
         {"01.12 - 31.01.2025", TRUE, {1, 12, 2024}},
+        {"01.12 - 31.12.2025", TRUE, {1, 12, 2025}}, // back one year only into January
+        {"01.11 - 31.01.2025", TRUE, {1, 11, 2025}}, // and only from December
         {"01.03 - 31.03.2025", TRUE, {1, 3, 2025}},
         {"01.12.2023 - 05.01.2024", TRUE, {1, 12, 2023}},
         // ISO form.
@@ -257,6 +265,19 @@ TEST_F(DateValueTest, WeekdayFollowsTheLibraryCalendar)
         {{1, 3, 2024}, 4},
         {{15, 6, 2024}, 5},
         {{31, 12, 2023}, 6},
+        // One date in every month, so that each month's offset counts.
+        {{15, 1, 2025}, 2},
+        {{15, 2, 2025}, 5},
+        {{15, 3, 2025}, 5},
+        {{15, 4, 2025}, 1},
+        {{15, 5, 2025}, 3},
+        {{15, 6, 2025}, 6},
+        {{15, 7, 2025}, 1},
+        {{15, 8, 2025}, 4},
+        {{15, 9, 2025}, 0},
+        {{15, 10, 2025}, 2},
+        {{15, 11, 2025}, 5},
+        {{15, 12, 2025}, 0},
         {{1, 1, 1900}, 6}, // the formula gives -1 there: kept non-negative
         {{2, 1, 1900}, 0},
         {{31, 12, 1899}, 0},

@@ -38,6 +38,7 @@ TEST_F(LanguageTableTest, ApplicationFormReadsTheFileOfTheCurrentLanguage)
           "item=Gr\xC3\xB6\xC3\x9F" "e\tSize \xC3\xBC\r\n"
           "item=Zeile\\nzwei\tLine\\ttwo\r\n"
           "item=Nr. #1\tNo. #1\r\n"
+          "item=Mit\rCR\tWith\r\rCR\r\r\n"
           "item=Nur Deutsch\r\n"
           "item=\tno German text\r\n"
           "item=Doppelt\t\r\n"
@@ -54,6 +55,7 @@ TEST_F(LanguageTableTest, ApplicationFormReadsTheFileOfTheCurrentLanguage)
         {"Gr\xF6\xDF" "e", "Size \xFC"},
         {"Zeile\nzwei", "Line\ttwo"},
         {"Nr. #1", "No. #1"},
+        {"MitCR", "WithCR"}, // every CR of the value goes
         {"Nur Deutsch", "Nur Deutsch"},
         {"Doppelt", "Doppelt"}, // the first row wins, even with an empty translation
         {"Euro", "\x80 = x"},
@@ -64,7 +66,7 @@ TEST_F(LanguageTableTest, ApplicationFormReadsTheFileOfTheCurrentLanguage)
     for (const TranslationCase& c : cases)
         EXPECT_EQ(Tr(c.german, 2), c.expected) << c.german;
 
-    EXPECT_EQ(Table().GetRowCount(), 10);
+    EXPECT_EQ(Table().GetRowCount(), 11);
     // Only the target column gets the translations; German is never translated.
     EXPECT_EQ(Tr("Datei", 1), "Datei");
     EXPECT_EQ(Tr("Datei", 0), "Datei");

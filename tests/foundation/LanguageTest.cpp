@@ -2,6 +2,10 @@
 
 #include "foundation/MessageBox.h"
 
+#include <atomic>
+#include <iterator>
+#include <thread>
+
 namespace {
 
 using testsupport::LanguageFixture;
@@ -109,6 +113,10 @@ TEST_F(LanguageTest, FormatTranslatedGuardsTheConversions)
         {"%02d:%02d %", "07:05 Uhr"},           // incomplete
         {"%02d:%02d%n", "07:05 Uhr"},           // never writes through an argument
         {"%02d:%02d %y", "07:05 Uhr"},          // unknown conversion
+        {"%1000d:%02d", "07:05 Uhr"},           // a width no German text has
+        {"%02d:%.1000d", "07:05 Uhr"},          // a precision no German text has
+        {"%2147483647d:%02d", "07:05 Uhr"},     // beyond what printf can count
+        {"%02d:%99999999999999999999d", "07:05 Uhr"},
     };
     SetLanguage(2);
     for (const GuardCase& c : cases) {
@@ -126,6 +134,45 @@ TEST_F(LanguageTest, FormatTranslatedGuardsTheConversions)
     out = "kept";
     FormatTranslated(out, 1, 7, 5);
     EXPECT_EQ(out, "kept");
+}
+
+// The record store formats its file errors from worker threads too: each thread
+// must get its own text, never the format another thread has just loaded.
+TEST_F(LanguageTest, FormatTranslatedFromSeveralThreadsAtOnce)
+{
+    struct ThreadCase {
+        UINT id;
+        const char* first;
+        const char* second;
+    };
+    const ThreadCase cases[] = {
+        {29022, "Zugriff verweigert", "a.vdt"},
+        {29300, "bild.png", "unused"},
+        {29022, "Platte voll", "b.vdt"},
+        {29300, "stempel.jpg", "unused"},
+    };
+    std::vector<CString> expected;
+    for (const ThreadCase& c : cases) {
+        CString text;
+        FormatTranslated(text, c.id, c.first, c.second);
+        ASSERT_FALSE(text.IsEmpty());
+        expected.push_back(text);
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < std::size(cases); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                CString text;
+                FormatTranslated(text, cases[t].id, cases[t].first, cases[t].second);
+                if (text != expected[t])
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 struct InitCase {

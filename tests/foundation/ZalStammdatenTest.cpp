@@ -4,6 +4,7 @@
 #include "foundation/Folders.h"
 #include "foundation/WinHelpers.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/System.h"
 
 #include "common/BaseFolderTest.h"
@@ -15,7 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +231,33 @@ TEST_F(ZalStammdatenTest, MissingDataFolderGivesDefaultsAndWritesFailSilently)
     store.WriteLong("STAMPID", 3);
     store.WriteDate("D", CDateValue(5, 3, 2024));
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/daten"));
+}
+
+// A read-only data.ini is refused, not replaced, and the user hears of it once
+// per file; every later write fails quietly.
+TEST_F(ZalStammdatenTest, ReadOnlySettingsFileIsRefusedAndReportedOnce)
+{
+    WriteIni("[GLOBAL]\r\nORT=Bern\r\n");
+    ASSERT_EQ(chmod(IniPath().c_str(), 0444), 0);
+    std::vector<CString> boxes;
+    Platform::MessageBoxHandler previous = Platform::SetMessageBoxHandler([&](const CString& text, UINT, int) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    CZalStammdaten store;
+    EXPECT_FALSE(store.WriteString("ORT", "Basel"));
+    EXPECT_FALSE(store.WriteComputerString("Printer", "P1"));
+    store.WriteInt("NUMMER", 2);
+    EXPECT_FALSE(CZalStammdaten().DeleteKey("ORT"));
+    Platform::SetMessageBoxHandler(previous);
+    EXPECT_EQ(ReadIni(), "[GLOBAL]\r\nORT=Bern\r\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].Find(IniPath().c_str()), 0) << boxes[0].str();
+
+    // Writable again, it takes writes without a word.
+    ASSERT_EQ(chmod(IniPath().c_str(), 0644), 0);
+    EXPECT_TRUE(store.WriteString("ORT", "Basel"));
+    EXPECT_EQ(store.GetString("ORT", ""), "Basel");
 }
 
 // Every access goes through the seven operations, so a derived store can redirect them.

@@ -44,6 +44,34 @@ TEST(CStringTest, CaseFollowsTheWindows1252Table)
     s.MakeLower();
     EXPECT_EQ(s, "\xE4\xF6\xFC\xDF abc \x9A\xFF");
     EXPECT_EQ(CString("\xC4pfel").CompareNoCase("\xE4PFEL"), 0);
+    // Each row: two bytes and whether they are the capital and small form of one letter.
+    struct Pair {
+        const char* what;
+        char upper;
+        char lower;
+        bool isPair;
+    };
+    const Pair pairs[] = {
+        {"S caron", '\x8A', '\x9A', true},
+        {"Z caron", '\x8E', '\x9E', true},
+        {"OE ligature", '\x8C', '\x9C', true},
+        {"Y diaeresis", '\x9F', '\xFF', true},
+        {"A grave", '\xC0', '\xE0', true},
+        {"thorn", '\xDE', '\xFE', true},
+        {"multiplication and division signs", '\xD7', '\xF7', false},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        const CString upper(std::string(1, p.upper));
+        const CString lower(std::string(1, p.lower));
+        CString u = lower;
+        u.MakeUpper();
+        EXPECT_EQ(u, p.isPair ? upper : lower);
+        CString l = upper;
+        l.MakeLower();
+        EXPECT_EQ(l, p.isPair ? lower : upper);
+        EXPECT_EQ(upper.CompareNoCase(lower) == 0, p.isPair);
+    }
     // Bytes compare as unsigned: an umlaut sorts after every ASCII letter.
     EXPECT_LT(CString("z").Compare("\xE4"), 0);
 }

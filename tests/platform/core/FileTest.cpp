@@ -1,11 +1,19 @@
 #include "platform/core/File.h"
+#include "platform/core/Profile.h"
 #include "platform/core/StdioFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -112,4 +120,60 @@ TEST_F(FileTest, TextModeTranslatesLineEnds)
     EXPECT_TRUE(w.WriteString("a\nb\n"));
     w.Close();
     EXPECT_EQ(ReadAll(Path("w")), "a\r\nb\r\n");
+}
+
+// A file-size limit (ulimit -f) must make the write that crosses it fail with a
+// result, as a full disk does, instead of killing the program with SIGXFSZ.
+TEST_F(FileTest, WritePastTheFileSizeLimitFailsInsteadOfKilling)
+{
+    const std::string ini = Path("data.ini");
+    WriteAll(ini, "[A]\r\nk=1\r\n");
+    struct LimitCase {
+        const char* what;
+        std::function<bool()> writeFails; // runs in a child under a 4 KB limit
+    };
+    const LimitCase cases[] = {
+        {"binary write",
+         [&] {
+             CFile f;
+             std::string block(8192, 'x');
+             return f.Open(Path("big").c_str(), kShared) && !f.Write(block.data(), block.size()) &&
+                    Platform::GetLastError() == EFBIG;
+         }},
+        {"positioned write",
+         [&] {
+             CFile f;
+             std::string tail(200, 'y');
+             return f.Open(Path("big").c_str(), kShared) && !f.WriteAt(4000, tail.data(), tail.size()) &&
+                    Platform::GetLastError() == EFBIG;
+         }},
+        {"ini write",
+         [&] {
+             std::string value(8192, 'v');
+             return !WritePrivateProfileString("A", "k", value.c_str(), ini.c_str()) &&
+                    Platform::GetLastError() == EFBIG;
+         }},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            struct rlimit limit {4096, 4096};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+            _exit(c.writeFails() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    // The ini file is untouched and no half-written replacement is left.
+    EXPECT_EQ(ReadAll(ini), "[A]\r\nk=1\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"big", "data.ini", "data.ini.lock"}));
 }

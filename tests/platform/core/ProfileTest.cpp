@@ -1,8 +1,11 @@
 #include "platform/core/Profile.h"
 
+#include "platform/core/File.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +248,39 @@ TEST_F(ProfileTest, UnreadableTargetIsNeverReplaced)
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", m_file.c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(m_file));
     EXPECT_EQ(Get("A", "k"), "<def>");
+}
+
+// The rename would replace a read-only file regardless of its permissions. Tests
+// may run as root, whom mode bits never refuse: a file without any write bit is
+// read-only for everyone.
+TEST_F(ProfileTest, ReadOnlyFileIsNeverReplaced)
+{
+    struct ModeCase {
+        const char* what;
+        mode_t mode;
+        BOOL result;
+    };
+    const ModeCase cases[] = {
+        {"no write bit", 0444, FALSE},
+        {"owner may only read", 0400, FALSE},
+        {"executable but not writable", 0555, FALSE},
+        {"owner may write", 0644, TRUE},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll("[A]\r\nk=1\r\n");
+        ASSERT_EQ(chmod(m_file.c_str(), c.mode), 0);
+        Platform::SetLastError(0);
+        EXPECT_EQ(WritePrivateProfileString("A", "k", "2", m_file.c_str()), c.result);
+        EXPECT_EQ(ReadAll(), c.result ? "[A]\r\nk=2\r\n" : "[A]\r\nk=1\r\n");
+        if (!c.result) {
+            EXPECT_EQ(Platform::GetLastError(), EACCES);
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(m_file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        ASSERT_EQ(chmod(m_file.c_str(), 0644), 0);
+    }
 }
 
 TEST_F(ProfileTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)
