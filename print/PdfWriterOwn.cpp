@@ -7,6 +7,7 @@
 #include "print/Ascii85.h"
 #include "print/PdfFileData.h"
 #include "print/PdfOperators.h"
+#include "print/PrintImageEntry.h"
 
 #include "foundation/Language.h"
 #include "foundation/MessageBox.h"
@@ -78,7 +79,7 @@ bool PlanImage(const CString& path, ImagePlan& plan)
         return true;
     }
     CImage image;
-    if (FAILED(image.Load(path)) || image.IsNull())
+    if (!LoadPrintImage(image, path))
         return false;
     plan.width = image.GetWidth();
     plan.height = image.GetHeight();
@@ -195,7 +196,7 @@ BOOL CPdfWriter::FinishOwn()
             streamData = nullptr;
         } else {
             CImage image;
-            ok = SUCCEEDED(image.Load(path)) && !image.IsNull() && image.GetWidth() == plan.width &&
+            ok = LoadPrintImage(image, path) && image.GetWidth() == plan.width &&
                  image.GetHeight() == plan.height;
             if (ok && plan.kind == ImageKind::Indexed) {
                 CString palette;

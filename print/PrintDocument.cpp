@@ -175,7 +175,7 @@ CPrintImageEntry* CPrintDocument::AddImageEntry(const CString& path)
         return nullptr;
     entry->m_fileName = path;
     // A file that does not decode keeps its id; its elements just draw nothing.
-    (void)entry->m_image.Load(path);
+    (void)entry->Load(path);
     if (m_images.Add(entry) < 0)
         return nullptr;
     return entry;

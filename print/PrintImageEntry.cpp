@@ -8,3 +8,12 @@ int g_nextImageId = 1;
 } // namespace
 
 CPrintImageEntry::CPrintImageEntry() : m_id(g_nextImageId++), m_pdfImageId(0) {}
+
+BOOL LoadPrintImage(CImage& image, const CString& path)
+{
+    if (FAILED(image.Load(path)) || image.IsNull())
+        return FALSE;
+    return image.FlattenOnto(RGB(255, 255, 255));
+}
+
+BOOL CPrintImageEntry::Load(const CString& path) { return LoadPrintImage(m_image, path); }

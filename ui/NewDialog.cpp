@@ -10,6 +10,7 @@
 #include "platform/gui/CStatic.h"
 #include "ui/BitmapDC.h"
 #include "ui/NewBitmapX.h"
+#include "ui/ReportRowHeight.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -491,7 +492,12 @@ void CNewDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
 
 void CNewDialog::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
 {
-    // The list row heights come with the owner-drawn lists; until then the default answers.
+    // Every skinned list style draws its rows at the report lists' height (the
+    // virtual list of style 2 has no height of its own).
+    if (mis != nullptr && mis->CtlType == ODT_LISTVIEW && m_skinLists && GetThemeValue(THEME_VALUE_LIST_STYLE) != 0) {
+        mis->itemHeight = static_cast<UINT>(GetReportRowHeight());
+        return;
+    }
     CDialog::OnMeasureItem(id, mis);
 }
 

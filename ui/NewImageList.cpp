@@ -88,11 +88,54 @@ BOOL CNewImageList::DrawScaled(CDC* dc, int index, COLORREF background, int size
     return image.StretchTo(dc, x, y, x + size, y + size);
 }
 
-int CNewImageList::DrawRepeated(CDC* dc, int index, UINT /*style*/, int count, int x, int y)
+BOOL CNewImageList::Draw(CDC* dc, int index, int x, int y, UINT style)
+{
+    if ((style & (ILD_MASK | ILD_IMAGE | ILD_BLEND25 | ILD_BLEND50)) == 0)
+        return Draw(dc, index, x, y);
+    if (dc == nullptr || index < 0 || index >= m_count)
+        return FALSE;
+    CDC src;
+    if (!src.CreateCompatibleDC(nullptr))
+        return FALSE;
+    CBitmap* old = src.SelectObject(&m_strip);
+    if (old == nullptr)
+        return FALSE;
+    BOOL ok = FALSE;
+    if (style & ILD_IMAGE) {
+        ok = dc->BitBlt(x, y, m_size, m_size, &src, index * m_size, 0, SRCCOPY);
+    } else {
+        CBitmapDC cell(dc, m_size, m_size);
+        if (cell.GetSafeHdc() != nullptr) {
+            cell.BitBlt(0, 0, m_size, m_size, &src, index * m_size, 0, SRCCOPY);
+            // Blend: the larger share wins when both are asked for, as the 50 % style.
+            const int share = (style & ILD_BLEND50) ? 50 : 25;
+            for (int py = 0; py < m_size; ++py)
+                for (int px = 0; px < m_size; ++px) {
+                    const COLORREF c = cell.GetPixel(px, py);
+                    const bool masked = c == MASK_COLOR;
+                    if (style & ILD_MASK) {
+                        cell.SetPixel(px, py, masked ? RGB(255, 255, 255) : RGB(0, 0, 0));
+                    } else if (!masked) {
+                        auto mix = [share](int a, int b) { return (a * (100 - share) + b * share) / 100; };
+                        cell.SetPixel(px, py, RGB(mix(GetRValue(c), GetRValue(IMAGE_LIST_BLEND_COLOR)),
+                                                  mix(GetGValue(c), GetGValue(IMAGE_LIST_BLEND_COLOR)),
+                                                  mix(GetBValue(c), GetBValue(IMAGE_LIST_BLEND_COLOR))));
+                    }
+                }
+            ok = (style & ILD_MASK)
+                     ? dc->BitBlt(x, y, m_size, m_size, &cell, 0, 0, SRCCOPY)
+                     : dc->TransparentBlt(x, y, m_size, m_size, &cell, 0, 0, m_size, m_size, MASK_COLOR);
+        }
+    }
+    src.SelectObject(old);
+    return ok;
+}
+
+int CNewImageList::DrawRepeated(CDC* dc, int index, UINT style, int count, int x, int y)
 {
     if (count <= 0)
         return 0;
     for (int i = 0; i < count; ++i)
-        Draw(dc, index, x + i * m_size, y);
+        Draw(dc, index, x + i * m_size, y, style);
     return count * m_size;
 }

@@ -6,6 +6,20 @@
 
 class CDC;
 
+// Draw styles of image lists.
+constexpr UINT ILD_NORMAL = 0x0000;
+constexpr UINT ILD_TRANSPARENT = 0x0001;
+constexpr UINT ILD_BLEND25 = 0x0002;
+constexpr UINT ILD_FOCUS = ILD_BLEND25;
+constexpr UINT ILD_BLEND50 = 0x0004;
+constexpr UINT ILD_SELECTED = ILD_BLEND50;
+constexpr UINT ILD_BLEND = ILD_BLEND50;
+constexpr UINT ILD_MASK = 0x0010;
+constexpr UINT ILD_IMAGE = 0x0020;
+
+// The colour the blend styles mix into the image (the system's selection blue).
+constexpr COLORREF IMAGE_LIST_BLEND_COLOR = 0xD77800;
+
 class CNewImageList {
 public:
     // (Re)creates the list from LoadThemedBitmap(id, color, automatic); a negative
@@ -23,11 +37,15 @@ public:
 
     // One image with its transparent pixels left out.
     BOOL Draw(CDC* dc, int index, int x, int y);
+    // One image in a draw style: normal and transparent leave the mask colour out;
+    // the blend styles mix 25 or 50 % of the blend colour into the other pixels;
+    // the mask style draws black where the image is and white where it is not;
+    // the image style draws every pixel, the mask colour too.
+    BOOL Draw(CDC* dc, int index, int x, int y, UINT style);
     // One image drawn on the background at its own size, then stretched smoothly
     // into a square of size at (x, y).
     BOOL DrawScaled(CDC* dc, int index, COLORREF background, int size, int x, int y);
-    // The image count times side by side; returns count × image width. The style
-    // is kept for callers; images are always drawn masked.
+    // The image count times side by side in the draw style; returns count × image width.
     int DrawRepeated(CDC* dc, int index, UINT style, int count, int x, int y);
 
     // The strip itself (for tests and for drawing code that blits whole rows).

@@ -558,6 +558,9 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rc, UINT format)
         p->setClipRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top), Qt::IntersectClip);
     bool showText = (format & DT_PREFIXONLY) == 0;
     bool showMarks = (format & DT_HIDEPREFIX) == 0;
+    // Lines are laid out as if upright; each one then turns counterclockwise
+    // about its own top-left reference point, and the clip stays upright.
+    const LONG escapement = Platform::Dc::SelectedLogFont(d).lfEscapement;
     int y = top;
     for (const Line& l : lines) {
         int x = rc->left;
@@ -565,6 +568,12 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rc, UINT format)
             x = rc->left + (maxWidth - l.width) / 2;
         else if (format & DT_RIGHT)
             x = rc->right - l.width;
+        if (escapement != 0) {
+            p->save();
+            p->translate(x, y);
+            p->rotate(-escapement / 10.0);
+            p->translate(-x, -y);
+        }
         if (d->st.bkMode == OPAQUE && showText)
             p->fillRect(QRect(x, y, l.width, tm.tmHeight), Color(d->st.bkColor));
         if (showText)
@@ -579,6 +588,8 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rc, UINT format)
                 p->fillRect(QRect(x1, uy, std::max(1, x2 - x1), std::max(1, fm.lineWidth())), Color(d->st.textColor));
             }
         }
+        if (escapement != 0)
+            p->restore();
         y += lineHeight;
     }
     p->restore();

@@ -17,12 +17,21 @@ bool QtPresenter(const CFileDialog::Request& r, CString& path, QWidget* parent)
     QString start = Platform::ToQString(r.initialFolder);
     if (!r.fileName.IsEmpty())
         start = start.isEmpty() ? Platform::ToQString(r.fileName) : start + "/" + Platform::ToQString(r.fileName);
-    QString title = Platform::ToQString(r.title);
-    QFileDialog::Options options;
+    QFileDialog dialog(parent, Platform::ToQString(r.title), start, filter);
+    // Qt's own dialog everywhere: the desktop's dialogs ask about overwriting before
+    // the default suffix is added, so "beleg" would replace "beleg.pdf" unasked.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!(r.flags & OFN_OVERWRITEPROMPT))
-        options |= QFileDialog::DontConfirmOverwrite;
-    QString chosen = r.open ? QFileDialog::getOpenFileName(parent, title, start, filter, nullptr, options)
-                            : QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, options);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The suffix goes on before the dialog checks the name, so the question is about
+    // the file that will be written.
+    if (!r.open && !r.defaultExtension.IsEmpty())
+        dialog.setDefaultSuffix(Platform::ToQString(r.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QString chosen = dialog.selectedFiles().value(0);
     if (chosen.isEmpty())
         return false;
     path = Platform::FromQString(chosen);
@@ -103,7 +112,8 @@ INT_PTR CFileDialog::DoModal()
     }
     if (!ok || path.IsEmpty())
         return IDCANCEL;
-    // A saved name without an extension gets the default one.
+    // A saved name without an extension gets the default one (a presenter may
+    // answer without it; Qt's dialog has added it already).
     if (!m_request.open && !m_request.defaultExtension.IsEmpty()) {
         int slash = path.ReverseFind('/');
         CString name = path.Mid(slash + 1);

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Platform::Gdi;
@@ -41,19 +42,40 @@ QImage GreyToIndexed(const QImage& grey)
     return out;
 }
 
+// A file may use palette indexes its colour table lacks (Qt's readers keep
+// them); such pixels are black on every device, as in the PDF writer's palette.
+// A table longer than the depth allows (4 entries for 1 bit) is cut, as a
+// bitmap of that depth can hold no more.
+QImage CoverAllIndexes(QImage img)
+{
+    int highest = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            highest = std::max(highest, img.pixelIndex(x, y));
+    QList<QRgb> table = img.colorTable();
+    const qsizetype most = qsizetype(1) << img.depth();
+    if (highest < table.size() && table.size() <= most)
+        return img;
+    while (table.size() <= highest)
+        table.push_back(qRgb(0, 0, 0));
+    table.resize(std::min(table.size(), most));
+    img.setColorTable(table);
+    return img;
+}
+
 // The storage and depth of a decoded image, as a device-independent bitmap would hold it.
 QImage Normalise(const QImage& img, int* bpp)
 {
     switch (img.format()) {
     case QImage::Format_Mono:
         *bpp = 1;
-        return img;
+        return CoverAllIndexes(img);
     case QImage::Format_MonoLSB:
         *bpp = 1;
-        return img.convertToFormat(QImage::Format_Mono);
+        return CoverAllIndexes(img.convertToFormat(QImage::Format_Mono));
     case QImage::Format_Indexed8:
         *bpp = 8;
-        return img;
+        return CoverAllIndexes(img);
     case QImage::Format_Grayscale8:
     case QImage::Format_Grayscale16:
         *bpp = 8;
@@ -283,6 +305,54 @@ void CImage::Destroy()
 }
 
 bool CImage::IsNull() const { return Data(m_hBitmap) == nullptr; }
+
+namespace {
+
+int Over(int c, int a, int bg) { return (c * a + bg * (255 - a) + 127) / 255; }
+
+QRgb Over(QRgb c, COLORREF bg)
+{
+    const int a = qAlpha(c);
+    return qRgb(Over(qRed(c), a, GetRValue(bg)), Over(qGreen(c), a, GetGValue(bg)), Over(qBlue(c), a, GetBValue(bg)));
+}
+
+} // namespace
+
+BOOL CImage::FlattenOnto(COLORREF background)
+{
+    ObjectData* d = Data(m_hBitmap);
+    if (d == nullptr)
+        return FALSE;
+    if (m_hDC != nullptr)
+        return FALSE; // a DC paints into the pixels right now
+    if (d->bpp <= 8) {
+        QList<QRgb> table = d->image.colorTable();
+        for (QRgb& entry : table)
+            entry = Over(entry, background);
+        d->image.setColorTable(table);
+        return TRUE;
+    }
+    if (!d->image.hasAlphaChannel())
+        return TRUE;
+    const QImage src = d->image.convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), QImage::Format_BGR888);
+    if (out.isNull())
+        return FALSE;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb c = Over(in[x], background);
+            // Blue, green, red, as a 24-bit device-independent bitmap row.
+            line[3 * x] = static_cast<uchar>(qBlue(c));
+            line[3 * x + 1] = static_cast<uchar>(qGreen(c));
+            line[3 * x + 2] = static_cast<uchar>(qRed(c));
+        }
+    }
+    d->image = std::move(out);
+    d->bpp = 24;
+    return TRUE;
+}
 
 int CImage::GetWidth() const
 {

@@ -32,6 +32,13 @@ public:
     BOOL Create(int width, int height, int bpp, DWORD flags = 0);
     void Destroy();
     bool IsNull() const;
+    // Lays the picture over a solid colour once, so every device shows it alike:
+    // an image with alpha becomes 24-bit, partly transparent colour-table entries
+    // of a palette image become opaque. Per channel c' = (c * a + bg * (255 - a)
+    // + 127) / 255 on the stored (unpremultiplied) values. Nothing changes for an
+    // opaque image; FALSE for an empty one or while
+    // a DC of the image is out.
+    BOOL FlattenOnto(COLORREF background);
 
     int GetWidth() const;
     int GetHeight() const;

@@ -3,11 +3,19 @@
 #include "platform/gui/WindowImpl.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QThread>
+
+#include <memory>
 
 namespace Platform {
 
@@ -76,6 +84,110 @@ COLORREF GrabPixel(CWnd* wnd, int x, int y)
     if (!img.rect().contains(p))
         return CLR_INVALID;
     return FromQColor(img.pixelColor(p));
+}
+
+namespace {
+
+QFileDialog* OpenFileDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QMessageBox* OpenQuestion()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// A press from a step would run the dialog's next nested loop inside the step.
+void QueueClick(QAbstractButton* button)
+{
+    if (button != nullptr)
+        QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+void RepeatOnUiThread(std::function<bool()> step, int timeoutMs)
+{
+    EnsureGuiApplication();
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, step = std::move(step), timeoutMs] {
+        if (step()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (clock->elapsed() <= timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    });
+    timer->start(20);
+}
+
+bool IsFileDialogOpen() { return OpenFileDialog() != nullptr; }
+
+bool TypeIntoFileDialogAndAccept(const char* name)
+{
+    QFileDialog* dialog = OpenFileDialog();
+    auto* edit = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+    if (edit == nullptr || buttons == nullptr)
+        return false;
+    SendKey(edit, Qt::Key_A, Qt::ControlModifier, QString());
+    SendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString());
+    for (QChar c : QString::fromLocal8Bit(name ? name : ""))
+        SendKey(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QAbstractButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                               : QDialogButtonBox::Open);
+    if (accept == nullptr)
+        return false;
+    QueueClick(accept);
+    return true;
+}
+
+bool CancelFileDialog()
+{
+    QFileDialog* dialog = OpenFileDialog();
+    auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+    if (buttons == nullptr)
+        return false;
+    QueueClick(buttons->button(QDialogButtonBox::Cancel));
+    return true;
+}
+
+CString GetOpenQuestionText()
+{
+    QMessageBox* box = OpenQuestion();
+    return box != nullptr ? FromQString(box->text()) : CString();
+}
+
+bool AnswerOpenQuestion(bool yes)
+{
+    QMessageBox* box = OpenQuestion();
+    QAbstractButton* button = box != nullptr ? box->button(yes ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+    if (button == nullptr)
+        return false;
+    QueueClick(button);
+    return true;
 }
 
 } // namespace Platform

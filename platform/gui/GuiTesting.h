@@ -24,4 +24,21 @@ bool GrabWindowToPng(CWnd* wnd, const char* path);
 // The colour of a pixel of the window's picture at a client point.
 COLORREF GrabPixel(CWnd* wnd, int x, int y);
 
+// Calls step on the user-interface thread every few milliseconds, also inside
+// nested loops (a modal dialog, a question box it asks), until it returns true.
+// After timeoutMs the open modal dialogs are rejected, so a test fails instead of
+// hanging. A step must not block: the actions below only queue their presses.
+void RepeatOnUiThread(std::function<bool()> step, int timeoutMs = 10000);
+// Qt's own file dialog as the user meets it: true while one is shown.
+bool IsFileDialogOpen();
+// Types the name into the open file dialog's name field key by key, then presses
+// its accept button (queued); false when no file dialog is open.
+bool TypeIntoFileDialogAndAccept(const char* name);
+// Presses the open file dialog's cancel button (queued); false when none is open.
+bool CancelFileDialog();
+// The text of the question box a dialog asks (Qt's own), empty when none is shown.
+CString GetOpenQuestionText();
+// Presses Yes or No of that box (queued); false when none is shown.
+bool AnswerOpenQuestion(bool yes);
+
 } // namespace Platform

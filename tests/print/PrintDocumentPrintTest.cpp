@@ -1,6 +1,7 @@
 // Printing a print document on the PDF test printer, read back with the poppler tools.
 #include "PrintTestSupport.h"
 
+#include "print/PdfWriter.h"
 #include "print/PrintDocument.h"
 
 #include <filesystem>
@@ -174,6 +175,80 @@ TEST_F(PrintDocumentPrintTest, PaperSizeNarrowsTheLayout)
     const int top = (kSheetHeight - static_cast<int>(2970 * scale)) / 2;
     EXPECT_TRUE(IsDark(page.GetPixel(static_cast<int>(2050 * scale), top + static_cast<int>(1050 * scale))));
     EXPECT_FALSE(IsDark(page.GetPixel(paperWidth + 5, top + static_cast<int>(1050 * scale))));
+}
+
+// A stamp with a transparent ground over a blue box: the ground is white on every
+// device (laid over white once, when loaded), and covers what lies beneath as an
+// opaque picture does.
+TEST(PrintImageTest, ACutOutStampIsWhiteAroundItOnEveryDevice)
+{
+    guitest::TempFolder folder;
+    const std::string png = folder.File("stempel.png");
+    ASSERT_TRUE(WriteCutOutPng(png));
+    enum class Device { Screen, Printer, OwnWriter, Engine };
+    const struct {
+        const char* name;
+        Device device;
+    } rows[] = {
+        {"memory DC of the preview", Device::Screen},
+        {"printer", Device::Printer},
+        {"own PDF writer", Device::OwnWriter},
+        {"PDF engine", Device::Engine},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPrintDocument doc;
+        doc.AddFilledRectangle(200, 200, 900, 900, RGB(0, 0, 255));
+        const int id = doc.LoadImage(png.c_str());
+        ASSERT_GT(id, 0);
+        doc.AddImage(id, 200, 200, 900, 900);
+        // Device pixels per page unit, and the page's origin on the device.
+        double scale = 0;
+        int origin = 0;
+        CImage page;
+        guitest::Canvas canvas(230, 320);
+        const std::string pdf = folder.File("out.pdf");
+        std::filesystem::remove(pdf);
+        switch (row.device) {
+        case Device::Screen:
+            ASSERT_EQ(doc.DrawPage(&canvas.dc(), 0, fitCentered, 10, 10, 220, 307), 1);
+            scale = 0.1;
+            origin = 10;
+            break;
+        case Device::Printer: {
+            TestPrinter printer(pdf);
+            doc.m_printerName = kPrinterName;
+            ASSERT_TRUE(doc.Print(FALSE, nullptr, 0, 0));
+            ASSERT_TRUE(Rasterise(pdf, 1, 300, folder.File("page"), page));
+            scale = static_cast<double>(kSheetWidth) / 2100;
+            break;
+        }
+        case Device::OwnWriter:
+        case Device::Engine:
+            CPdfWriter::SetForceOwnWriterForTests(row.device == Device::OwnWriter);
+            if (row.device == Device::Engine && !EngineUsable()) {
+                CPdfWriter::SetForceOwnWriterForTests(false);
+                continue; // no engine built
+            }
+            ASSERT_TRUE(doc.SaveAsPdf(FALSE, pdf.c_str(), FALSE, FALSE));
+            CPdfWriter::SetForceOwnWriterForTests(false);
+            ASSERT_TRUE(Rasterise(pdf, 1, 72, folder.File("page"), page));
+            scale = 595.0 / 2100;
+            break;
+        }
+        auto at = [&](int v) { return origin + static_cast<int>(v * scale); };
+        auto pixel = [&](int x, int y) {
+            return row.device == Device::Screen ? canvas.dc().GetPixel(at(x), at(y)) : page.GetPixel(at(x), at(y));
+        };
+        // The ground is the outer quarter of the picture, the red square the middle half.
+        for (POINT p : {POINT{260, 260}, POINT{840, 300}, POINT{300, 840}}) {
+            const COLORREF c = pixel(p.x, p.y);
+            EXPECT_TRUE(GetRValue(c) >= 240 && GetGValue(c) >= 240 && GetBValue(c) >= 240)
+                << "ground at " << p.x << ", " << p.y << ": " << std::hex << c;
+        }
+        const COLORREF red = pixel(550, 550);
+        EXPECT_TRUE(GetRValue(red) >= 200 && GetGValue(red) <= 60 && GetBValue(red) <= 60) << std::hex << red;
+    }
 }
 
 } // namespace

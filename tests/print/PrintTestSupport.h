@@ -8,6 +8,8 @@
 
 #include "foundation/TextHelpers.h"
 
+#include "platform/gui/CImage.h"
+
 #include <string>
 
 namespace printtest {
@@ -40,6 +42,26 @@ inline bool WriteBandedPdf(const std::string& path, int pages, bool wholeFirstPa
     const int saved = b.m_pDPLSaveToFile(i, AnsiToWide(CString(path.c_str())).c_str());
     b.m_pDPLRemoveDocument(i, b.m_pDPLSelectedDocument(i));
     return saved != 0;
+}
+
+// A cut-out stamp as scanners save it: 40 x 40 pixels with alpha, the ground fully
+// transparent (and black beneath, as most programs store it), an opaque red
+// square from (10, 10) to (30, 30).
+inline bool WriteCutOutPng(const std::string& path)
+{
+    CImage image;
+    if (!image.Create(40, 40, 32, CImage::createAlphaChannel))
+        return false;
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x) {
+            auto* p = static_cast<BYTE*>(image.GetPixelAddress(x, y));
+            p[0] = 0;   // blue
+            p[1] = 0;   // green
+            p[2] = 255; // red
+            p[3] = 255; // alpha
+        }
+    CImage check;
+    return image.Save(path.c_str()) == S_OK && check.Load(path.c_str()) == S_OK && check.HasAlphaChannel();
 }
 
 } // namespace printtest

@@ -4,6 +4,7 @@
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/WinHelpers.h"
+#include "foundation/XFont.h"
 #include "platform/core/System.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CComboBox.h"
@@ -11,12 +12,14 @@
 #include "platform/gui/CFileDialog.h"
 #include "platform/gui/CStatic.h"
 #include "platform/gui/GuiTesting.h"
+#include "ui/ReportRowHeight.h"
 #include "ui/Theme.h"
 #include "ui/WindowDialogs.h"
 #include "ui/ZalUpdateDlg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -317,6 +320,51 @@ TEST_F(NewDialogTest, BackgroundRequestPaintsTheGivenRectangle)
     ASSERT_EQ(dlg.clips.size(), 1u);
     EXPECT_EQ(CRect(dlg.clips[0]), CRect(r));
     dlg.DestroyWindow();
+}
+
+TEST_F(NewDialogTest, OwnerDrawnListViewsGetTheReportRowHeight)
+{
+    const int oldSize = g_ListFontSize;
+    const int oldPadding = g_ListRowPadding;
+    // The application's list font settings.
+    g_ListFontSize = 100;
+    g_ListRowPadding = 9;
+    TEXTMETRIC tm{};
+    GetPointFontMetrics(&tm, 100, GetUiFontName());
+    const int h = tm.tmHeight;
+    const UINT rowHeight =
+        static_cast<UINT>(std::max(9 + h + h / 4 + tm.tmExternalLeading, std::max(h, 20) + h / 4));
+    EXPECT_GE(rowHeight, 25u);
+    constexpr UINT kUntouched = 7;
+    const struct {
+        const char* name;
+        UINT ctlType;
+        int listStyle;
+        BOOL skinLists;
+        UINT expected;
+    } rows[] = {
+        {"report lists of style 1", ODT_LISTVIEW, 1, TRUE, rowHeight},
+        {"virtual lists of style 2", ODT_LISTVIEW, 2, TRUE, rowHeight},
+        {"style 0 keeps the default", ODT_LISTVIEW, 0, TRUE, kUntouched},
+        {"unskinned lists keep the default", ODT_LISTVIEW, 1, FALSE, kUntouched},
+        {"list boxes keep the default", ODT_LISTBOX, 1, TRUE, kUntouched},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetThemeValue(THEME_VALUE_LIST_STYLE, row.listStyle);
+        ProbeDialog dlg;
+        ASSERT_TRUE(dlg.Create(IDD_UPDATE_SETTINGS));
+        dlg.m_skinLists = row.skinLists;
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = row.ctlType;
+        mis.CtlID = 4711;
+        mis.itemHeight = kUntouched;
+        dlg.SendMessage(WM_MEASUREITEM, 4711, reinterpret_cast<LPARAM>(&mis));
+        EXPECT_EQ(mis.itemHeight, row.expected);
+        dlg.DestroyWindow();
+    }
+    g_ListFontSize = oldSize;
+    g_ListRowPadding = oldPadding;
 }
 
 struct HelpCase {

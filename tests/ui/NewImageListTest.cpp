@@ -92,4 +92,42 @@ TEST_F(NewImageListTest, ThemedListScalesToTheSizeAndDrawsRepeated)
     dc.SelectObject(old);
 }
 
+TEST_F(NewImageListTest, DrawRepeatedFollowsTheDrawStyle)
+{
+    const COLORREF second = 0x0000FF;
+    CNewImageList list;
+    ASSERT_TRUE(list.CreateRecolored(10, 0x334455, second, -1));
+    // Blending mixes the share of the blend colour 0xD77800 (red 0, green 120, blue 215) in.
+    const struct {
+        const char* name;
+        UINT style;
+        COLORREF ground, square;
+    } rows[] = {
+        {"normal leaves the mask out", ILD_NORMAL, kGreen, second},
+        {"transparent leaves the mask out", ILD_TRANSPARENT, kGreen, second},
+        {"image draws the mask colour too", ILD_IMAGE, MASK_COLOR, second},
+        {"mask is black on white", ILD_MASK, kWhite, kBlack},
+        {"blend 50 %", ILD_BLEND50, kGreen, RGB(127, 60, 107)},
+        {"selected is blend 50 %", ILD_SELECTED, kGreen, RGB(127, 60, 107)},
+        {"blend 25 %", ILD_BLEND25, kGreen, RGB(191, 30, 53)},
+        {"transparent and blended", ILD_TRANSPARENT | ILD_BLEND50, kGreen, RGB(127, 60, 107)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap canvas;
+        BitmapTest::Make(canvas, 24, 8, [](int, int) { return kGreen; });
+        CBitmap* old = dc.SelectObject(&canvas);
+        EXPECT_EQ(list.DrawRepeated(&dc, 1, row.style, 2, 4, 0), 16);
+        for (int copy = 0; copy < 2; ++copy) {
+            EXPECT_EQ(dc.GetPixel(4 + 8 * copy, 0), row.ground) << copy;
+            EXPECT_EQ(dc.GetPixel(4 + 8 * copy + 3, 3), row.square) << copy;
+        }
+        EXPECT_EQ(dc.GetPixel(3, 3), kGreen);
+        EXPECT_EQ(dc.GetPixel(20, 3), kGreen);
+        dc.SelectObject(old);
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/gui/GuiTesting.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +72,63 @@ TEST(CFileDialog, TheAnswerComesBackAndTheCurrentFolderStays)
         EXPECT_EQ(seenFolder, std::filesystem::canonical(start).string());
         EXPECT_EQ(std::filesystem::current_path().string(), before);
         CFileDialog::SetPresenter(old);
+    }
+}
+
+// Qt's real dialog, driven as a user would: the name is typed without its
+// extension, so the question must be about the name with the default one.
+TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
+{
+    guitest::TempFolder tmp;
+    const std::string existing = tmp.File("beleg.pdf");
+    std::FILE* f = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string folder = std::filesystem::canonical(tmp.Path()).string();
+    struct Case {
+        const char* name;
+        const char* typed;
+        int answer; // IDYES or IDNO to the question, 0 when none may come
+        INT_PTR result;
+        const char* chosen; // in the folder; empty for none
+    } cases[] = {
+        {"YesReplacesTheFileWithTheDefaultExtension", "beleg", IDYES, IDOK, "beleg.pdf"},
+        {"NoKeepsTheDialogOpen", "beleg", IDNO, IDCANCEL, ""},
+        {"ANewNameIsNotQuestioned", "neu", 0, IDOK, "neu.pdf"},
+    };
+    Platform::ProcessEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int stage = 0;
+        CString question;
+        bool openAfterNo = false;
+        Platform::RepeatOnUiThread([&] {
+            switch (stage) {
+            case 0:
+                if (Platform::TypeIntoFileDialogAndAccept(c.typed))
+                    stage = 1;
+                return false;
+            case 1:
+                question = Platform::GetOpenQuestionText();
+                if (question.IsEmpty())
+                    return !Platform::IsFileDialogOpen();
+                EXPECT_TRUE(Platform::AnswerOpenQuestion(c.answer == IDYES));
+                stage = 2;
+                return c.answer == IDYES;
+            default:
+                if (!Platform::GetOpenQuestionText().IsEmpty())
+                    return false;
+                openAfterNo = Platform::IsFileDialogOpen();
+                return Platform::CancelFileDialog();
+            }
+        });
+        CFileDialog dlg(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Pdf (*.pdf)|*.pdf||");
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(question.Find("beleg.pdf") >= 0, c.answer != 0) << question.GetString();
+        EXPECT_EQ(openAfterNo, c.answer == IDNO);
+        const std::string expected = *c.chosen ? folder + "/" + c.chosen : std::string();
+        EXPECT_EQ(dlg.GetPathName(), CString(expected.c_str()));
     }
 }
 

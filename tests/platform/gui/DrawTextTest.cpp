@@ -166,4 +166,44 @@ TEST_F(DrawTextTest, TextOutAlignmentAndCurrentPosition)
     EXPECT_EQ(dc().GetCurrentPosition(), CPoint(5 + Width("ab"), 5));
 }
 
+// An escaped font turns each line counterclockwise about its top-left point, as
+// GDI does; the box stays upright, so the text here leaves it (DT_NOCLIP).
+TEST(DrawTextEscapementTest, RotatedTextTurnsAboutItsReferencePoint)
+{
+    guitest::ScreenDpi dpi{96};
+    const struct {
+        const char* name;
+        int escapement; // tenths of a degree
+        // Where the ink lies, relative to the reference point (100, 100).
+        bool tall, above, left;
+    } rows[] = {
+        {"upright", 0, false, false, false},
+        {"quarter turn runs upwards", 900, true, true, false},
+        {"half turn runs to the left, upside down", 1800, false, true, true},
+        {"three quarters run downwards", 2700, true, false, true},
+        {"minus a quarter is three quarters", -900, true, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Canvas canvas(200, 200);
+        CFont font;
+        ASSERT_TRUE(font.CreateFont(-20, 0, row.escapement, row.escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                    FF_SWISS, "Arial"));
+        CFont* old = canvas.dc().SelectObject(&font);
+        canvas.dc().SetBkMode(TRANSPARENT);
+        CRect rc(100, 100, 190, 130);
+        canvas.dc().DrawText("WWWW", &rc, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        canvas.dc().SelectObject(old);
+        const CRect ink = canvas.InkBox();
+        ASSERT_FALSE(ink.IsRectEmpty());
+        const int along = row.tall ? ink.Height() : ink.Width();
+        const int across = row.tall ? ink.Width() : ink.Height();
+        EXPECT_GT(along, 2 * across) << ink.left << "," << ink.top << " " << ink.right << "," << ink.bottom;
+        EXPECT_EQ(ink.bottom <= 102, row.above) << ink.bottom;
+        EXPECT_EQ(ink.right <= 102, row.left) << ink.right;
+        EXPECT_TRUE(ink.top >= 98 || row.above) << ink.top;
+        EXPECT_TRUE(ink.left >= 98 || row.left) << ink.left;
+    }
+}
+
 } // namespace
