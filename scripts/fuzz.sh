@@ -38,6 +38,8 @@ else
   mkdir -p "$scratch"
 fi
 export FUZZ_SCRATCH="$scratch"
+# The image and PDF targets start Qt, which needs no display this way.
+export QT_QPA_PLATFORM=offscreen
 trap 'rm -rf "$work" "$scratch"' EXIT
 mkdir -p "$findings"
 

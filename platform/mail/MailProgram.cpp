@@ -2,16 +2,16 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
+#include "platform/gui/ModalWait.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <strings.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -37,7 +37,24 @@ std::string ToUtf8Text(const CString& text)
     return out;
 }
 
-std::vector<std::string> BuildArguments(const MailMessage& message)
+// The addressee as xdg-email gets it: a bare address. A "mailto:" link's query
+// ("?subject=..&attach=/some/file") would otherwise reach the mail program as
+// fields of the message, attachments included; nothing of it is decoded into
+// other fields. False for an address that is then empty or would read as an option.
+bool BareAddress(const CString& recipient, std::string& address)
+{
+    address = recipient.str();
+    constexpr char kScheme[] = "mailto:";
+    constexpr size_t kSchemeLength = sizeof kScheme - 1;
+    if (address.size() >= kSchemeLength && ::strncasecmp(address.c_str(), kScheme, kSchemeLength) == 0)
+        address.erase(0, kSchemeLength);
+    const size_t query = address.find('?');
+    if (query != std::string::npos)
+        address.erase(query);
+    return !address.empty() && address[0] != '-';
+}
+
+std::vector<std::string> BuildArguments(const MailMessage& message, const std::string& address)
 {
     std::vector<std::string> args{"xdg-email", "--utf8"};
     // xdg-email refuses an empty option value, so empty texts are left out.
@@ -56,9 +73,9 @@ std::vector<std::string> BuildArguments(const MailMessage& message)
         args.push_back("--attach");
         args.push_back(ToNativePath(path));
     }
-    // xdg-email takes an address ("x@y") or a "mailto:" address as the addressee.
-    if (!message.recipient.IsEmpty())
-        args.push_back(CodePage::AnsiToUtf8(message.recipient.str()));
+    // Passed without the scheme, xdg-email encodes the address into its own link.
+    if (!address.empty())
+        args.push_back(CodePage::AnsiToUtf8(address));
     return args;
 }
 
@@ -131,34 +148,41 @@ int MapExitStatus(int status)
 
 int SendMailThroughMailProgram(const MailMessage& message, bool /*dialog*/, DWORD waitLimitMs)
 {
-    std::vector<std::string> args = BuildArguments(message);
+    std::string address;
+    if (!message.recipient.IsEmpty() && !BareAddress(message.recipient, address))
+        return MAIL_PROGRAM_FAILED;
+    std::vector<std::string> args = BuildArguments(message, address);
     pid_t pid = Spawn(args);
     if (pid < 0)
         return MAIL_PROGRAM_NOT_STARTED;
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitLimitMs);
-    for (;;) {
-        int status = 0;
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return MapExitStatus(status);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            // Someone else reaped it (SIGCHLD ignored): the outcome is unknown,
-            // the hand-over itself did start.
-            return MAIL_PROGRAM_OK;
+    int result = MAIL_PROGRAM_OK;
+    auto ended = [&] {
+        for (;;) {
+            int status = 0;
+            pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                result = MapExitStatus(status);
+                return true;
+            }
+            if (done == 0)
+                return false;
+            if (errno != EINTR) {
+                // Someone else reaped it (SIGCHLD ignored): the outcome is unknown,
+                // the hand-over itself did start.
+                result = MAIL_PROGRAM_OK;
+                return true;
+            }
         }
-        if (Clock::now() >= deadline) {
-            // Still running: a mail program started in the foreground. It has the
-            // message; killing it would close the user's mail program.
-            ReapLater(pid);
-            return MAIL_PROGRAM_OK;
-        }
-        struct timespec pause {0, 5 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+    };
+    // The windows keep painting meanwhile; the mail program may take a while to start.
+    if (!WaitProcessingEvents(ended, waitLimitMs, 5)) {
+        // Still running: a mail program started in the foreground. It has the
+        // message; killing it would close the user's mail program.
+        ReapLater(pid);
+        return MAIL_PROGRAM_OK;
     }
+    return result;
 }
 
 } // namespace Platform

@@ -32,9 +32,12 @@ constexpr DWORD kMailProgramWaitMs = 30000;
 
 // Starts xdg-email (found on PATH) with the subject and the body when not empty,
 // each attachment and the recipient when given, all as UTF-8 arguments, with
-// "\n" line breaks; no shell is involved.
-// Waits for it at most waitLimitMs; when it still runs after that, it counts as
-// handed over and is reaped in the background. The compose window is always
+// "\n" line breaks; no shell is involved. Of a recipient given as a "mailto:"
+// link only the bare address counts (what follows "?" is dropped); one that is
+// then empty or starts with "-" fails the call before anything starts.
+// Waits for it at most waitLimitMs, on the user-interface thread with the
+// windows painting but taking no input; when it still runs after that, it counts
+// as handed over and is reaped in the background. The compose window is always
 // shown, so dialog has no effect here.
 int SendMailThroughMailProgram(const MailMessage& message, bool dialog, DWORD waitLimitMs = kMailProgramWaitMs);
 

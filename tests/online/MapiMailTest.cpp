@@ -92,7 +92,25 @@ TEST(MapiMailTest, FailuresSetTheLastError)
 TEST(MapiMailTest, MailToOpensAnEmptyMessageToTheAddress)
 {
     MailRecorder rec;
-    rec.Install();
-    EXPECT_TRUE(SendMapiMailTo("info@example.de"));
-    EXPECT_EQ(rec.Arguments(), (Args{"--utf8", "info@example.de"}));
+    struct Case {
+        const char* link;
+        bool handedOver;
+        Args expected;
+    };
+    const Case cases[] = {
+        {"info@example.de", true, {"--utf8", "info@example.de"}},
+        // A link's fields never reach the message: no subject, no text, no attachment.
+        {"mailto:info@example.de?subject=Rechnung&body=Hallo&attach=/etc/hostname", true, {"--utf8", "info@example.de"}},
+        {"mailto:?attach=/etc/hostname", false, {}},
+        {"--attach=/etc/hostname", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        rec.Install();
+        EXPECT_EQ(SendMapiMailTo(c.link), c.handedOver ? TRUE : FALSE);
+        EXPECT_EQ(rec.Ran(), c.handedOver);
+        if (c.handedOver) {
+            EXPECT_EQ(rec.Arguments(), c.expected);
+        }
+    }
 }

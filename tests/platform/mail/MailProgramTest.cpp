@@ -2,6 +2,13 @@
 
 #include "MailRecorderSupport.h"
 
+#include "platform/gui/CWnd.h"
+#include "platform/gui/GuiTesting.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -19,6 +26,32 @@ MailMessage Message(const char* recipient, const char* subject, const char* body
     m.attachments = std::move(files);
     return m;
 }
+
+// Children of this process, finished or not (an unreaped one stays listed).
+int ChildProcesses()
+{
+    int count = 0;
+    const std::string self = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state, parent;
+        rest >> state >> parent;
+        count += parent == self;
+    }
+    return count;
+}
+
+class OwnerWnd : public CWnd {
+public:
+    int ticks = 0;
+    int clicks = 0;
+    void OnTimer(UINT_PTR) override { ++ticks; }
+    void OnLButtonDown(UINT, CPoint) override { ++clicks; }
+};
 
 } // namespace
 
@@ -43,6 +76,11 @@ TEST(MailProgramTest, ArgumentsReachTheMailProgramAsUtf8)
          Message("info@example.de", "S", "B", {"", pdf1252}),
          {"--utf8", "--subject", "S", "--body", "B", "--attach", pdf, "info@example.de"}},
         {"empty texts left out", Message("a@b.de", "", "", {}), {"--utf8", "a@b.de"}},
+        {"mailto link: the bare address, its fields dropped",
+         Message("mailto:a@b.de?subject=Hallo&body=x&attach=/etc/hostname", "", "", {}), {"--utf8", "a@b.de"}},
+        {"mailto link in capitals, the message's own texts kept",
+         Message("MAILTO:a@b.de?attach=/etc/hostname", "S", "B", {}), {"--utf8", "--subject", "S", "--body", "B", "a@b.de"}},
+        {"bare address with a query", Message("a@b.de?cc=c@d.de", "", "", {}), {"--utf8", "a@b.de"}},
         {"shell characters stay literal",
          Message("", "$(echo > ran1); `echo > ran2` | ; & ' \" *", "$HOME\\n", {}),
          {"--utf8", "--subject", "$(echo > ran1); `echo > ran2` | ; & ' \" *", "--body", "$HOME\\n"}},
@@ -92,4 +130,58 @@ TEST(MailProgramTest, ScriptWithoutExecutePermissionCannotStart)
     chmod((rec.Dir() + "/xdg-email").c_str(), 0644);
     EXPECT_EQ(Platform::SendMailThroughMailProgram(Message("", "S", "B"), true), Platform::MAIL_PROGRAM_NOT_STARTED);
     EXPECT_FALSE(rec.Ran());
+}
+
+TEST(MailProgramTest, AddressesThatAreNoAddressAreRefused)
+{
+    MailRecorder rec;
+    const char* const recipients[] = {"mailto:", "mailto:?attach=/etc/hostname", "?to=a@b.de", "-x@b.de",
+                                      "mailto:--attach=/etc/hostname"};
+    for (const char* recipient : recipients) {
+        SCOPED_TRACE(recipient);
+        rec.Install();
+        EXPECT_EQ(Platform::SendMailThroughMailProgram(Message(recipient, "S", "B"), true), Platform::MAIL_PROGRAM_FAILED);
+        EXPECT_FALSE(rec.Ran());
+    }
+}
+
+TEST(MailProgramTest, WindowsKeepRunningWhileTheMailProgramStarts)
+{
+    MailRecorder rec;
+    OwnerWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "OwnerWnd", "Owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr, 0));
+    struct Case {
+        const char* name;
+        const char* tail;
+        DWORD limitMs;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ends after a second", "/bin/sleep 1; exit 0", Platform::kMailProgramWaitMs, Platform::MAIL_PROGRAM_OK},
+        {"its result after the wait", "/bin/sleep 1; exit 3", Platform::kMailProgramWaitMs, Platform::MAIL_PROGRAM_NONE},
+        {"still running at the limit", "/bin/sleep 2", 300, Platform::MAIL_PROGRAM_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.InstallWithTail(c.tail);
+        owner.ticks = owner.clicks = 0;
+        owner.SetTimer(7, 20);
+        // A click that arrives while the mail program starts is refused, as under a modal call.
+        Platform::PostClick(&owner);
+        const auto start = std::chrono::steady_clock::now();
+        const int result = Platform::SendMailThroughMailProgram(Message("", "S", "B"), true, c.limitMs);
+        const auto took = std::chrono::steady_clock::now() - start;
+        const int ticksDuring = owner.ticks;
+        owner.KillTimer(7);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_GE(ticksDuring, 5);
+        EXPECT_LT(took, std::chrono::milliseconds(c.limitMs) + std::chrono::milliseconds(1000));
+        EXPECT_TRUE(owner.IsWindowEnabled());
+        Platform::ProcessEvents();
+        EXPECT_EQ(owner.clicks, 0);
+        Platform::PostClick(&owner);
+        EXPECT_TRUE(Platform::RunEventsUntil([&] { return owner.clicks == 1; }));
+    }
+    // The one still running at the limit is reaped when it ends: no zombie stays.
+    EXPECT_TRUE(Platform::RunEventsUntil([] { return ChildProcesses() == 0; }, 5000));
 }
