@@ -11,6 +11,17 @@ namespace {
 
 using namespace Platform::Win;
 
+// A button of Windows is hit over its whole window rectangle; Qt's check and
+// radio boxes only over their mark and label.
+template <class QtButton>
+class WholeButton : public WndWidget<QtButton> {
+public:
+    using WndWidget<QtButton>::WndWidget;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 struct ButtonWindow : HWND__ {
     int check = BST_UNCHECKED;
     bool pushed = false;
@@ -88,15 +99,15 @@ struct ButtonWindow : HWND__ {
         }
         QAbstractButton* b = nullptr;
         if (IsCheck()) {
-            auto* box = new WndWidget<QCheckBox>(this, label, parentWidget);
+            auto* box = new WholeButton<QCheckBox>(this, label, parentWidget);
             box->setTristate(Type() == BS_3STATE || Type() == BS_AUTO3STATE);
             b = box;
         } else if (IsRadio()) {
-            auto* radio = new WndWidget<QRadioButton>(this, label, parentWidget);
+            auto* radio = new WholeButton<QRadioButton>(this, label, parentWidget);
             radio->setAutoExclusive(false);
             b = radio;
         } else {
-            auto* push = new WndWidget<QPushButton>(this, label, parentWidget);
+            auto* push = new WholeButton<QPushButton>(this, label, parentWidget);
             push->setAutoDefault(false);
             b = push;
         }

@@ -128,6 +128,9 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, bool modal)
     BOOL focusDefault = static_cast<BOOL>(SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), 0));
     if (!IsLive(self))
         return FALSE;
+    // Qt takes the modality only from a window that is not shown yet.
+    if (modal)
+        m_hWnd->widget->setWindowModality(Qt::ApplicationModal);
     if (modal || (t->style & WS_VISIBLE))
         ShowWindow(SW_SHOW);
     if (focusDefault && IsLive(firstStop))
@@ -171,6 +174,37 @@ void CDialog::EndDialog(int result)
         ShowWindow(SW_HIDE);
 }
 
+namespace {
+
+// A running modal dialog: its owner takes no input (as on Windows) and the
+// window layer knows the loop, until the scope ends on whichever path.
+class ModalScope {
+public:
+    ModalScope(HWND dialog, HWND owner) : m_dialog(dialog), m_owner(owner)
+    {
+        if (IsLive(owner) && !(owner->style & WS_DISABLED)) {
+            owner->style |= WS_DISABLED;
+            m_ownerSerial = owner->serial;
+        }
+        PushModal(dialog);
+    }
+    ~ModalScope()
+    {
+        PopModal(m_dialog);
+        if (m_ownerSerial != 0 && IsLiveSerial(m_owner, m_ownerSerial))
+            m_owner->style &= ~WS_DISABLED;
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    HWND m_dialog;
+    HWND m_owner;
+    unsigned long m_ownerSerial = 0;
+};
+
+} // namespace
+
 INT_PTR CDialog::DoModal()
 {
     if (m_inModal || IsLive(m_hWnd))
@@ -193,28 +227,17 @@ INT_PTR CDialog::DoModal()
         }
         return -1;
     }
-    // The owner takes no input while the dialog runs, as on Windows.
-    HWND owner = parent ? parent->m_hWnd : nullptr;
-    bool ownerWasEnabled = IsLive(owner) && !(owner->style & WS_DISABLED);
-    if (ownerWasEnabled)
-        owner->style |= WS_DISABLED;
-    m_hWnd->widget->setWindowModality(Qt::ApplicationModal);
-    if (!m_endRequested) {
-        QEventLoop loop;
-        m_loop = &loop;
-        HWND self = m_hWnd;
-        PushModal(self);
-        loop.exec();
-        PopModal(self);
-        if (alive.expired()) {
-            if (ownerWasEnabled && IsLive(owner))
-                owner->style &= ~WS_DISABLED;
-            return -1;
+    {
+        ModalScope scope(m_hWnd, parent ? parent->m_hWnd : nullptr);
+        if (!m_endRequested) {
+            QEventLoop loop;
+            m_loop = &loop;
+            loop.exec();
+            if (alive.expired())
+                return -1;
+            m_loop = nullptr;
         }
-        m_loop = nullptr;
     }
-    if (ownerWasEnabled && IsLive(owner))
-        owner->style &= ~WS_DISABLED;
     m_inModal = false;
     if (IsLive(m_hWnd)) {
         ShowWindow(SW_HIDE);

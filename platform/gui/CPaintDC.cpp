@@ -8,7 +8,7 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
         return;
     Attach(wnd->m_hWnd->paintDC);
     m_ps.hdc = m_hDC;
-    wnd->GetClientRect(&m_ps.rcPaint);
+    m_ps.rcPaint = wnd->m_hWnd->paintRect; // the invalid part, not the whole client area
 }
 
 CPaintDC::~CPaintDC()

@@ -16,12 +16,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#define RECEIPTS_POISON_WINDOWS 1
+#endif
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -135,6 +140,26 @@ LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsLive(h))
         return 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() != app->thread()) {
+        // As on Windows, the handler runs on the window's thread while the sender
+        // waits. Any loop of that thread serves it (a modal loop, a wait that keeps
+        // the events running); a UI thread that blocks on the sender without
+        // running its events would deadlock, as a Windows thread does that does
+        // not pump while waiting.
+        unsigned long serial = 0;
+        if (!SerialOf(h, &serial))
+            return 0;
+        LRESULT result = 0;
+        QMetaObject::invokeMethod(
+            app,
+            [&] {
+                if (IsLiveSerial(h, serial))
+                    result = Send(h, message, wParam, lParam);
+            },
+            Qt::BlockingQueuedConnection);
+        return result;
+    }
     CWnd* wnd = h->wnd != nullptr ? h->wnd : CWnd::FromHandle(h);
     return wnd != nullptr ? wnd->WindowProc(message, wParam, lParam) : 0;
 }
@@ -180,60 +205,6 @@ bool PreTranslate(MSG* msg)
     }
     CWinApp* app = AfxGetApp();
     return app != nullptr && app->PreTranslateMessage(msg);
-}
-
-UINT VirtualKeyFromQt(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<UINT>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    default: return 0;
-    }
-}
-
-int QtKeyFromVirtual(UINT vk)
-{
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
-        return static_cast<int>(vk);
-    if (vk >= VK_F1 && vk < VK_F1 + 24)
-        return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
-    switch (vk) {
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    default: return 0;
-    }
 }
 
 QFont FontOf(HWND h)
@@ -287,244 +258,6 @@ HDC CreatePaintDC(HWND h, bool wholeWindow)
     return dc;
 }
 
-namespace {
-
-void PaintNonClient(HWND h, QPainter& p)
-{
-    RECT nc = h->NonClient();
-    int w = h->widget->width(), hh = h->widget->height();
-    QRect r(0, 0, w, hh);
-    if (h->exStyle & WS_EX_CLIENTEDGE) {
-        p.setPen(QColor(160, 160, 160));
-        p.drawLine(0, 0, w - 1, 0);
-        p.drawLine(0, 0, 0, hh - 1);
-        p.setPen(QColor(255, 255, 255));
-        p.drawLine(0, hh - 1, w - 1, hh - 1);
-        p.drawLine(w - 1, 0, w - 1, hh - 1);
-        p.setPen(QColor(105, 105, 105));
-        p.drawLine(1, 1, w - 2, 1);
-        p.drawLine(1, 1, 1, hh - 2);
-        r.adjust(2, 2, -2, -2);
-    } else if (h->style & WS_BORDER) {
-        p.setPen(QColor(0, 0, 0));
-        p.drawRect(0, 0, w - 1, hh - 1);
-        r.adjust(1, 1, -1, -1);
-    }
-    QColor bar(230, 230, 230);
-    if (h->style & WS_VSCROLL)
-        p.fillRect(QRect(w - nc.right, r.top(), r.right() + 1 - (w - nc.right), r.height()), bar);
-    if (h->style & WS_HSCROLL)
-        p.fillRect(QRect(r.left(), hh - nc.bottom, r.width(), r.bottom() + 1 - (hh - nc.bottom)), bar);
-}
-
-UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-{
-    UINT f = 0;
-    if (buttons & Qt::LeftButton)
-        f |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        f |= MK_RBUTTON;
-    if (mods & Qt::ShiftModifier)
-        f |= MK_SHIFT;
-    if (mods & Qt::ControlModifier)
-        f |= MK_CONTROL;
-    return f;
-}
-
-LPARAM PointParam(HWND h, QPointF local)
-{
-    QPoint o = h->ClientOrigin();
-    return MAKELPARAM(static_cast<WORD>(static_cast<short>(local.x() - o.x())),
-                      static_cast<WORD>(static_cast<short>(local.y() - o.y())));
-}
-
-// Sends a message made from the current Qt event; true when the default processing asked for Qt's.
-bool SendFromQt(HWND h, UINT message, WPARAM w, LPARAM l)
-{
-    bool wasIn = h->inQtEvent;
-    UINT wasMsg = 0;
-    h->inQtEvent = true;
-    h->passToQt = false;
-    std::swap(wasMsg, h->qtMessage);
-    h->qtMessage = message;
-    Send(h, message, w, l);
-    if (!IsLive(h))
-        return false;
-    bool pass = h->passToQt;
-    h->inQtEvent = wasIn;
-    h->qtMessage = wasMsg;
-    h->passToQt = false;
-    return pass;
-}
-
-// A Qt-painted control takes the colours its parent gives in WM_CTLCOLOR...
-void ApplyControlColors(HWND h)
-{
-    if (!IsLive(h->parent) || !(h->style & WS_CHILD))
-        return;
-    UINT msg = h->className == "Edit" ? ((h->style & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT)
-             : h->className == "ListBox" ? WM_CTLCOLORLISTBOX
-             : h->className == "Button" ? (((h->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC)
-             : h->className == "ScrollBar" ? WM_CTLCOLORSCROLLBAR
-             : h->className == "Static" ? WM_CTLCOLORSTATIC
-             : 0;
-    if (msg == 0)
-        return;
-    HDC dc = CreateScreenDC();
-    CDC* cdc = CDC::FromHandle(dc);
-    COLORREF text0 = cdc->GetTextColor();
-    auto brush = reinterpret_cast<HBRUSH>(Send(h->parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
-    COLORREF text = cdc->GetTextColor();
-    bool transparent = cdc->GetBkMode() == TRANSPARENT;
-    DeleteDC(dc);
-    if (!IsLive(h))
-        return;
-    QWidget* w = h->widget;
-    QPalette pal = w->palette();
-    bool changed = false;
-    if (text != text0 || h->ctlColorApplied) {
-        pal.setColor(QPalette::WindowText, ToQColor(text));
-        pal.setColor(QPalette::Text, ToQColor(text));
-        pal.setColor(QPalette::ButtonText, ToQColor(text));
-        changed = true;
-    }
-    LOGBRUSH lb;
-    CBrush* b = brush ? CBrush::FromHandle(brush) : nullptr;
-    if (b != nullptr && b->GetLogBrush(&lb) && lb.lbStyle == BS_SOLID) {
-        pal.setColor(QPalette::Window, ToQColor(lb.lbColor));
-        pal.setColor(QPalette::Base, ToQColor(lb.lbColor));
-        pal.setColor(QPalette::Button, ToQColor(lb.lbColor));
-        w->setAutoFillBackground(!transparent || msg != WM_CTLCOLORSTATIC);
-        changed = true;
-    } else if (h->ctlColorApplied) {
-        w->setAutoFillBackground(false);
-    }
-    if (changed && pal != w->palette())
-        w->setPalette(pal);
-    h->ctlColorApplied = h->ctlColorApplied || changed;
-}
-
-} // namespace
-
-bool HandleEvent(HWND h, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::Paint: {
-        if (h->QtPaints() && !h->OwnerDraws())
-            ApplyControlColors(h);
-        if (!IsLive(h))
-            return true;
-        HDC dc = CreatePaintDC(h, false);
-        if (!h->QtPaints() && !h->OwnerDraws()) {
-            QPainter p(h->widget);
-            PaintNonClient(h, p);
-        }
-        h->paintDC = dc;
-        SendFromQt(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        bool pass = IsLive(h) && SendFromQt(h, WM_PAINT, 0, 0);
-        if (IsLive(h))
-            h->paintDC = nullptr;
-        DeleteDC(dc);
-        return !pass;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        UINT msg = WM_MOUSEMOVE;
-        bool right = me->button() == Qt::RightButton;
-        if (e->type() == QEvent::MouseButtonPress)
-            msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-        else if (e->type() == QEvent::MouseButtonRelease)
-            msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
-        else if (e->type() == QEvent::MouseButtonDblClick)
-            msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
-        if (SendFromQt(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(1, static_cast<WORD>(msg))) &&
-            IsLive(h) && h->cursor != nullptr)
-            h->widget->setCursor(*static_cast<QCursor*>(h->cursor));
-        if (!IsLive(h))
-            return true;
-        return !SendFromQt(h, msg, MouseFlags(me->buttons(), me->modifiers()), PointParam(h, me->position()));
-    }
-    case QEvent::Wheel: {
-        auto* we = static_cast<QWheelEvent*>(e);
-        QPointF g = we->globalPosition();
-        WPARAM w = MAKEWPARAM(static_cast<WORD>(MouseFlags(we->buttons(), we->modifiers())),
-                              static_cast<WORD>(static_cast<short>(we->angleDelta().y())));
-        return !SendFromQt(h, WM_MOUSEWHEEL, w,
-                           MAKELPARAM(static_cast<WORD>(static_cast<short>(g.x())), static_cast<WORD>(static_cast<short>(g.y()))));
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        UINT vk = VirtualKeyFromQt(ke->key());
-        bool down = e->type() == QEvent::KeyPress;
-        bool pass = SendFromQt(h, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
-        if (down && IsLive(h) && !ke->text().isEmpty() && ke->key() != Qt::Key_Escape && ke->key() != Qt::Key_Tab &&
-            ke->key() != Qt::Key_Backtab) {
-            CString t = FromQString(ke->text());
-            if (!t.IsEmpty()) {
-                bool passChar = SendFromQt(h, WM_CHAR, static_cast<unsigned char>(t[0]), 1);
-                pass = pass && passChar;
-            }
-        }
-        return !pass;
-    }
-    case QEvent::Resize: {
-        if (h->OwnerDraws() || !h->QtPaints())
-            h->widget->update();
-        CRect rc;
-        CWnd::FromHandle(h)->GetClientRect(&rc);
-        SendFromQt(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.Width()), static_cast<WORD>(rc.Height())));
-        return false;
-    }
-    case QEvent::Show:
-        // Colours are known before the first paint fills the background.
-        if (h->QtPaints() && !h->OwnerDraws())
-            ApplyControlColors(h);
-        return false;
-    case QEvent::Move: {
-        if (h->style & WS_CHILD)
-            return false;
-        QPoint p = h->widget->pos();
-        SendFromQt(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
-        return false;
-    }
-    case QEvent::Timer: {
-        int qtId = static_cast<QTimerEvent*>(e)->timerId();
-        for (const auto& [id, q] : h->timers)
-            if (q == qtId) {
-                SendFromQt(h, WM_TIMER, id, 0);
-                return true;
-            }
-        return false;
-    }
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        bool in = e->type() == QEvent::FocusIn;
-        // Qt's focus handling always runs; the window hears of it first.
-        if (!h->inFocusChange) {
-            h->inFocusChange = true;
-            SendFromQt(h, in ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
-            if (IsLive(h))
-                h->inFocusChange = false;
-        }
-        return false;
-    }
-    case QEvent::Close: {
-        if (h->style & WS_CHILD)
-            return false;
-        // The window decides: DestroyWindow by default, Cancel for a dialog.
-        e->ignore();
-        SendFromQt(h, WM_CLOSE, 0, 0);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 } // namespace Platform::Win
 
 using namespace Platform::Win;
@@ -533,6 +266,32 @@ using namespace Platform::Win;
 // The window object.
 
 HWND__::HWND__() = default;
+
+namespace {
+
+// The storage of destroyed windows, kept so that no later window gets their address.
+std::vector<void*>& Graveyard()
+{
+    static auto* graves = new std::vector<void*>;
+    return *graves;
+}
+
+} // namespace
+
+void* HWND__::operator new(std::size_t size) { return ::operator new(size); }
+
+void HWND__::operator delete(void* p, std::size_t size)
+{
+    if (p == nullptr)
+        return;
+#if defined(RECEIPTS_POISON_WINDOWS)
+    // Touching a destroyed window's storage is still reported.
+    __asan_poison_memory_region(p, size);
+#else
+    (void)size;
+#endif
+    Graveyard().push_back(p);
+}
 HWND__::~HWND__() = default;
 
 QWidget* HWND__::MakeWidget(QWidget* parent) { return new WndWidget<QWidget>(this, parent); }
@@ -628,6 +387,19 @@ HCURSOR LoadStandardCursor(int id)
 
 namespace Platform::Win {
 
+void NotifySize(HWND h)
+{
+    if (!IsLive(h) || h->widget == nullptr)
+        return;
+    CRect rc;
+    CWnd::FromHandle(h)->GetClientRect(&rc);
+    if (rc.Width() == h->sizedWidth && rc.Height() == h->sizedHeight)
+        return;
+    h->sizedWidth = rc.Width();
+    h->sizedHeight = rc.Height();
+    Send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.Width()), static_cast<WORD>(rc.Height())));
+}
+
 HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
 {
     DWORD style = static_cast<DWORD>(cs.style);
@@ -652,6 +424,11 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
     h->widget = h->MakeWidget(parentWidget);
     h->widget->setProperty("receipts_hwnd", QVariant::fromValue(reinterpret_cast<quintptr>(h)));
     h->widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Moves without a button reach the window (hover, WM_SETCURSOR).
+    h->widget->setMouseTracking(true);
+    // Our own windows keep what they painted outside the invalid part, as on Windows.
+    if (!h->QtPaints() && !h->OwnerDraws() && !(exStyle & WS_EX_LAYERED))
+        h->widget->setAttribute(Qt::WA_OpaquePaintEvent, true);
     if (style & WS_CHILD) {
         QPoint o = h->parent->ClientOrigin();
         h->widget->setGeometry(cs.x + o.x(), cs.y + o.y(), std::max(cs.cx, 0), std::max(cs.cy, 0));
@@ -685,6 +462,9 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
             w->DestroyWindow();
         return nullptr;
     }
+    // Windows tells the size right after WM_CREATE, shown or not.
+    if (IsLive(h))
+        NotifySize(h);
     // A Qt child shows with its parent unless hidden on purpose.
     if (IsLive(h))
         h->widget->setVisible((style & WS_VISIBLE) != 0);
@@ -1166,7 +946,8 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         return;
     QPoint o = (h->style & WS_CHILD) && IsLive(h->parent) ? h->parent->ClientOrigin() : QPoint();
     h->widget->setGeometry(x + o.x(), y + o.y(), std::max(width, 0), std::max(height, 0));
-    if (repaint)
+    NotifySize(h);
+    if (repaint && IsLive(h))
         h->widget->update();
 }
 
@@ -1189,6 +970,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (!(flags & SWP_NOSIZE))
         g.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
     w->setGeometry(g);
+    NotifySize(h);
+    if (!IsLive(h))
+        return FALSE;
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr)
         w->raise();
     if (flags & SWP_SHOWWINDOW)
@@ -1347,6 +1131,8 @@ HCURSOR SetCursor(HCURSOR cursor)
 void CWnd::BringWindowToTop()
 {
     if (IsLive(m_hWnd)) {
+        if (!(m_hWnd->style & WS_CHILD))
+            BringToFront(m_hWnd);
         m_hWnd->widget->raise();
         if (m_hWnd->widget->isWindow())
             m_hWnd->widget->activateWindow();
@@ -1381,30 +1167,39 @@ BOOL CWnd::KillTimer(UINT_PTR id)
     return TRUE;
 }
 
-void CWnd::Invalidate(BOOL) { InvalidateRect(nullptr); }
+void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 
-void CWnd::InvalidateRect(LPCRECT rect, BOOL)
+void CWnd::InvalidateRect(LPCRECT rect, BOOL erase)
 {
     HWND h = m_hWnd;
     if (!IsLive(h))
         return;
-    if (rect == nullptr) {
-        h->widget->update();
+    CRect client;
+    GetClientRect(&client);
+    if (rect != nullptr)
+        client.IntersectRect(&client, rect);
+    if (client.IsRectEmpty())
         return;
-    }
     QPoint o = h->ClientOrigin();
-    h->widget->update(QRect(rect->left + o.x(), rect->top + o.y(), rect->right - rect->left, rect->bottom - rect->top));
+    QRect part(client.left + o.x(), client.top + o.y(), client.Width(), client.Height());
+    h->invalid += part;
+    h->eraseRequested = h->eraseRequested || erase;
+    h->widget->update(part);
 }
 
 void CWnd::UpdateWindow()
 {
-    if (IsLive(m_hWnd) && m_hWnd->widget->isVisible())
-        m_hWnd->widget->repaint();
+    // Paints now what is invalid, and nothing when nothing is.
+    HWND h = m_hWnd;
+    if (IsLive(h) && h->widget->isVisible() && !h->invalid.isEmpty())
+        h->widget->repaint(h->invalid);
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT rect, void*, UINT)
 {
-    InvalidateRect(rect);
+    if (!IsLive(m_hWnd))
+        return FALSE;
+    InvalidateRect(rect, TRUE);
     UpdateWindow();
     return TRUE;
 }
@@ -1470,6 +1265,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The handler may delete this object: only touch it while it is alive.
     std::weak_ptr<int> alive = m_alive;
+    if (MessageSpy spy = GetMessageSpy())
+        spy(m_hWnd, message, wParam, lParam);
     MSG previous = m_currentMsg;
     m_currentMsg.hwnd = m_hWnd;
     m_currentMsg.message = message;
@@ -1489,18 +1286,20 @@ namespace {
 
 bool IsInputMessage(UINT m)
 {
-    return (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) || m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR;
+    return (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) || (m >= WM_KEYDOWN && m <= WM_SYSCHAR);
 }
 
 CPoint PointOf(LPARAM l) { return CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)); }
+UINT RepeatOf(LPARAM l) { return LOWORD(static_cast<WPARAM>(l)); }
+UINT KeyFlagsOf(LPARAM l) { return HIWORD(static_cast<WPARAM>(l)); }
 
 } // namespace
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
-    if (IsInputMessage(message) && !IsWindowEnabled())
-        return TRUE; // disabled windows get no input
+    if (IsInputMessage(message) && !AcceptsInput(m_hWnd))
+        return TRUE; // disabled windows and their descendants get no input
     if (message == WM_COMMAND) {
         if (OnCommand(wParam, lParam)) {
             *result = 1;
@@ -1544,6 +1343,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam))); return TRUE;
     case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam))); return TRUE;
     case WM_CHAR: OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam))); return TRUE;
+    case WM_SYSKEYDOWN: OnSysKeyDown(static_cast<UINT>(wParam), RepeatOf(lParam), KeyFlagsOf(lParam)); return TRUE;
+    case WM_SYSKEYUP: OnSysKeyUp(static_cast<UINT>(wParam), RepeatOf(lParam), KeyFlagsOf(lParam)); return TRUE;
+    case WM_SYSCHAR: OnSysChar(static_cast<UINT>(wParam), RepeatOf(lParam), KeyFlagsOf(lParam)); return TRUE;
+    case WM_CONTEXTMENU: OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), PointOf(lParam)); return TRUE;
     case WM_SETFOCUS: OnSetFocus(nullptr); return TRUE;
     case WM_KILLFOCUS: OnKillFocus(nullptr); return TRUE;
     case WM_CLOSE: OnClose(); return TRUE;
@@ -1620,18 +1423,36 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         if (h->OwnerDraws() && h->paintDC)
             h->OwnerDraw(h->paintDC);
-        else if (h->QtPaints() && h->inQtEvent)
-            h->passToQt = true;
+        else if (h->QtPaints() && h->qtEvent.active)
+            h->qtEvent.passToQt = true;
         return 0;
     case WM_CLOSE: DestroyWindow(); return 0;
     case WM_SETCURSOR:
-        if (h->inQtEvent)
-            h->passToQt = true;
+        if (h->qtEvent.active)
+            h->qtEvent.passToQt = true;
         return FALSE;
-    default:
-        if (h->inQtEvent && message == h->qtMessage)
-            h->passToQt = true;
+    case WM_CONTEXTMENU:
+        // A child leaves the menu to its parent.
+        if ((h->style & WS_CHILD) && IsLive(h->parent))
+            return Send(h->parent, message, wParam, lParam);
         return 0;
+    default: {
+        if (h->qtEvent.active && message == h->qtEvent.message)
+            h->qtEvent.passToQt = true;
+        // The menu comes from the right button's release, the menu key and Shift+F10;
+        // from the keyboard it has no position (-1, -1).
+        const WPARAM self = reinterpret_cast<WPARAM>(h);
+        if (message == WM_RBUTTONUP) {
+            CPoint p = PointOf(lParam);
+            ClientToScreen(&p);
+            Send(h, WM_CONTEXTMENU, self, MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y))));
+        }
+        else if (message == WM_KEYUP && wParam == VK_APPS)
+            Send(h, WM_CONTEXTMENU, self, static_cast<LPARAM>(-1));
+        else if (message == WM_SYSKEYDOWN && wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+            Send(h, WM_CONTEXTMENU, self, static_cast<LPARAM>(-1));
+        return 0;
+    }
     }
 }
 
@@ -1756,6 +1577,10 @@ BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default(
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnClose() { Default(); }

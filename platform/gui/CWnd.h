@@ -150,13 +150,14 @@ public:
     CFont* GetFont() const;
 
     // Messages.
+    // From another thread the handler runs on the window's thread while the caller waits.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Queues the message (from any thread); FALSE when the window is gone.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
     // The program's message pump calls this (for this window and its parents in
-    // turn) with keyboard messages before they are dispatched; TRUE eats the message.
+    // turn) with every keyboard and mouse message before it is dispatched; TRUE eats it.
     virtual BOOL PreTranslateMessage(MSG* msg);
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -202,6 +203,12 @@ public:
     virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags);
     virtual void OnKeyUp(UINT ch, UINT repeat, UINT flags);
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    // Keys with Alt held (and F10): WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR.
+    virtual void OnSysKeyDown(UINT ch, UINT repeat, UINT flags);
+    virtual void OnSysKeyUp(UINT ch, UINT repeat, UINT flags);
+    virtual void OnSysChar(UINT ch, UINT repeat, UINT flags);
+    // point in screen coordinates; (-1, -1) when the keyboard asked for the menu.
+    virtual void OnContextMenu(CWnd* wnd, CPoint point);
     virtual void OnSetFocus(CWnd* oldWnd);
     virtual void OnKillFocus(CWnd* newWnd);
     virtual void OnClose();
@@ -241,3 +248,8 @@ LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 CPoint GetMessagePos();
+// The state of a key (or mouse button) as of the input being handled: the high
+// bit (a negative value) while down, bit 0 toggled (Caps Lock on). The
+// asynchronous form answers the same state, without the toggle.
+SHORT GetKeyState(int vk);
+SHORT GetAsyncKeyState(int vk);

@@ -13,8 +13,13 @@
 #include "platform/gui/QtBridge.h"
 
 #include <QEvent>
+#include <QRegion>
 #include <QWidget>
 
+class QKeyEvent;
+class QMouseEvent;
+
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,13 +43,28 @@ struct HWND__ {
     HCURSOR cursor = nullptr;
     std::map<UINT_PTR, int> timers; // our id -> Qt timer id
     HDC paintDC = nullptr;          // only while WM_PAINT runs
-    bool passToQt = false;          // set by the default processing of a Qt event
-    bool inQtEvent = false;
-    UINT qtMessage = 0;
+    RECT paintRect{};               // the part to paint, client coordinates, while WM_PAINT runs
+    // The Qt event being translated; a QtEventScope sets and restores it.
+    struct QtEventState {
+        bool active = false;
+        UINT message = 0;   // the message made from it
+        bool passToQt = false; // set by the default processing: Qt's own handling runs
+    } qtEvent;
     bool inFocusChange = false;
     bool ctlColorApplied = false;
     bool destroyed = false;
     unsigned long serial = 0;
+    // What the program invalidated since the last paint (widget coordinates) and
+    // whether it asked for an erase; a paint outside it came from the system and erases.
+    QRegion invalid;
+    bool eraseRequested = false;
+    // The client size last told by WM_SIZE (-1: none yet).
+    int sizedWidth = -1, sizedHeight = -1;
+
+    // A handle names one window for the life of the process: the storage of a
+    // destroyed window is never given to another (a few hundred bytes each).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // Makes the widget (a WndWidget<...>) under the parent's widget.
     virtual QWidget* MakeWidget(QWidget* parent);
@@ -118,13 +138,46 @@ void PopModal(HWND h);
 // Translates a Qt event of the window's widget into messages; returns true when
 // the event was consumed (Qt's default must not run).
 bool HandleEvent(HWND h, QEvent* e);
+// Sends a message made from the current Qt event; true when the default processing asked for Qt's.
+bool SendFromQt(HWND h, UINT message, WPARAM w, LPARAM l);
+// Input reaches a window only while it and every window above it up to its top-level one are enabled.
+bool AcceptsInput(HWND h);
+// Tells the window its client size with WM_SIZE when it differs from the last one told,
+// shown or not, as Windows does at once.
+void NotifySize(HWND h);
+// Keyboard messages of a Qt key event: WM_KEYDOWN/WM_SYSKEYDOWN (and up) with
+// the virtual key and the key data of lParam; the character, if any, in Windows-1252.
+struct KeyMessage {
+    UINT message = 0;
+    UINT vk = 0;
+    LPARAM lParam = 0;
+    UINT charMessage = 0; // WM_CHAR or WM_SYSCHAR, 0 for none
+    unsigned char ch = 0;
+};
+KeyMessage TranslateKey(const QKeyEvent* ke);
+// The mouse message of a Qt mouse event.
+UINT MouseMessageOf(const QMouseEvent* me);
+// The application-wide filter pre-translated the character of this key event and a window took it.
+bool CharWasTaken(const QEvent* e);
+// Records key transitions for GetKeyState (the application-wide filter calls it).
+void NoteKey(const QKeyEvent* ke);
+// The innermost running modal dialog, null when none runs.
+HWND InnermostModal();
+std::vector<HWND> RunningModals(); // innermost first
+// The top-level windows, the one in front first (topmost ones ahead of the rest).
+std::vector<HWND> TopLevelOrder();
+void BringToFront(HWND h);
+// The message spy of the window procedure (tests): called before each message is handled.
+using MessageSpy = void (*)(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+void SetMessageSpy(MessageSpy spy);
+MessageSpy GetMessageSpy();
 
 // The widget surface of a paint or owner draw: a DC over the widget, origin at the client area.
 HDC CreatePaintDC(HWND h, bool wholeWindow);
 
 // Order of sorted lists and combo boxes.
 int CompareForSort(const QString& a, const QString& b);
-UINT VirtualKeyFromQt(int key);
+UINT VirtualKeyFromQt(int key, bool keypad = false);
 int QtKeyFromVirtual(UINT vk);
 QFont FontOf(HWND h);
 void ApplyFont(HWND h);

@@ -44,6 +44,10 @@ std::set<HWND> g_leaveWatch;
 std::set<HWND> g_leaveInside;
 
 std::vector<HWND> g_modal; // the running modal dialogs, innermost last
+std::vector<HWND> g_zOrder; // top-level windows, the one in front first
+MessageSpy g_spy = nullptr;
+QPoint g_lastPointer;               // screen position of the last mouse event seen
+const QEvent* g_charTaken = nullptr; // the key event whose character a PreTranslateMessage took
 
 void RunIdle()
 {
@@ -64,6 +68,22 @@ bool IsDescendant(const QWidget* w, const QWidget* ancestor)
         if (w == ancestor)
             return true;
     return false;
+}
+
+WPARAM MouseKeyFlags(const QMouseEvent* me)
+{
+    WPARAM f = 0;
+    if (me->buttons() & Qt::LeftButton)
+        f |= MK_LBUTTON;
+    if (me->buttons() & Qt::RightButton)
+        f |= MK_RBUTTON;
+    if (me->buttons() & Qt::MiddleButton)
+        f |= MK_MBUTTON;
+    if (me->modifiers() & Qt::ShiftModifier)
+        f |= MK_SHIFT;
+    if (me->modifiers() & Qt::ControlModifier)
+        f |= MK_CONTROL;
+    return f;
 }
 
 void CheckMouseLeave(const QPoint& global)
@@ -140,8 +160,10 @@ public:
         if (!IsLiveSerial(pm->hwnd, pm->serial))
             return true;
         MSG msg{pm->hwnd, pm->message, pm->wParam, pm->lParam, 0, {}};
-        bool keyboard = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
-        if (!(keyboard && PreTranslate(&msg)))
+        // Posted input (the mouse-leave notice among it) goes through the pre-translation too.
+        bool input = (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) ||
+                     (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MOUSEWHEEL);
+        if (!(input && PreTranslate(&msg)))
             Send(msg.hwnd, msg.message, msg.wParam, msg.lParam);
         ScheduleIdle();
         return true;
@@ -159,17 +181,29 @@ public:
             auto* w = qobject_cast<QWidget*>(o);
             if (w == nullptr)
                 return false;
+            auto* ke = static_cast<QKeyEvent*>(e);
             // Qt hands an unaccepted key event on to the parents: pre-translate it once.
-            if (e == m_lastKey && IsDescendant(m_lastReceiver, w))
+            if (m_lastKey.Repeats(e, ke->timestamp(), w))
                 return false;
-            m_lastKey = e;
-            m_lastReceiver = w;
+            m_lastKey.Note(e, ke->timestamp(), w);
+            NoteKey(ke);
             HWND h = FromWidget(w);
             if (h == nullptr)
                 return false;
-            auto* ke = static_cast<QKeyEvent*>(e);
-            MSG msg{h, e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromQt(ke->key()), 1, 0, {}};
-            return msg.wParam != 0 && PreTranslate(&msg);
+            // Below a disabled window nothing takes input, Qt's inner widgets of a control neither.
+            if (!AcceptsInput(h))
+                return true;
+            KeyMessage km = TranslateKey(ke);
+            if (km.vk == 0)
+                return false;
+            MSG msg{h, km.message, km.vk, km.lParam, 0, {}};
+            if (PreTranslate(&msg))
+                return true;
+            if (km.charMessage != 0) {
+                MSG ch{h, km.charMessage, km.ch, km.lParam, 0, {}};
+                g_charTaken = PreTranslate(&ch) ? e : nullptr;
+            }
+            return false;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -181,8 +215,9 @@ public:
             auto* w = qobject_cast<QWidget*>(o);
             if (w == nullptr)
                 return false;
+            g_lastPointer = me->globalPosition().toPoint();
             if (e->type() == QEvent::MouseMove && !g_leaveWatch.empty())
-                CheckMouseLeave(me->globalPosition().toPoint());
+                CheckMouseLeave(g_lastPointer);
             // With the capture set, the mouse belongs to the capturing window.
             HWND cap = CaptureWindow();
             if (cap != nullptr && cap->widget != nullptr && w != cap->widget && !IsDescendant(w, cap->widget) &&
@@ -192,12 +227,35 @@ public:
                 QCoreApplication::sendEvent(cap->widget, &copy);
                 return true;
             }
+            // Mouse messages pass the pre-translation as keys do, once per event
+            // (Qt hands an unaccepted one on to the parents as a copy).
+            if (m_lastMouse.Repeats(e->type(), me->timestamp(), g_lastPointer, w))
+                return false;
+            m_lastMouse.Note(e->type(), me->timestamp(), g_lastPointer, w);
+            HWND h = FromWidget(w);
+            if (h == nullptr || h->widget == nullptr)
+                return false;
+            if (!AcceptsInput(h))
+                return true;
+            QPoint local = h->widget->mapFromGlobal(g_lastPointer) - h->ClientOrigin();
+            MSG msg{h, MouseMessageOf(me), 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(local.x())),
+                                                         static_cast<WORD>(static_cast<short>(local.y()))), 0, {}};
+            msg.wParam = MouseKeyFlags(me);
+            return PreTranslate(&msg);
+        }
+        case QEvent::Wheel: {
+            auto* w = qobject_cast<QWidget*>(o);
+            HWND h = w != nullptr ? FromWidget(w) : nullptr;
+            return h != nullptr && !AcceptsInput(h);
+        }
+        case QEvent::Enter: {
+            g_lastPointer = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
             return false;
         }
         case QEvent::Leave: {
             auto* w = qobject_cast<QWidget*>(o);
             if (w != nullptr && !g_leaveWatch.empty())
-                CheckMouseLeave(QCursor::pos());
+                CheckMouseLeave(g_lastPointer);
             return false;
         }
         default:
@@ -206,8 +264,40 @@ public:
     }
 
 private:
-    const QEvent* m_lastKey = nullptr;
-    QPointer<QWidget> m_lastReceiver;
+    // The last key event seen; the same one again for a parent of its receiver is Qt's propagation.
+    struct LastKey {
+        const QEvent* event = nullptr;
+        quint64 timestamp = 0;
+        QPointer<QWidget> receiver;
+        bool Repeats(const QEvent* e, quint64 t, const QWidget* w) const
+        {
+            return e == event && t == timestamp && receiver && w != receiver && IsDescendant(receiver, w);
+        }
+        void Note(const QEvent* e, quint64 t, QWidget* w)
+        {
+            event = e;
+            timestamp = t;
+            receiver = w;
+        }
+    } m_lastKey;
+    // Mouse events propagate as copies: the same kind, time and place for a parent.
+    struct LastMouse {
+        QEvent::Type type = QEvent::None;
+        quint64 timestamp = 0;
+        QPoint global;
+        QPointer<QWidget> receiver;
+        bool Repeats(QEvent::Type ty, quint64 t, QPoint g, const QWidget* w) const
+        {
+            return ty == type && t == timestamp && g == global && receiver && w != receiver && IsDescendant(receiver, w);
+        }
+        void Note(QEvent::Type ty, quint64 t, QPoint g, QWidget* w)
+        {
+            type = ty;
+            timestamp = t;
+            global = g;
+            receiver = w;
+        }
+    } m_lastMouse;
 };
 
 Dispatcher* g_dispatcher = nullptr;
@@ -232,6 +322,45 @@ void EnsureWindowSystem()
 }
 
 void SetIdleHandler(bool (*handler)(long)) { g_idleHandler = handler; }
+
+bool CharWasTaken(const QEvent* e) { return e != nullptr && e == g_charTaken; }
+
+HWND InnermostModal()
+{
+    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+        if (IsLive(*it))
+            return *it;
+    return nullptr;
+}
+
+std::vector<HWND> RunningModals()
+{
+    std::vector<HWND> out;
+    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+        if (IsLive(*it))
+            out.push_back(*it);
+    return out;
+}
+
+void BringToFront(HWND h)
+{
+    g_zOrder.erase(std::remove(g_zOrder.begin(), g_zOrder.end(), h), g_zOrder.end());
+    g_zOrder.insert(g_zOrder.begin(), h);
+}
+
+std::vector<HWND> TopLevelOrder()
+{
+    g_zOrder.erase(std::remove_if(g_zOrder.begin(), g_zOrder.end(), [](HWND h) { return !IsLive(h); }), g_zOrder.end());
+    std::vector<HWND> out;
+    for (int topmost = 1; topmost >= 0; --topmost)
+        for (HWND h : g_zOrder)
+            if (((h->exStyle & WS_EX_TOPMOST) != 0) == (topmost == 1))
+                out.push_back(h);
+    return out;
+}
+
+void SetMessageSpy(MessageSpy spy) { g_spy = spy; }
+MessageSpy GetMessageSpy() { return g_spy; }
 
 void PushModal(HWND h)
 {
@@ -280,7 +409,7 @@ void PostQuitMessage(int exitCode)
 
 CPoint GetMessagePos()
 {
-    QPoint p = QCursor::pos();
+    QPoint p = Platform::Win::g_lastPointer;
     return CPoint(p.x(), p.y());
 }
 
@@ -293,7 +422,7 @@ void WatchMouseLeave(CWnd* wnd)
     Win::EnsureWindowSystem();
     Win::g_leaveWatch.insert(wnd->m_hWnd);
     QWidget* w = wnd->m_hWnd->widget;
-    if (w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos())))
+    if (w->isVisible() && w->rect().contains(w->mapFromGlobal(Win::g_lastPointer)))
         Win::g_leaveInside.insert(wnd->m_hWnd);
 }
 
@@ -307,6 +436,7 @@ void StopWatchingMouseLeave(CWnd* wnd)
 
 void SimulateMouseMove(int screenX, int screenY)
 {
+    Win::g_lastPointer = QPoint(screenX, screenY);
     if (!Win::g_leaveWatch.empty())
         Win::CheckMouseLeave(QPoint(screenX, screenY));
 }

@@ -9,7 +9,9 @@
 #include "platform/gui/CPaintDC.h"
 #include "platform/core/MessageBoxHook.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <filesystem>
 #include <string>
@@ -459,6 +461,74 @@ TEST(CDialogModal, TheIdleLoopUpdatesTheCommandUi)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.kicks, 1);
     EXPECT_FALSE(dlg.applyEnabled);
+}
+
+} // namespace
+
+namespace {
+
+// An owner whose button opens a modal dialog; counts how deep the handler nests.
+class OwnerWnd : public CWnd {
+public:
+    CButton button;
+    int opened = 0;
+    int depth = 0;
+    int deepest = 0;
+    BOOL CreateOwner()
+    {
+        return CreateEx(0, "OwnerWnd", "Besitzer", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, 0) &&
+               button.Create("\xD6" "ffnen", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 40), this, IDC_APPLY);
+    }
+    void OnOpen()
+    {
+        ++opened;
+        deepest = std::max(deepest, ++depth);
+        GuardedDialog dlg;
+        dlg.m_pParentWnd = this;
+        dlg.DoModal();
+        --depth;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnerWnd, CWnd)
+    ON_BN_CLICKED(IDC_APPLY, OnOpen)
+END_MESSAGE_MAP()
+
+struct LeakCase {
+    const char* name;
+    std::function<void(Platform::GuiDriver&, OwnerWnd&)> clickOwner;
+};
+
+TEST(CDialogModal, TheOwnerTakesNoInputWhileItsModalDialogRuns)
+{
+    const LeakCase cases[] = {
+        {"ThroughTheWindowSystem", [](Platform::GuiDriver& d, OwnerWnd& o) { d.Click(&o.button); }},
+        // Past Qt's modality: the window layer itself refuses input below a disabled window.
+        {"StraightToTheButtonsWidget", [](Platform::GuiDriver&, OwnerWnd& o) { Platform::PostClick(&o.button); }},
+    };
+    for (const LeakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerWnd owner;
+        ASSERT_TRUE(owner.CreateOwner());
+        Platform::GuiDriver d(FailTest());
+        d.WaitUntilIdle();
+        d.Then([&] { d.Click(&owner.button); });
+        d.ThenWaitForDialog(IDD_TEST);
+        d.Then([&] {
+            EXPECT_FALSE(Platform::GuiDriver::IsEnabled(&owner.button));
+            EXPECT_EQ(d.BlockingWindow(), d.ModalDialog());
+            c.clickOwner(d, owner);
+            c.clickOwner(d, owner);
+        });
+        d.ThenWaitUntilIdle();
+        d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+        d.ThenWaitUntil([&] { return owner.depth == 0; }, "the dialog to close");
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(owner.opened, 1);
+        EXPECT_EQ(owner.deepest, 1);
+        EXPECT_TRUE(Platform::GuiDriver::IsEnabled(&owner.button));
+    }
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 
 #include "platform/gui/CDC.h"
 #include "platform/gui/CEdit.h"
+#include "platform/gui/CPaintDC.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/WindowHooks.h"
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -294,6 +298,260 @@ TEST(CWndInput, TheCaptureWindowGetsTheMouse)
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     Platform::PostClick(&b, 5, 5);
     ASSERT_TRUE(Platform::RunEventsUntil([&] { return b.clicks == 1; }));
+}
+
+} // namespace
+
+namespace {
+
+using Platform::GuiDriver;
+
+// The pointer moving without a button, as hover effects and hand cursors need it.
+TEST(CWndInput, APointerWithoutAButtonIsHeardAndItsLeavingToo)
+{
+    TestWnd a, b;
+    ASSERT_TRUE(a.CreateTop(WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(b.CreateEx(0, "TestWnd", "", WS_POPUP | WS_VISIBLE, 300, 10, 100, 100, nullptr, 0));
+    GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    d.Spy(&a);
+    Platform::WatchMouseLeave(&a);
+    {
+        SCOPED_TRACE("moving inside");
+        ASSERT_TRUE(d.Hover(&a, CPoint(20, 20)));
+        ASSERT_TRUE(d.Hover(&a, CPoint(30, 25)));
+        ASSERT_FALSE(a.moves.empty());
+        EXPECT_EQ(a.moves.back(), CPoint(30, 25));
+        EXPECT_FALSE(d.SpiedMessages(WM_SETCURSOR, WM_SETCURSOR).empty());
+    }
+    {
+        SCOPED_TRACE("leaving for another window");
+        a.moves.clear();
+        ASSERT_TRUE(d.Hover(&b, CPoint(10, 10)));
+        d.WaitUntil([&] { return !a.moves.empty(); }, "the leave notice");
+        CRect client;
+        a.GetClientRect(&client);
+        ASSERT_FALSE(a.moves.empty());
+        EXPECT_FALSE(client.PtInRect(a.moves.back()));
+    }
+    Platform::StopWatchingMouseLeave(&a);
+}
+
+// Writes down its keyboard messages (with the key data that matters) and the
+// mouse messages its PreTranslateMessage sees.
+class KeyWnd : public CWnd {
+public:
+    std::vector<std::string> heard;
+    BOOL CreateTop() { return CreateEx(0, "KeyWnd", "", WS_POPUP | WS_VISIBLE, 40, 40, 200, 100, nullptr, 0); }
+    void Note(const char* what, UINT vk, UINT flags)
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s %02X", what, vk);
+        std::string s = buf;
+        if (flags & 0x0100)
+            s += " ext";
+        if (flags & 0x2000)
+            s += " alt";
+        if (flags & 0x8000)
+            s += " up";
+        if (std::string(what) == "down" && vk == 'A' && GetKeyState(VK_CONTROL) < 0)
+            s += " ctrl-held";
+        heard.push_back(s);
+    }
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override
+    {
+        EXPECT_EQ(repeat, 1u);
+        Note("down", vk, flags);
+        CWnd::OnKeyDown(vk, repeat, flags);
+    }
+    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override
+    {
+        Note("up", vk, flags);
+        CWnd::OnKeyUp(vk, repeat, flags);
+    }
+    void OnChar(UINT ch, UINT repeat, UINT flags) override
+    {
+        Note("char", ch, flags);
+        CWnd::OnChar(ch, repeat, flags);
+    }
+    void OnSysKeyDown(UINT vk, UINT repeat, UINT flags) override
+    {
+        Note("sysdown", vk, flags);
+        CWnd::OnSysKeyDown(vk, repeat, flags);
+    }
+    void OnSysKeyUp(UINT vk, UINT repeat, UINT flags) override
+    {
+        Note("sysup", vk, flags);
+        CWnd::OnSysKeyUp(vk, repeat, flags);
+    }
+    void OnSysChar(UINT ch, UINT repeat, UINT flags) override
+    {
+        Note("syschar", ch, flags);
+        CWnd::OnSysChar(ch, repeat, flags);
+    }
+    void OnContextMenu(CWnd*, CPoint p) override { heard.push_back(p == CPoint(-1, -1) ? "menu by keyboard" : "menu at pointer"); }
+    void OnRButtonDown(UINT, CPoint) override { heard.push_back("rdown"); }
+    void OnRButtonUp(UINT flags, CPoint p) override
+    {
+        heard.push_back("rup");
+        CWnd::OnRButtonUp(flags, p); // the default processing asks for the menu
+    }
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_LBUTTONDOWN)
+            heard.push_back("pre lbuttondown");
+        return FALSE;
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    std::function<bool(GuiDriver&, KeyWnd&)> act;
+    std::vector<std::string> heard;
+};
+
+TEST(CWndInput, TheWholeKeyboardArrivesAsOnWindows)
+{
+    const KeyCase cases[] = {
+        {"InsertIsAnExtendedKey", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, VK_INSERT); }, {"down 2D ext", "up 2D ext up"}},
+        {"NumericPadDigit", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, VK_NUMPAD0 + 5); }, {"down 65", "char 35", "up 65 up"}},
+        {"PunctuationKey", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, VK_OEM_MINUS); }, {"down BD", "char 2D", "up BD up"}},
+        {"AltChordIsASystemKey", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, 'F', Platform::kAlt); },
+         {"sysdown 12 alt", "sysdown 46 alt", "syschar 66 alt", "sysup 46 alt up", "sysup 12 alt up"}},
+        {"CtrlLetterGivesAControlCharacter", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, 'A', Platform::kControl); },
+         {"down 11", "down 41 ctrl-held", "char 01", "up 41 up", "up 11 up"}},
+        {"TypedUmlautAndEuroInWindows1252", [](GuiDriver& d, KeyWnd& w) { return d.Type(&w, "\xE4\x80"); },
+         {"down DE", "char E4", "up DE up", "down 45", "char 80", "up 45 up"}},
+        {"MenuKeyAsksForTheContextMenu", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, VK_APPS); },
+         {"down 5D ext", "up 5D ext up", "menu by keyboard"}},
+        {"ShiftF10AsksForTheContextMenu", [](GuiDriver& d, KeyWnd& w) { return d.Key(&w, VK_F10, Platform::kShift); },
+         {"down 10", "sysdown 79", "menu by keyboard", "sysup 79 up", "up 10 up"}},
+        {"RightClickAsksForTheContextMenuAfterTheRelease", [](GuiDriver& d, KeyWnd& w) { return d.RightClick(&w); },
+         {"rdown", "rup", "menu at pointer"}},
+        {"MouseMessagesPassPreTranslateMessage", [](GuiDriver& d, KeyWnd& w) { return d.Click(&w, CPoint(5, 5)); },
+         {"pre lbuttondown"}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWnd w;
+        ASSERT_TRUE(w.CreateTop());
+        GuiDriver d(FailTest());
+        d.WaitUntilIdle();
+        ASSERT_TRUE(c.act(d, w));
+        d.WaitUntilIdle();
+        EXPECT_EQ(w.heard, c.heard);
+    }
+}
+
+TEST(CWndMessages, AMessageSentFromAWorkerRunsOnTheWindowsThreadWhileTheWorkerWaits)
+{
+    struct ThreadWnd : CWnd {
+        std::thread::id ranOn;
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override
+        {
+            if (message != WM_TEST_PRIVATE)
+                return CWnd::WindowProc(message, w, l);
+            ranOn = std::this_thread::get_id();
+            return static_cast<LRESULT>(w + static_cast<WPARAM>(l));
+        }
+    } w;
+    ASSERT_TRUE(w.CreateEx(0, "ThreadWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
+    std::atomic<LRESULT> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = w.SendMessage(WM_TEST_PRIVATE, 40, 2);
+        done = true;
+    });
+    GuiDriver d(FailTest());
+    d.WaitUntil([&] { return done.load(); }, "the worker's SendMessage to return");
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_EQ(w.ranOn, std::this_thread::get_id());
+}
+
+// Writes down sizes and paints as the window hears of them.
+class PaintWnd : public CWnd {
+public:
+    std::vector<std::string> heard;
+    void OnSize(UINT, int cx, int cy) override { heard.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+    BOOL OnEraseBkgnd(CDC* dc) override
+    {
+        heard.push_back("erase");
+        return CWnd::OnEraseBkgnd(dc);
+    }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        const RECT& r = dc.m_ps.rcPaint;
+        heard.push_back("paint " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                        "," + std::to_string(r.bottom));
+    }
+};
+
+TEST(CWndPaint, SizesComeAtOnceAndOnlyTheInvalidPartIsPaintedAndErasedWhenAsked)
+{
+    TestWnd parent;
+    ASSERT_TRUE(parent.CreateTop(WS_POPUP | WS_VISIBLE));
+    PaintWnd w;
+    GuiDriver d(FailTest());
+    {
+        SCOPED_TRACE("a hidden window hears its size at creation");
+        ASSERT_TRUE(w.CreateEx(0, "PaintWnd", "", WS_CHILD, 10, 10, 100, 50, parent.m_hWnd, 7));
+        EXPECT_EQ(w.heard, (std::vector<std::string>{"size 100x50"}));
+    }
+    {
+        SCOPED_TRACE("and at once when moved");
+        w.heard.clear();
+        w.MoveWindow(10, 10, 120, 60);
+        EXPECT_EQ(w.heard, (std::vector<std::string>{"size 120x60"}));
+    }
+    w.ShowWindow(SW_SHOW);
+    d.WaitUntil([&] { return !w.heard.empty() && w.heard.back().rfind("paint", 0) == 0; }, "the first paint");
+    d.WaitUntilIdle();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"UpdateWindowWithNothingInvalidPaintsNothing", [&] { w.UpdateWindow(); }, {}},
+        {"APartWithoutEraseIsPaintedAlone",
+         [&] {
+             CRect part(10, 10, 30, 20);
+             w.InvalidateRect(&part, FALSE);
+             w.UpdateWindow();
+         },
+         {"paint 10,10,30,20"}},
+        {"InvalidateWithEraseErasesFirst",
+         [&] {
+             w.Invalidate(TRUE);
+             w.UpdateWindow();
+         },
+         {"erase", "paint 0,0,120,60"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        w.heard.clear();
+        s.act();
+        EXPECT_EQ(w.heard, s.heard);
+        d.WaitUntilIdle();
+    }
+}
+
+TEST(CWndDestroy, AGoneWindowsHandleIsNeverGivenToALaterWindow)
+{
+    std::vector<HWND> gone;
+    for (int i = 0; i < 20; ++i) {
+        TestWnd w;
+        ASSERT_TRUE(w.CreateTop());
+        HWND h = w.m_hWnd;
+        for (HWND old : gone) {
+            EXPECT_NE(h, old);
+            EXPECT_FALSE(::IsWindow(old));
+        }
+        w.DestroyWindow();
+        Platform::ProcessEvents(); // the window's storage is released here
+        gone.push_back(h);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "platform/gui/CButton.h"
 #include "platform/gui/CComboBox.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CFrameWnd.h"
@@ -286,6 +287,58 @@ TEST(CFrameWnd, CommandsRouteToTheApplicationAndTheCommandUiUpdatesAtIdle)
     EXPECT_EQ(barRect.bottom, client.bottom);
     app.m_pMainWnd = nullptr;
     frame.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// Writes down which buttons said BN_CLICKED.
+class ClickHost : public CWnd {
+public:
+    std::vector<int> clicked;
+    BOOL CreateHost() { return CreateEx(0, "ClickHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, 0); }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED)
+            clicked.push_back(LOWORD(wParam));
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override
+    {
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 90, 200));
+    }
+};
+
+struct HitCase {
+    const char* name;
+    DWORD style;
+    bool ownerDrawnLater; // a library control makes the template's box owner-drawn
+    CPoint at;
+};
+
+TEST(CButton, AButtonIsHitOverItsWholeWindowRectangle)
+{
+    const HitCase cases[] = {
+        {"CheckBoxAtItsRightEnd", BS_AUTOCHECKBOX, false, CPoint(195, 10)},
+        {"OwnerDrawnCheckBoxAtItsRightEnd", BS_AUTOCHECKBOX, true, CPoint(195, 10)},
+        {"RadioButtonAtItsRightEnd", BS_AUTORADIOBUTTON, false, CPoint(195, 10)},
+        {"OwnerDrawnButtonAtItsCorner", BS_OWNERDRAW, false, CPoint(1, 1)},
+    };
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickHost host;
+        ASSERT_TRUE(host.CreateHost());
+        CButton box;
+        ASSERT_TRUE(box.Create("Ja", WS_CHILD | WS_VISIBLE | c.style, CRect(10, 10, 210, 30), &host, 77));
+        if (c.ownerDrawnLater)
+            box.SetButtonStyle(BS_OWNERDRAW);
+        Platform::GuiDriver d(FailTest());
+        d.WaitUntilIdle();
+        ASSERT_TRUE(d.Click(&box, c.at));
+        d.WaitUntilIdle();
+        EXPECT_EQ(host.clicked, (std::vector<int>{77}));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gui/CDialog.h"
+#include "platform/gui/GuiDriver.h"
 #include "platform/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,12 @@ inline std::string ScreenshotFolder()
     std::filesystem::path folder = exe.parent_path().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     return folder.string();
+}
+
+// Failures of the GUI driver fail the running test.
+inline Platform::GuiDriver::FailureHandler FailTest()
+{
+    return [](const std::string& message) { ADD_FAILURE() << message; };
 }
 
 // A dialog of the test template that ends itself after a while if a test's
