@@ -3,10 +3,14 @@
 #include "records/VarBuffer.h"
 #include "records/VarData.h"
 
+#include "foundation/DateValue.h"
 #include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
 #include "platform/core/System.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -110,6 +114,27 @@ bool EndsItsRun(const BYTE* before, DWORD id)
         || before[CVarBase::kBlockIndex] + 1 >= before[CVarBase::kBlockCountByte];
 }
 
+// A record start with an implausible id that claims a run (block count above 1)
+// which its next block does not continue, and that does not continue the block
+// before it either: no record, and no count to step by. Damage, and removed as
+// such by the map build. Without a next block nothing tells, and it stays.
+bool IsUnconfirmedDamage(const BYTE* before, const BYTE* block, const BYTE* next)
+{
+    return block[CVarBase::kInUse] != 0 && block[CVarBase::kBlockIndex] == 0
+        && GetDWord(block + CVarBase::kRecordId) > CVarBase::kHighestPlausibleId && block[CVarBase::kBlockCountByte] > 1
+        && next && !Continues(block, next) && !(before && Continues(before, block));
+}
+
+// A block whose later blocks, as far as the file has them, all continue it:
+// only then does its count tell where the next record starts.
+bool RunConfirmed(const BYTE* blocks, int count, int available)
+{
+    for (int k = 1; k < std::min(count, available); ++k)
+        if (!Continues(blocks + (k - 1) * kBlock, blocks + k * kBlock))
+            return false;
+    return true;
+}
+
 // Opens the store for the length of a scope.
 class OpenGuard {
 public:
@@ -144,6 +169,8 @@ CVarBase::~CVarBase()
 void CVarBase::SetFileName(const char* fileName)
 {
     m_fileName = fileName;
+    m_repairState = RepairCopy::notYet;
+    m_repairCopy.Empty();
 }
 
 void CVarBase::ShowError(int error)
@@ -158,13 +185,18 @@ BOOL CVarBase::Open()
         ++m_openCount;
         return TRUE;
     }
-    UINT flags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
-    if (!CFile::Exists(m_fileName))
+    // A file that refuses writing is still read: its records are shown, and
+    // changes are refused with a message.
+    const bool exists = CFile::Exists(m_fileName);
+    const bool readOnly = exists && Platform::IsReadOnlyFile(m_fileName);
+    UINT flags = (readOnly ? CFile::modeRead : CFile::modeReadWrite) | CFile::shareDenyNone | CFile::typeBinary;
+    if (!exists)
         flags |= CFile::modeCreate | CFile::modeNoTruncate;
     if (!m_file.Open(m_fileName, flags)) {
         ShowError(Platform::GetLastError());
         return FALSE;
     }
+    m_readOnly = readOnly;
     m_openCount = 1;
     return TRUE;
 }
@@ -181,7 +213,80 @@ void CVarBase::Close()
     if (--m_openCount == 0) {
         (void)m_file.Close();
         m_headerHolders = 0;
+        m_readOnly = FALSE;
+        // Shown with no lock held: a message box waits for the user.
+        ShowRepairReport();
     }
+}
+
+BOOL CVarBase::RefuseReadOnly()
+{
+    CString message;
+    FormatTranslated(message, kReadOnlyMessage, m_fileName.GetString());
+    ShowMessageBox(message, MB_ICONEXCLAMATION, 0);
+    return FALSE;
+}
+
+bool CVarBase::PrepareRepair()
+{
+    if (m_readOnly || !m_file.IsOpen())
+        return false;
+    if (m_repairState != RepairCopy::notYet)
+        return m_repairState == RepairCopy::made;
+    CDateValue today;
+    today.SetToToday();
+    CString stem;
+    stem.Format("%s.before-repair-%04d%02d%02d", m_fileName.GetString(), today.GetYear(), today.GetMonth(), today.GetDay());
+    CString target = stem;
+    for (int n = 2; CFile::Exists(target) || Platform::DirectoryExists(target); ++n)
+        target.Format("%s-%d", stem.GetString(), n);
+    m_repairReportDue = true;
+    if (!CopyFileForRepair(target)) {
+        m_repairRefusal = GetLastErrorText();
+        m_repairState = RepairCopy::refused;
+        return false;
+    }
+    m_repairCopy = target;
+    m_repairState = RepairCopy::made;
+    return true;
+}
+
+// The whole file as it is, on disk before the first repaired byte.
+bool CVarBase::CopyFileForRepair(const CString& target)
+{
+    CFile copy;
+    if (!copy.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return false;
+    const LONGLONG length = m_file.GetLength();
+    std::vector<BYTE> chunk(static_cast<size_t>(kWindowBlocks) * kBlock);
+    bool ok = length >= 0;
+    for (LONGLONG at = 0; ok && at < length;) {
+        const size_t n = static_cast<size_t>(std::min<LONGLONG>(length - at, static_cast<LONGLONG>(chunk.size())));
+        const long long got = m_file.ReadAt(static_cast<ULONGLONG>(at), chunk.data(), n);
+        ok = got > 0 && copy.Write(chunk.data(), static_cast<size_t>(got));
+        at += got;
+    }
+    ok = ok && copy.Flush();
+    const int error = Platform::GetLastError();
+    ok = copy.Close() && ok;
+    if (!ok) {
+        (void)CFile::Remove(target);
+        Platform::SetLastError(error);
+    }
+    return ok;
+}
+
+void CVarBase::ShowRepairReport()
+{
+    if (!m_repairReportDue)
+        return;
+    m_repairReportDue = false;
+    CString message;
+    if (m_repairState == RepairCopy::made)
+        FormatTranslated(message, kRepairedMessage, m_fileName.GetString(), m_repairCopy.GetString());
+    else
+        FormatTranslated(message, kRepairRefusedMessage, m_fileName.GetString(), m_repairRefusal.GetString());
+    ShowMessageBox(message, MB_ICONEXCLAMATION, 0);
 }
 
 CString CVarBase::GetFileName() const
@@ -243,7 +348,10 @@ BOOL CVarBase::ReadHeader(BYTE* header)
     BYTE block[kHeaderSize] = {};
     long long got = m_file.ReadAt(0, block, kHeaderSize);
     bool ok = got >= 0;
-    if (got == 0) {
+    if (got == 0 && m_readOnly) {
+        Platform::SetLastError(EACCES);
+        ok = false;
+    } else if (got == 0) {
         block[0] = 1;
         PutDWord(block + kNextRecordId, 1);
         ok = m_file.WriteAt(0, block, kHeaderSize);
@@ -321,7 +429,7 @@ BOOL CVarBase::WriteBlocks(int first, int n, const BYTE* data, DWORD owner)
     if (!data || n <= 0 || first < 1)
         return FALSE;
     OpenGuard open(*this);
-    if (!open)
+    if (!open || m_readOnly)
         return FALSE;
     ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
     ULONGLONG length = static_cast<ULONGLONG>(n) * kBlock;
@@ -375,6 +483,7 @@ void CVarBase::ClearMaps()
     m_duplicateStarts.clear();
     m_strayStarts.clear();
     m_brokenStarts.clear();
+    m_damagedBlocks.clear();
 }
 
 // Keeps the derived lookups exact: the lowest block of every id, and every
@@ -454,6 +563,7 @@ BOOL CVarBase::BuildBlockMap()
     bool ok = n > 0;
     m_freeHint = n;
     BYTE previous[kRecordId + 4] = {}; // the leading bytes of the block before
+    BYTE beforePrevious[kRecordId + 4] = {};
     // The record start being followed, and how many of its blocks are still to come.
     int runStart = 0;
     int runMissing = 0;
@@ -487,6 +597,9 @@ BOOL CVarBase::BuildBlockMap()
                 runStart = b;
                 runMissing = block[kBlockCountByte] - 1;
             }
+            if (b >= 2 && IsUnconfirmedDamage(b >= 3 ? beforePrevious : nullptr, previous, block))
+                m_damagedBlocks.emplace_back(GetDWord(previous + kRecordId), b - 1);
+            std::memcpy(beforePrevious, previous, sizeof previous);
             std::memcpy(previous, block, sizeof previous);
             if (b == 0)
                 continue; // the header's bytes, never a record
@@ -580,7 +693,7 @@ bool CVarBase::ZeroRun(int first, DWORD id)
     const int locked = run.count;
     run = ReadRun(first, id);
     bool ok = false;
-    if (run.start && run.whole > 0) {
+    if (run.start && run.whole > 0 && PrepareRepair()) {
         const int n = std::min(run.whole, locked);
         std::vector<BYTE> zeros(static_cast<size_t>(n) * kBlock, 0);
         ok = WriteBlocks(first, n, zeros.data(), id) != FALSE;
@@ -591,11 +704,19 @@ bool CVarBase::ZeroRun(int first, DWORD id)
 
 BOOL CVarBase::ResolveLeftovers()
 {
-    if (m_duplicateStarts.empty() && m_strayStarts.empty() && m_brokenStarts.empty())
+    if (m_duplicateStarts.empty() && m_strayStarts.empty() && m_brokenStarts.empty() && m_damagedBlocks.empty())
         return TRUE;
     OpenGuard open(*this);
     if (!open)
         return FALSE;
+    if (m_readOnly) {
+        // Nothing is repaired in a file that refuses writing.
+        m_duplicateStarts.clear();
+        m_strayStarts.clear();
+        m_brokenStarts.clear();
+        m_damagedBlocks.clear();
+        return TRUE;
+    }
     BYTE header[kHeaderSize];
     if (!ReadHeader(header))
         return FALSE;
@@ -648,8 +769,10 @@ bool CVarBase::ResolveCutWrites()
 {
     std::vector<std::pair<DWORD, int>> strays;
     std::vector<std::pair<DWORD, int>> broken;
+    std::vector<std::pair<DWORD, int>> damaged;
     strays.swap(m_strayStarts);
     broken.swap(m_brokenStarts);
+    damaged.swap(m_damagedBlocks);
     bool changed = false;
     std::vector<BYTE> blocks;
     // Locks n blocks from `from`, reads them and zeroes those of them that
@@ -661,7 +784,7 @@ bool CVarBase::ResolveCutWrites()
             return;
         blocks.assign(static_cast<size_t>(n) * kBlock, 0);
         const int count = ReadBlocks(from, n, blocks.data()) ? pick(blocks.data()) : 0;
-        if (count > 0) {
+        if (count > 0 && PrepareRepair()) {
             std::vector<BYTE> zeros(static_cast<size_t>(count) * kBlock, 0);
             changed = WriteBlocks(first, count, zeros.data(), id) || changed;
         }
@@ -699,6 +822,17 @@ bool CVarBase::ResolveCutWrites()
             return CutNewWriteLength(read, std::min(run.count, fileBlocks - block), fileEndsAtPage);
         });
     }
+    // With the blocks on either side, which tell whether it still is such a block.
+    for (const auto& [id, block] : damaged) {
+        const int from = block > 1 ? block - 1 : block;
+        if (block + 1 >= fileBlocks)
+            continue;
+        zeroUnderLock(from, block + 2 - from, block, id, [&, id = id, block = block](const BYTE* read) {
+            const BYTE* at = read + static_cast<size_t>(block - from) * kBlock;
+            const BYTE* before = from < block ? read : nullptr;
+            return GetDWord(at + kRecordId) == id && IsUnconfirmedDamage(before, at, at + kBlock) ? 1 : 0;
+        });
+    }
     return changed;
 }
 
@@ -709,7 +843,7 @@ BOOL CVarBase::EnsureMap()
     // Until nothing changes: a block zeroed can make another one a leftover (a
     // start whose next block was another record's stray tail, say). Every round
     // that changes something frees at least one block.
-    while (!m_duplicateStarts.empty() || !m_strayStarts.empty() || !m_brokenStarts.empty()) {
+    while (!m_duplicateStarts.empty() || !m_strayStarts.empty() || !m_brokenStarts.empty() || !m_damagedBlocks.empty()) {
         ResolveLeftovers();
         if (m_mapValid)
             break;
@@ -721,6 +855,7 @@ BOOL CVarBase::EnsureMap()
     m_duplicateStarts.clear();
     m_strayStarts.clear();
     m_brokenStarts.clear();
+    m_damagedBlocks.clear();
     return TRUE;
 }
 
@@ -797,6 +932,8 @@ BOOL CVarBase::WriteNewRecord(CVarData& record, BOOL takeNewId)
     OpenGuard open(*this);
     if (!open)
         return FALSE;
+    if (m_readOnly)
+        return RefuseReadOnly();
     // The header lock stays held from taking the id to the last written block, so
     // that inserts of several copies of the program are one after the other and
     // never choose the same run. Inside it this process takes no range locks.
@@ -814,7 +951,13 @@ BOOL CVarBase::WriteNewRecord(CVarData& record, BOOL takeNewId)
         // map that tells is built again when the free-run search found it out of date.
         if (!m_mapValid)
             EnsureMap();
-        id = std::max(GetDWord(header + kNextRecordId), m_mapValid ? m_highestId + 1 : 1);
+        // A next id beyond the plausible ids is damage as well (every later
+        // insert would otherwise fail once it passes INT_MAX): it gives way
+        // to the highest stored id + 1, and the header is written repaired.
+        DWORD next = GetDWord(header + kNextRecordId);
+        if (next > kHighestPlausibleId)
+            next = 0;
+        id = std::max(next, m_mapValid ? m_highestId + 1 : 1);
         // Nor one of the implausible ids that m_highestId leaves out.
         while (m_mapValid && id != 0 && m_lowestBlockOfId.count(id))
             ++id;
@@ -872,6 +1015,8 @@ BOOL CVarBase::RewriteRecord(CVarData& record)
     OpenGuard open(*this);
     if (!open)
         return FALSE;
+    if (m_readOnly)
+        return RefuseReadOnly();
     std::vector<BYTE> blocks;
     try {
         blocks.resize(static_cast<size_t>(std::max(needed, held)) * kBlock);
@@ -1072,7 +1217,7 @@ BOOL CVarBase::ScanNext(CVarData& record)
                 continued = next && GetDWord(next + kRecordId) == id && next[kBlockCountByte] == block[kBlockCountByte]
                     && next[kBlockIndex] == block[kBlockIndex] + 1;
             }
-            if (readable && !continued) {
+            if (readable && !continued && PrepareRepair()) {
                 std::memset(block, 0, kBlockSize);
                 (void)WriteBlocks(current, 1, block, 0);
             }
@@ -1093,8 +1238,9 @@ BOOL CVarBase::ScanNext(CVarData& record)
         // record either, of whatever type (its written later blocks are passed
         // as tails, and what lies after them is walked as it will be once the
         // start is removed).
+        // And any other run, to see that its later blocks confirm its count.
         const bool cutCandidate = count > 1 && IsNewWriteStart(block);
-        if ((wanted || cutCandidate) && current + count > record.m_windowFirst + record.m_windowCount) {
+        if (count > 1 && current + count > record.m_windowFirst + record.m_windowCount) {
             int n = std::max(count, std::min<int>(kWindowBlocks, limit - current));
             record.DetachFromScanWindow();
             if (!FetchWindow(window, current, n))
@@ -1103,8 +1249,23 @@ BOOL CVarBase::ScanNext(CVarData& record)
             record.m_windowCount = n;
             block = window;
         }
+        const int available = std::min(count, limit - current);
+        if (available > 1 && GetDWord(block + kRecordId) > kHighestPlausibleId) {
+            BYTE beforeBlock[kBlockSize];
+            const BYTE* before = nullptr;
+            if (current - 1 >= std::max(1, record.m_windowFirst))
+                before = block - kBlock;
+            else if (current > 1 && ReadBlocks(current - 1, 1, beforeBlock))
+                before = beforeBlock;
+            if (IsUnconfirmedDamage(before, block, block + kBlock)) {
+                record.m_scanSawLeftover = true;
+                record.m_scanBlock = current + 1;
+                continue;
+            }
+        }
+        // One damaged count must not hide the records behind it.
+        const int step = RunConfirmed(block, count, available) ? count : 1;
         if (cutCandidate) {
-            const int available = std::min(count, limit - current);
             const bool endsAtPage = available < count && m_file.GetLength() % static_cast<LONGLONG>(kPageSize) == 0;
             if (CutNewWriteLength(block, available, endsAtPage) > 0) {
                 record.m_scanSawLeftover = true;
@@ -1118,14 +1279,14 @@ BOOL CVarBase::ScanNext(CVarData& record)
             // is not given twice.
             if (!record.m_scanIds.Insert(GetDWord(block + kRecordId))) {
                 record.m_scanSawLeftover = record.m_scanSawLeftover || block[kBlockIndex] == 0;
-                record.m_scanBlock = current + count;
+                record.m_scanBlock = current + step;
                 continue;
             }
             LoadRecord(record, block, count, current, true);
-            record.m_scanBlock = current + count;
+            record.m_scanBlock = current + step;
             return TRUE;
         }
-        record.m_scanBlock = current + count;
+        record.m_scanBlock = current + step;
     }
     if (record.m_scanSawLeftover) {
         // Removed at once: deleting the copy the scan gave would bring the other

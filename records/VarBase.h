@@ -52,6 +52,14 @@
 // A lock is retried every 500 ms until 5,000 ms have passed. While this process
 // holds the header lock it takes no other lock: the map build reads from block 0
 // on, which a second lock on the same handle could not cover.
+//
+// Repairs (the scan's zeroing of damaged blocks, the removal of leftovers) change
+// bytes that nothing brings back: before the first of them in a run, the file is
+// copied beside itself ("tolvane.vdt.before-repair-<yyyymmdd>", "-2", ... when
+// taken), and the repair is reported once the store is closed. Without the copy
+// nothing is repaired. A file that refuses writing is opened for reading only:
+// its records can be read, changes are refused with a message, and nothing is
+// repaired.
 #pragma once
 
 #include "platform/core/Collections.h"
@@ -77,8 +85,12 @@ public:
     enum : int { kInUse = 0, kBlockIndex = 1, kBlockCountByte = 2, kRecordType = 3, kRecordId = 4 };
     // Byte position of the next record id in the header.
     enum : int { kNextRecordId = 4 };
-    // Ids above this are taken as damage by the scan's repair rule.
+    // Ids above this are taken as damage by the scan's repair rule, and a next
+    // record id above it as a damaged header.
     static constexpr DWORD kHighestPlausibleId = 100000000;
+    // Messages: a change refused on a read-only file (file name); a repair made
+    // (file name, copy); a repair refused without its copy (file name, reason).
+    enum : UINT { kReadOnlyMessage = 30110, kRepairedMessage = 30111, kRepairRefusedMessage = 30112 };
 
     explicit CVarBase(const char* fileName);
     virtual ~CVarBase();
@@ -118,8 +130,9 @@ public:
     // progress), removes what copies of the program killed during a write left
     // behind, as the last map build found it: the second copies of moved
     // records (see RewriteRecord; the lower copy stays, the one loads and scans
-    // give, unless only the other one is whole), and the parts of writes cut
-    // short (see the .cpp).
+    // give, unless only the other one is whole), the parts of writes cut
+    // short (see the .cpp), and damaged blocks that claim a run nothing
+    // continues.
     BOOL ResolveLeftovers();
 
     BOOL WriteNewRecord(CVarData& record, BOOL takeNewId);
@@ -146,6 +159,10 @@ public:
     BOOL HadTypeMismatch() const { return m_typeMismatch; }
     int GetOpenCount() const { return m_openCount; }
     int GetHeaderHolderCount() const { return m_headerHolders; }
+    // While open: the file was opened for reading only.
+    BOOL IsReadOnly() const { return m_readOnly; }
+    // The copy made before this run's first repair of the file; empty when none.
+    CString GetRepairCopyPath() const { return m_repairCopy; }
 
 private:
     BOOL ReadRecordAt(CVarData& record, int first, DWORD wantedId);
@@ -176,6 +193,13 @@ private:
     int FindLowestBlock(DWORD id, UINT type) const;
     BOOL WriteHeaderBytes(const BYTE* header);
     void ShowError(int error);
+    // Shows the refusal of a change to a read-only file; FALSE.
+    BOOL RefuseReadOnly();
+    // Before a repair writes: true when the file may be repaired, its copy made.
+    bool PrepareRepair();
+    bool CopyFileForRepair(const CString& target);
+    // The report of a repair or of its refusal, once nothing is held any more.
+    void ShowRepairReport();
 
     // Fields of the store.
     CDWordArray m_blockMap;
@@ -187,6 +211,13 @@ private:
     CFile m_file;
     BYTE m_header[kHeaderSize] = {};
     int m_headerHolders = 0;
+    BOOL m_readOnly = FALSE;
+    // Once per run and file: the copy made (or refused) before the first repair.
+    enum class RepairCopy { notYet, made, refused };
+    RepairCopy m_repairState = RepairCopy::notYet;
+    CString m_repairCopy;
+    CString m_repairRefusal; // why the copy could not be made
+    bool m_repairReportDue = false;
 
     // Derived from the maps to keep lookups and free-run searches off a full walk:
     // the lowest block of each record id, a block below which every block is in
@@ -201,6 +232,9 @@ private:
     // their start, and record starts found without all of their later blocks.
     std::vector<std::pair<DWORD, int>> m_strayStarts;
     std::vector<std::pair<DWORD, int>> m_brokenStarts;
+    // Blocks with an implausible id whose next block does not continue them
+    // (see IsUnconfirmedDamage in the .cpp).
+    std::vector<std::pair<DWORD, int>> m_damagedBlocks;
 };
 
 extern CVarBase g_VarBase;

@@ -65,12 +65,15 @@ int Faults(const std::string& path)
     return checker.GetFaultCount();
 }
 
-void ScanAll(CVarBase& store, const std::set<int>& types, int blocks)
+// Fills listed with the (type, id) of every record the scans gave.
+void ScanAll(CVarBase& store, const std::set<int>& types, int blocks, std::set<std::pair<int, DWORD>>* listed = nullptr)
 {
     for (int type : types) {
         CFuzzRecord r(store, type);
         int steps = 0;
         while (r.Next()) {
+            if (listed)
+                listed->emplace(type, static_cast<DWORD>(r.GetRecordId()));
             FUZZ_CHECK(++steps <= blocks, "scan of type %d returned more records than blocks", type);
             FUZZ_CHECK(r.GetFirstBlock() >= 1 && r.GetFirstBlock() < blocks, "record at block %d", r.GetFirstBlock());
         }
@@ -99,6 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CVarBase store(path.c_str());
     ScanAll(store, types, blocks);
+    // A repair first keeps the file as it was beside it.
+    if (Fuzz::ReadFile(path) != std::string(reinterpret_cast<const char*>(data), size)) {
+        FUZZ_CHECK(!store.GetRepairCopyPath().IsEmpty(), "repaired without a copy");
+        FUZZ_CHECK(Fuzz::ReadFile(store.GetRepairCopyPath().str()) == std::string(reinterpret_cast<const char*>(data), size),
+                   "the copy is not the file as it was");
+    }
     const int afterRepair = Faults(path);
     FUZZ_CHECK(afterRepair <= before.GetFaultCount(), "the repair added faults: %d before, %d after",
                before.GetFaultCount(), afterRepair);
@@ -106,15 +115,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // can open the way to a block the next scan's walk repairs. Every round
     // that changes the file zeroes a block, so it settles within the block count.
     std::string repaired = Fuzz::ReadFile(path);
+    std::set<std::pair<int, DWORD>> listed;
     for (int round = 0;; ++round) {
         FUZZ_CHECK(round <= blocks, "scans still repair after %d rounds", round);
-        ScanAll(store, types, blocks);
+        listed.clear();
+        ScanAll(store, types, blocks, &listed);
         const std::string again = Fuzz::ReadFile(path);
         const int faults = Faults(path);
         FUZZ_CHECK(faults <= afterRepair, "a later scan added faults: %d before, %d after", afterRepair, faults);
         if (again == repaired)
             break;
         repaired = again;
+    }
+    // Every whole record is listed: no damaged block hides those behind it.
+    {
+        CRecordFileChecker settled;
+        settled.CheckFile(path.c_str());
+        for (const CRecordFileChecker::Record& r : settled.GetRecords())
+            FUZZ_CHECK(!r.complete || !types.count(r.type) || listed.count({r.type, r.id}),
+                       "the whole record %u of type %d at block %d is not listed", r.id, r.type, r.firstBlock);
     }
 
     // Load by id: the record that comes back is the one asked for. The map

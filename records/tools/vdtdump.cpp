@@ -5,6 +5,8 @@
 // Exit code: 0 without faults, 1 with faults, 2 when the file cannot be read.
 #include "records/RecordFileChecker.h"
 
+#include "platform/core/File.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +32,9 @@ int main(int argc, char** argv)
         return 2;
     }
     CRecordFileChecker checker;
-    if (!checker.CheckFile(path)) {
+    // The checker takes a missing file for an empty store; a dump of nothing is
+    // no answer to a mistyped name, nor to a folder.
+    if (!CFile::Exists(path) || !checker.CheckFile(path)) {
         std::fprintf(stderr, "vdtdump: cannot read %s\n", path);
         return 2;
     }

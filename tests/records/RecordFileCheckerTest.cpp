@@ -2,6 +2,8 @@
 
 #include "RecordTestSupport.h"
 
+#include "platform/core/File.h"
+
 #include <initializer_list>
 
 using namespace RecordTest;
@@ -100,4 +102,48 @@ TEST(RecordFileCheckerTest, ReadsFilesAndDumpsThemBlockByBlock)
         EXPECT_NE(dump.find(line), std::string::npos) << line << "in\n" << dump;
     EXPECT_NE(dump.find("4d 69 65 74 65 00"), std::string::npos) << "the payload of block 1 in hex";
     EXPECT_EQ(checker.GetFaultCount(), 1);
+}
+
+// The dump tool, run as a user runs it: its exit code tells a clean file (0)
+// from a faulty one (1) and from one that cannot be read (2).
+TEST(RecordFileCheckerTest, TheDumpToolExitsAsItsUsageSays)
+{
+    const std::string tool = Platform::GetExecutableFolder().str() + "vdtdump";
+    ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
+    TempDir dir;
+    const std::string clean = dir.Path("clean.vdt");
+    const std::string faulty = dir.Path("faulty.vdt");
+    WriteFileBytes(clean, Header(2) + RecordBlocks(31, 1, "a"));
+    WriteFileBytes(faulty, Header(2) + MakeBlock(1, 1, 2, 31, 7));
+    std::filesystem::create_directory(dir.Path("folder.vdt"));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {"a file without faults", {"-q", clean}, 0},
+        {"a file with faults", {faulty}, 1},
+        {"a missing file", {dir.Path("missing.vdt")}, 2},
+        {"a folder", {dir.Path("folder.vdt")}, 2},
+        {"no file named", {"-q"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> argv {const_cast<char*>(tool.c_str())};
+            for (const std::string& a : c.args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+                _exit(127);
+            execv(tool.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    }
 }

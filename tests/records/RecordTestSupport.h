@@ -172,6 +172,16 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
     const std::vector<CString>& Texts() const { return m_texts; }
     size_t Count() const { return m_texts.size(); }
+    // Of the texts that contain the part.
+    size_t Count(const char* part) const
+    {
+        size_t n = 0;
+        for (const CString& text : m_texts)
+            n += text.Find(part) >= 0 ? 1 : 0;
+        return n;
+    }
+    // The store's report of a repair names the copy it kept.
+    size_t RepairReports() const { return Count(".before-repair-"); }
 
 private:
     Platform::MessageBoxHandler m_previous;

@@ -195,6 +195,22 @@ TEST_F(TolvaneTest, MakeNumberUniqueIgnoresTheReceiptItself)
     EXPECT_EQ(own.m_number, 10);
 }
 
+TEST_F(TolvaneTest, MakeNumberUniqueSeesTheReceiptsBehindADamagedBlock)
+{
+    for (int number = 1; number <= 50; ++number)
+        StoreReceipt(number);
+    // Eight header bytes of the twelfth receipt's block overwritten: in use, a
+    // start of 200 blocks, an id no store hands out.
+    Bytes file = StoreFile();
+    file.replace(12 * 256, 8, MakeBlock(1, 0, 200, 31, 0xDEADBEEF).substr(0, 8));
+    SetStoreFile(file);
+    g_VarBase.InvalidateMap();
+    CTolvane r;
+    r.m_number = 40;
+    EXPECT_EQ(r.MakeNumberUnique(), 1);
+    EXPECT_EQ(r.m_number, 51);
+}
+
 // The scan reads a one-block receipt where it lies in its window and copies
 // longer ones; both must come back as a load by id gives them, also for a
 // receipt that runs past the end of a window and for one that ends a block exactly.

@@ -85,7 +85,11 @@ TEST_F(VarBaseRecoveryTest, ASecondCopyLeftByAMoveIsShownOnceAndRemoved)
         EXPECT_FALSE(CTextRecord(m_store).Load(1));
         EXPECT_EQ(Scan(), (Seen{{2, "x"}}));
     }
-    EXPECT_EQ(m_messages.Count(), 0u);
+    // Removing a copy is a repair: reported once for the run of this store, with
+    // the file as it was before the first one kept beside it.
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.RepairReports(), 1u);
+    EXPECT_EQ(ReadFileBytes(m_store.GetRepairCopyPath().str()), cases[0].file);
 }
 
 TEST_F(VarBaseRecoveryTest, ALoadRemovesASecondCopyToo)
@@ -117,9 +121,9 @@ TEST_F(VarBaseRecoveryTest, ADamagedHeaderNeverHandsOutAStoredId)
         Bytes file;
         DWORD newId;
     } cases[] = {
-        // Ids above 100,000,000 count as damage for the guess of the next id, but they are stored.
+        // Ids above 100,000,000 count as damage, in the header too; those stored stay.
         {"implausible ids stored", Header(high) + RecordBlocks(31, high, Form("kept")) + RecordBlocks(31, high + 1, Form("kept")),
-         high + 2},
+         1},
         // Found by fuzzing: a block in use without an id looks free in the map, the
         // check on disk then drops the map, and the id was taken from the header alone.
         {"map dropped by the free-run check", Header(2) + MakeBlock(100, 0, 0, 0, 0) + FreeBlock() + RecordBlocks(32, 2, Form("kept")),

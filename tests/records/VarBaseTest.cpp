@@ -1,5 +1,6 @@
 #include "RecordTestSupport.h"
 
+#include <grp.h>
 #include <sys/resource.h>
 
 using namespace RecordTest;
@@ -24,6 +25,16 @@ protected:
         CTextRecord r = Make(text, number);
         EXPECT_TRUE(r.Insert());
         return r.GetRecordId();
+    }
+
+    // The record ids of the receipts, in scan order.
+    static std::vector<int> ScanOwnIds(CVarBase& store)
+    {
+        std::vector<int> ids;
+        CTextRecord r(store);
+        while (r.Next())
+            ids.push_back(r.GetRecordId());
+        return ids;
     }
 
     TempDir m_dir;
@@ -448,6 +459,11 @@ TEST_F(VarBaseTest, ADamagedHeaderNeverHandsOutAStoredId)
         {"header behind the records", Header(2) + RecordBlocks(31, 7, "a"), 8, 2},
         {"header of 8 bytes", Int(1) + Int(5), 5, 1},
         {"implausible ids are ignored", Header(3) + RecordBlocks(31, 200000000, "a"), 3, 2},
+        // A next id beyond the plausible ids is damage as well, however high.
+        {"next id just above the plausible ids", Header(100000001) + RecordBlocks(31, 1, "a"), 2, 2},
+        {"next id at INT_MAX", Header(0x7FFFFFFF) + RecordBlocks(31, 1, "a") + RecordBlocks(32, 3, "b"), 4, 3},
+        {"next id with the top bit set", Header(0x80000000) + RecordBlocks(31, 1, "a"), 2, 2},
+        {"next id all ones", Header(0xFFFFFFFF), 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,7 +474,80 @@ TEST_F(VarBaseTest, ADamagedHeaderNeverHandsOutAStoredId)
         EXPECT_EQ(r.GetRecordId(), c.expectedId);
         EXPECT_EQ(r.GetFirstBlock(), c.expectedBlock);
         EXPECT_EQ(File().substr(4, 4), Int(static_cast<DWORD>(c.expectedId + 1)));
+        // The repaired header goes on handing out ids.
+        CTextRecord next(store);
+        ASSERT_TRUE(next.Insert());
+        EXPECT_EQ(next.GetRecordId(), c.expectedId + 1);
     }
+}
+
+TEST_F(VarBaseTest, AReadOnlyFileIsReadAndRefusesEveryChange)
+{
+    // A cut write's start too: its removal would be a change.
+    const Bytes file = Header(3) + RecordBlocks(31, 1, "a") + RecordBlocks(31, 2, Int(1) + Str(std::string(300, 'b')) + Int(0))
+        + MakeBlock(1, 0, 3, 31, 9, "cut") + FreeBlock();
+    const struct {
+        const char* name;
+        std::function<BOOL(CTextRecord&)> change;
+    } changes[] = {
+        {"insert", [](CTextRecord& r) { return r.Insert(); }},
+        {"update", [](CTextRecord& r) {
+             r.m_text = "changed";
+             return r.Update();
+         }},
+        {"delete", [](CTextRecord& r) { return r.Delete(); }},
+    };
+    SetFile(file);
+    // Without any write permission bit: the read-only attribute, which refuses root too.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                             | std::filesystem::perms::others_read);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        CVarBase store(m_path.c_str());
+        MessageRecorder messages;
+        EXPECT_EQ(ScanOwnIds(store), (std::vector<int>{1, 2}));
+        CTextRecord r(store);
+        ASSERT_TRUE(r.Load(2));
+        EXPECT_EQ(r.m_text, std::string(300, 'b').c_str());
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_FALSE(c.change(r));
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_GE(messages.Texts()[0].Find("schreibgesch"), 0) << messages.Texts()[0].GetString();
+        EXPECT_GE(messages.Texts()[0].Find(m_path.c_str()), 0);
+        EXPECT_EQ(FirstDifference(File(), file), "");
+        EXPECT_EQ(store.GetRepairCopyPath(), "");
+        EXPECT_EQ(store.GetOpenCount(), 0);
+        EXPECT_EQ(store.GetHeaderHolderCount(), 0);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path("")), {}), 1) << "no copy beside it";
+
+    // Another user whom the file's permissions refuse, where the system lets it drop to one.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::permissions(m_dir.Path(""), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(99);
+        MessageRecorder messages;
+        CVarBase store(m_path.c_str());
+        CTextRecord r(store);
+        int failures = ScanOwnIds(store) == std::vector<int>{1, 2} ? 0 : 1;
+        failures |= r.Load(1) ? 0 : 2;
+        failures |= r.Insert() ? 4 : 0;
+        failures |= messages.Count() == 1 && messages.Texts()[0].Find("schreibgesch") >= 0 ? 0 : 8;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 99) << "failures " << WEXITSTATUS(status);
+    EXPECT_EQ(FirstDifference(File(), file), "");
+
+    // Writable again, the next open writes.
+    CTextRecord added = Make("added");
+    EXPECT_TRUE(added.Insert());
 }
 
 TEST_F(VarBaseTest, RemoveFileClosesAndForgetsTheMaps)

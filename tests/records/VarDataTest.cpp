@@ -3,9 +3,12 @@
 #include "foundation/DateValue.h"
 #include "records/RecordFileChecker.h"
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <set>
+
+#include <sys/resource.h>
 
 using namespace RecordTest;
 
@@ -223,7 +226,140 @@ TEST_F(VarDataTest, TheScanZeroesImplausibleBlocksThatNothingContinues)
         EXPECT_EQ(found, (std::vector<std::pair<int, int>> {{1, 7}}));
         EXPECT_EQ(FirstDifference(File(), Header(2) + valid + (c.zeroed ? FreeBlock() : c.suspect) + c.next), "");
     }
-    EXPECT_EQ(m_messages.Count(), 0u);
+    // The zeroing is a repair, reported once for the run of the store.
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.RepairReports(), 1u);
+}
+
+// Eight header bytes of one block overwritten: a count that its later blocks do
+// not confirm must not make the scan step over the records behind it.
+TEST_F(VarDataTest, OneDamagedBlockHidesNoRecordBehindIt)
+{
+    Bytes intact = Header(51);
+    std::vector<std::pair<int, int>> listed;
+    for (int id = 1; id <= 50; ++id) {
+        intact += RecordBlocks(31, static_cast<DWORD>(id), TextForm(id, "receipt"));
+        if (id != 12)
+            listed.emplace_back(id, id);
+    }
+    const struct {
+        const char* name;
+        Bytes bytes; // the first eight of block 12
+        bool removed;
+    } cases[] = {
+        {"a receipt start", MakeBlock(1, 0, 200, 31, 0xDEADBEEF).substr(0, 8), true},
+        {"a start of another type", MakeBlock(1, 0, 200, 32, 0x9ABCDEF0).substr(0, 8), true},
+        {"a count up to the end of the file", MakeBlock(1, 0, 255, 31, 0x80000000).substr(0, 8), true},
+        // Not a start: nothing to remove, but its count is not believed either.
+        {"a later block of another type", MakeBlock(1, 7, 200, 32, 0xDEADBEEF).substr(0, 8), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = intact;
+        damaged.replace(12 * 256, 8, c.bytes);
+        SetFile(damaged);
+        CVarBase store(m_path.c_str());
+        EXPECT_EQ(ScanOwn(store), listed);
+        Bytes repaired = intact;
+        repaired.replace(12 * 256, 256, FreeBlock());
+        EXPECT_EQ(FirstDifference(File(), c.removed ? repaired : damaged), "");
+        // Saved afterwards, a receipt is listed too.
+        CTextRecord added(store);
+        added.m_number = 77;
+        ASSERT_TRUE(added.Insert());
+        std::vector<std::pair<int, int>> withAdded = listed;
+        withAdded.emplace(std::upper_bound(withAdded.begin(), withAdded.end(), std::make_pair(added.GetFirstBlock(), 0),
+                                           [](auto a, auto b) { return a.first < b.first; }),
+                          added.GetRecordId(), 77);
+        std::vector<std::pair<int, int>> again = ScanOwn(store);
+        EXPECT_EQ(again.size(), 50u);
+        EXPECT_NE(std::find(again.begin(), again.end(), std::make_pair(added.GetRecordId(), 77)), again.end());
+        if (c.removed) {
+            CRecordFileChecker checker;
+            checker.CheckFile(m_path.c_str());
+            EXPECT_EQ(checker.GetFaultCount(), 0) << checker.FaultReport().GetString();
+        }
+    }
+}
+
+// A repair changes bytes that nothing brings back: the file as it was is kept
+// beside it first, once for the run of the store, and the report says where.
+TEST_F(VarDataTest, ARepairKeepsACopyOfTheFileFirstOrDoesNotRepair)
+{
+    Platform::SetLocalTimeOverride([] {
+        SYSTEMTIME st;
+        st.wYear = 2025;
+        st.wMonth = 6;
+        st.wDay = 9;
+        return st;
+    });
+    // Not a record file at all.
+    std::mt19937 random(4711);
+    Bytes noise(256 * 1024, '\0');
+    for (char& ch : noise)
+        ch = static_cast<char>(random() & 0xFF);
+    const std::string copy = m_path + ".before-repair-20250609";
+    {
+        SCOPED_TRACE("a file of noise");
+        SetFile(noise);
+        ScanAll(31);
+        EXPECT_NE(File(), noise) << "repaired";
+        EXPECT_EQ(m_store.GetRepairCopyPath(), copy.c_str());
+        EXPECT_EQ(ReadFileBytes(copy), noise);
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_GE(m_messages.Texts()[0].Find(copy.c_str()), 0) << m_messages.Texts()[0].GetString();
+        // Later repairs of the same run are covered by that copy.
+        Bytes repaired = File();
+        repaired.replace(5 * 256, 256, MakeBlock(1, 0, 2, 31, 7, "cut") + FreeBlock());
+        SetFile(repaired);
+        ScanAll(31);
+        EXPECT_EQ(ReadFileBytes(copy), noise);
+        EXPECT_EQ(m_messages.Count(), 1u);
+    }
+    {
+        SCOPED_TRACE("a name already taken");
+        SetFile(noise);
+        CVarBase store(m_path.c_str());
+        CTextRecord r(store);
+        while (r.Next()) {
+        }
+        EXPECT_EQ(store.GetRepairCopyPath(), (copy + "-2").c_str());
+        EXPECT_EQ(ReadFileBytes(copy + "-2"), noise);
+        EXPECT_EQ(m_messages.Count(), 2u);
+    }
+    {
+        SCOPED_TRACE("no room for the copy");
+        std::filesystem::remove(copy);
+        std::filesystem::remove(copy + "-2");
+        SetFile(noise);
+        // A file-size limit below the file's size refuses the copy; writes inside the file would still go through.
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            MessageRecorder messages;
+            CVarBase store(m_path.c_str());
+            CTextRecord r(store);
+            while (r.Next()) {
+            }
+            int failures = store.GetRepairCopyPath().IsEmpty() ? 0 : 1;
+            failures |= messages.Count() == 1 && messages.Texts()[0].Find("nicht repariert") >= 0 ? 0 : 2;
+            failures |= messages.Count() == 1 && messages.Texts()[0].Find(m_path.c_str()) >= 0 ? 0 : 4;
+            while (r.Next()) {
+            }
+            failures |= messages.Count() == 1 ? 0 : 8; // said once
+            _exit(failures);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(File(), noise) << "left as it is";
+        EXPECT_FALSE(std::filesystem::exists(copy)) << "no part of a copy left";
+    }
+    Platform::SetLocalTimeOverride({});
 }
 
 // A copy killed during a write leaves its first pages written and the rest as
@@ -288,7 +424,9 @@ TEST_F(VarDataTest, WritesCutShortByAKillAreNoRecordsAndGetFreed)
     ASSERT_TRUE(whole.Load(1));
     EXPECT_EQ(whole.m_text, std::string(600, 'L').c_str());
     EXPECT_EQ(FirstDifference(File(), Header(2) + RecordBlocks(31, 1, TextForm(8, std::string(600, 'L')))), "");
-    EXPECT_EQ(m_messages.Count(), 0u);
+    // Each store that removed something reported it once: two for each case but the last.
+    EXPECT_EQ(m_messages.Count(), 10u);
+    EXPECT_EQ(m_messages.RepairReports(), 10u);
 }
 
 TEST_F(VarDataTest, RecordsOfAnOlderLayoutLoadTheMissingFieldsEmpty)
@@ -431,7 +569,9 @@ TEST_F(VarDataTest, DamagedFilesGiveClearResults)
         EXPECT_EQ(back.m_number, 77);
         EXPECT_EQ(back.m_text, "added");
     }
-    EXPECT_EQ(m_messages.Count(), 0u);
+    // The removal of the stray block is the one repair, and reported.
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.RepairReports(), 1u);
 }
 
 TEST_F(VarDataTest, GarbageFilesNeverCrashAndNewRecordsStayWhole)
@@ -476,8 +616,8 @@ TEST_F(VarDataTest, GarbageFilesNeverCrashAndNewRecordsStayWhole)
         CTextRecord added(store, 32);
         added.m_text = "new";
         added.m_number = round;
-        if (!added.Insert())
-            continue; // a header beyond the id range gives no new ids
+        // A header beyond the plausible ids is damage too, and gives way.
+        ASSERT_TRUE(added.Insert());
         CTextRecord back(store, 32);
         ASSERT_TRUE(back.Load(added.GetRecordId()));
         EXPECT_EQ(back.m_number, round);
@@ -488,5 +628,6 @@ TEST_F(VarDataTest, GarbageFilesNeverCrashAndNewRecordsStayWhole)
         ASSERT_TRUE(added.Delete());
         EXPECT_FALSE(back.Load(added.GetRecordId()));
     }
-    EXPECT_EQ(m_messages.Count(), 0u);
+    // Only repairs are reported.
+    EXPECT_EQ(m_messages.RepairReports(), m_messages.Count());
 }

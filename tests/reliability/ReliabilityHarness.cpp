@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
@@ -292,6 +293,11 @@ Observed Observe(const std::string& path)
 {
     Observed seen;
     seen.raw.CheckFile(path.c_str());
+    std::string before;
+    {
+        std::ifstream in(path, std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     CVarBase store(path.c_str());
     CTrialRecord r(store);
     while (r.Next()) {
@@ -306,6 +312,17 @@ Observed Observe(const std::string& path)
             ++seen.loadMismatches;
     }
     seen.checker.CheckFile(path.c_str());
+    // Every whole record is listed: one damaged block must hide none behind it.
+    for (const CRecordFileChecker::Record& rec : seen.checker.GetRecords())
+        if (rec.complete && rec.type == CVarData::typeReceipt && !seen.records.count(static_cast<int>(rec.id)))
+            ++seen.hidden;
+    // What a repair removed stays in its copy; the trials go on without it.
+    const std::string copy = store.GetRepairCopyPath().str();
+    if (!copy.empty()) {
+        std::ifstream in(copy, std::ios::binary);
+        seen.copyDiffers = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != before;
+        std::filesystem::remove(copy);
+    }
     return seen;
 }
 
@@ -339,6 +356,11 @@ struct TrialCheck {
         if (seen.checker.GetFaultCount() > 0) {
             result.checkerFaults += seen.checker.GetFaultCount();
             problems.push_back("checker, after the program's scan:\n" + seen.checker.FaultReport().str());
+        }
+        if (seen.hidden > 0 || seen.copyDiffers) {
+            result.checkerFaults += seen.hidden + (seen.copyDiffers ? 1 : 0);
+            problems.push_back(std::to_string(seen.hidden) + " whole records not listed by the scan"
+                               + (seen.copyDiffers ? ", the repair's copy differs from the file it was made of" : ""));
         }
         if (seen.scanDuplicates > 0 || seen.loadMismatches > 0) {
             result.duplicated += seen.scanDuplicates;
@@ -532,7 +554,7 @@ ConcurrencyResult RunConcurrency(int processes, int operations, uint64_t seed)
     }
     Observed seen = Observe(path);
     // Nobody was killed: the file must be whole as the processes left it.
-    result.checkerFaults = seen.raw.GetFaultCount() + seen.checker.GetFaultCount();
+    result.checkerFaults = seen.raw.GetFaultCount() + seen.checker.GetFaultCount() + seen.hidden + (seen.copyDiffers ? 1 : 0);
     result.duplicated = seen.scanDuplicates + seen.raw.CountFaults(CRecordFileChecker::faultDuplicateId);
     result.survivors = seen.records.size();
     for (const auto& [id, hash] : expected) {

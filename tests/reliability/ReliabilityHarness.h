@@ -109,6 +109,8 @@ struct Observed {
     std::map<int, int> owners;       // id -> owner
     int scanDuplicates = 0;          // ids the scan returned more than once
     int loadMismatches = 0;          // scanned records that a load by id does not bring back the same
+    int hidden = 0;                  // whole records in the file that the scan did not list
+    bool copyDiffers = false;        // a repair's copy of the file is not the file as it was left
     CRecordFileChecker checker;      // the file after the program's scan and loads
 };
 Observed Observe(const std::string& path);
