@@ -1,6 +1,8 @@
 // The same three-page document (text lines, boxes, lines, one JPEG photo) written
 // as a PDF file by the own writer, by our engine, and by Qt's QPdfWriter with
-// QPainter as a peer. Prints own / QPdfWriter and engine / QPdfWriter at the end.
+// QPainter as a peer; once more without the photo. Every side loads the photo
+// once before the timing, as the program's document does. Prints own / QPdfWriter
+// and engine / QPdfWriter for both at the end.
 #include "print/PdfWriter.h"
 #include "print/PrintDocument.h"
 #include "print/QuickPdfBinding.h"
@@ -61,15 +63,17 @@ CString LineText(int page, int line)
     return text;
 }
 
+enum class Photo { with, without };
+
 // Tenths of a millimetre, as the layouts build documents.
-void BuildDocument(CPrintDocument& doc)
+void BuildDocument(CPrintDocument& doc, Photo photo)
 {
-    const int photo = doc.LoadImage(PhotoPath().c_str());
+    const int image = photo == Photo::with ? doc.LoadImage(PhotoPath().c_str()) : 0;
     for (int page = 0; page < kPages; ++page) {
         if (page > 0)
             doc.AddPageBreak();
-        if (page == 0)
-            doc.AddImage(photo, 1300, 100, 1900, 550);
+        if (page == 0 && photo == Photo::with)
+            doc.AddImage(image, 1300, 100, 1900, 550);
         doc.SetTextColor(RGB(0, 0, 128));
         RECT title{200, 150, 1200, 250};
         doc.AddText("Tolvane Quittungen", title, DT_SINGLELINE, 16, TRUE);
@@ -92,7 +96,7 @@ void BuildDocument(CPrintDocument& doc)
     }
 }
 
-void WriteWithBackEnd(benchmark::State& state, bool own)
+void WriteWithBackEnd(benchmark::State& state, bool own, Photo photo)
 {
     if (!own && !GetQuickPdfBinding().IsUsable()) {
         state.SkipWithError("engine not usable");
@@ -100,7 +104,7 @@ void WriteWithBackEnd(benchmark::State& state, bool own)
     }
     CPdfWriter::SetForceOwnWriterForTests(own);
     CPrintDocument doc;
-    BuildDocument(doc);
+    BuildDocument(doc, photo);
     const std::string path = Folder() + (own ? "/own.pdf" : "/engine.pdf");
     for (auto _ : state) {
         if (!doc.SaveAsPdf(FALSE, path.c_str(), FALSE, FALSE)) {
@@ -112,36 +116,36 @@ void WriteWithBackEnd(benchmark::State& state, bool own)
     CPdfWriter::SetForceOwnWriterForTests(false);
 }
 
-void OwnWriter(benchmark::State& state)
+void OwnWriter(benchmark::State& state, Photo photo)
 {
-    WriteWithBackEnd(state, true);
+    WriteWithBackEnd(state, true, photo);
 }
 
-void Engine(benchmark::State& state)
+void Engine(benchmark::State& state, Photo photo)
 {
-    WriteWithBackEnd(state, false);
+    WriteWithBackEnd(state, false, photo);
 }
 
 // The same content drawn with QPainter in points (72 dpi) on A4.
-void QtPdfWriter(benchmark::State& state)
+void QtPdfWriter(benchmark::State& state, Photo photo)
 {
     const std::string path = Folder() + "/qt.pdf";
     const double scale = 595.0 / 2100.0;
     auto pt = [&](int tenths) { return tenths * scale; };
+    const QImage image = photo == Photo::with ? QImage(QString::fromStdString(PhotoPath())) : QImage();
     for (auto _ : state) {
         QPdfWriter writer(QString::fromStdString(path));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(72);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&writer);
-        const QImage photo(QString::fromStdString(PhotoPath()));
         QFont title("Helvetica", 16, QFont::Bold);
         QFont body("Helvetica", 9);
         for (int page = 0; page < kPages; ++page) {
             if (page > 0)
                 writer.newPage();
-            if (page == 0)
-                p.drawImage(QRectF(pt(1300), pt(100), pt(600), pt(450)), photo);
+            if (page == 0 && !image.isNull())
+                p.drawImage(QRectF(pt(1300), pt(100), pt(600), pt(450)), image);
             p.setFont(title);
             p.setPen(QColor(0, 0, 128));
             p.drawText(QRectF(pt(200), pt(150), pt(1000), pt(100)), Qt::AlignLeft | Qt::AlignTop, "Tolvane Quittungen");
@@ -184,9 +188,12 @@ int main(int argc, char** argv)
     Folder() = pattern;
     MakePhoto();
 
-    benchmark::RegisterBenchmark("Pdf3Pages/OwnWriter", OwnWriter)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Pdf3Pages/Engine", Engine)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Pdf3Pages/QPdfWriter", QtPdfWriter)->Unit(benchmark::kMicrosecond);
+    for (Photo photo : {Photo::with, Photo::without}) {
+        const std::string prefix = photo == Photo::with ? "Pdf3Pages/" : "Pdf3PagesNoPhoto/";
+        benchmark::RegisterBenchmark((prefix + "OwnWriter").c_str(), OwnWriter, photo)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "Engine").c_str(), Engine, photo)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "QPdfWriter").c_str(), QtPdfWriter, photo)->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -197,11 +204,13 @@ int main(int argc, char** argv)
         const double a = reporter.Time(ours), q = reporter.Time(qt);
         if (a <= 0 || q <= 0)
             return;
-        std::printf("%-26s %7.3f  (goal <= %.2f: %s)\n", name, a / q, goal, a / q <= goal ? "met" : "missed");
+        std::printf("%-38s %7.3f  (goal <= %.2f: %s)\n", name, a / q, goal, a / q <= goal ? "met" : "missed");
     };
     std::printf("\nTime / QPdfWriter time\n");
     ratio("own writer / QPdfWriter", "Pdf3Pages/OwnWriter", "Pdf3Pages/QPdfWriter", 0.1);
     ratio("engine / QPdfWriter", "Pdf3Pages/Engine", "Pdf3Pages/QPdfWriter", 1.0);
+    ratio("own writer / QPdfWriter, no photo", "Pdf3PagesNoPhoto/OwnWriter", "Pdf3PagesNoPhoto/QPdfWriter", 0.1);
+    ratio("engine / QPdfWriter, no photo", "Pdf3PagesNoPhoto/Engine", "Pdf3PagesNoPhoto/QPdfWriter", 1.0);
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);
     return 0;

@@ -1,5 +1,7 @@
 // The receipt list's search and the number check of a new receipt over 100,000
-// stored receipts, each against a plain read of the same record file.
+// stored receipts, each against a plain read of the same record file: once with
+// receipts of one block, once with longer notes that take two. The searches hit
+// a few receipts (a payer, an amount) or a quarter of them (a place).
 // Prints the ratios search time / plain read time at the end.
 #include "records/Amounts.h"
 #include "records/Tolvane.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,7 @@ const char* const kPayers[] = {"M\xFCller B\xFCrobedarf GmbH", "Schmidt & S\xF6h
     "Dr. med. Anna Wei\xDF", "Autohaus Becker e.K.", "Verein der Freunde des Stadtmuseums e.V."};
 const char* const kPlaces[] = {"Berlin", "K\xF6ln", "M\xFCnchen", "Hamburg"};
 
-const char* const kSearchTexts[] = {"ZIMMERMANN", "4711,"};
+const char* const kSearchTexts[] = {"ZIMMERMANN", "4711,", "K\xD6LN"};
 
 // The search done the slow, obvious way: lowered copies and formatted amounts.
 bool ReferenceMatches(const CTolvane& r, const char* text)
@@ -67,14 +70,18 @@ bool ReferenceMatches(const CTolvane& r, const char* text)
     return false;
 }
 
-// The store file of the process store, filled once with receipts of the
-// sizes the program writes (about 200 bytes, one block each).
+enum class Size { oneBlock, twoBlocks };
+
+// A store file for the process store, filled once with receipts of the sizes
+// the program writes: about 200 bytes (one block each), or with notes of a
+// few lines more (two blocks each).
 struct StoreData {
-    std::string path = TempFolder() + "/tolvane.vdt";
+    std::string path;
     // Hits of each search text by the reference search.
     std::map<std::string, int> expectedHits;
 
-    StoreData()
+    explicit StoreData(Size size)
+        : path(TempFolder() + (size == Size::oneBlock ? "/tolvane.vdt" : "/tolvane-long.vdt"))
     {
         std::filesystem::remove(path);
         g_VarBase.SetFileName(path.c_str());
@@ -90,7 +97,11 @@ struct StoreData {
             r.SetPayer(payer);
             r.SetPurpose("B\xFCromaterial und Porto\r\nRechnung vom Lieferanten");
             r.SetPlace(kPlaces[i % 4]);
-            r.SetNotes("Gebucht auf Konto 4930, Kostenstelle Verwaltung\r\nBeleg gepr\xFC" "ft und abgelegt");
+            CString notes = "Gebucht auf Konto 4930, Kostenstelle Verwaltung\r\nBeleg gepr\xFC" "ft und abgelegt";
+            if (size == Size::twoBlocks)
+                notes += "\r\nR\xFC" "ckfrage beim Lieferanten am Telefon, Lieferschein liegt bei\r\n"
+                         "Betrag mit der Monatsabrechnung verrechnet, Kopie an die Buchhaltung";
+            r.SetNotes(notes);
             r.SetStampId(i % 5);
             r.SetTitle(i % 2 ? "Tolvane" : "Beleg");
             Check(r.Insert(), "store insert");
@@ -98,23 +109,34 @@ struct StoreData {
                 expectedHits[text] += ReferenceMatches(r, text) ? 1 : 0;
         }
         g_VarBase.Close();
+        const long long blocks = static_cast<long long>(std::filesystem::file_size(path)) / 256 - 1;
+        Check(blocks == (size == Size::oneBlock ? 1 : 2) * static_cast<long long>(kReceiptCount), "blocks per receipt");
     }
 };
 
-StoreData& Data()
+StoreData& Data(Size size)
 {
-    static StoreData data;
+    static StoreData one(Size::oneBlock), two(Size::twoBlocks);
+    return size == Size::oneBlock ? one : two;
+}
+
+// The process store on the file of that size.
+StoreData& Use(Size size)
+{
+    StoreData& data = Data(size);
+    g_VarBase.SetFileName(data.path.c_str());
     return data;
 }
 
 // The baseline: the whole record file in 256 KB chunks, nothing unpacked.
-void PlainRead(benchmark::State& state)
+void PlainRead(benchmark::State& state, Size size)
 {
+    const std::string path = Data(size).path;
     std::vector<char> buffer(kChunk);
     long long total = 0;
     for (auto _ : state) {
         CFile file;
-        Check(file.Open(Data().path.c_str(), CFile::modeRead | CFile::shareDenyNone), "file open");
+        Check(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone), "file open");
         total = 0;
         long long n;
         while ((n = file.Read(buffer.data(), kChunk)) > 0) {
@@ -128,9 +150,9 @@ void PlainRead(benchmark::State& state)
 }
 
 // The list's search: every receipt through Matches.
-void Search(benchmark::State& state, const char* text)
+void Search(benchmark::State& state, const char* text, Size size)
 {
-    const int expected = Data().expectedHits[text];
+    const int expected = Use(size).expectedHits[text];
     // As the list does: one search text for the whole run.
     const CString search(text);
     for (auto _ : state) {
@@ -144,8 +166,9 @@ void Search(benchmark::State& state, const char* text)
 }
 
 // The number check of a new receipt proposed with a number in use.
-void MakeNumberUnique(benchmark::State& state)
+void MakeNumberUnique(benchmark::State& state, Size size)
 {
+    Use(size);
     for (auto _ : state) {
         CTolvane r;
         r.m_number = 1;
@@ -155,8 +178,9 @@ void MakeNumberUnique(benchmark::State& state)
 }
 
 // The scan alone, for reading the numbers above.
-void ScanOnly(benchmark::State& state)
+void ScanOnly(benchmark::State& state, Size size)
 {
+    Use(size);
     for (auto _ : state) {
         CTolvane r;
         int count = 0;
@@ -176,35 +200,48 @@ int main(int argc, char** argv)
         b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     };
     using benchmark::RegisterBenchmark;
-    add(RegisterBenchmark("PlainRead100k", PlainRead));
-    add(RegisterBenchmark("Search100k/text", Search, kSearchTexts[0]));
-    // Digits and separator: the amounts are formatted for every receipt.
-    add(RegisterBenchmark("Search100k/amount", Search, kSearchTexts[1]));
-    add(RegisterBenchmark("MakeNumberUnique100k", MakeNumberUnique));
-    add(RegisterBenchmark("Scan100k", ScanOnly));
+    const std::pair<Size, std::string> sizes[] = {{Size::oneBlock, "/oneBlock"}, {Size::twoBlocks, "/twoBlocks"}};
+    for (const auto& [size, suffix] : sizes) {
+        add(RegisterBenchmark(("PlainRead100k" + suffix).c_str(), PlainRead, size));
+        add(RegisterBenchmark(("Search100k/text" + suffix).c_str(), Search, kSearchTexts[0], size));
+        // Digits and separator: the amounts are formatted for every receipt.
+        add(RegisterBenchmark(("Search100k/amount" + suffix).c_str(), Search, kSearchTexts[1], size));
+        add(RegisterBenchmark(("Search100k/quarter" + suffix).c_str(), Search, kSearchTexts[2], size));
+        add(RegisterBenchmark(("MakeNumberUnique100k" + suffix).c_str(), MakeNumberUnique, size));
+        add(RegisterBenchmark(("Scan100k" + suffix).c_str(), ScanOnly, size));
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Data(); // the store is built before any timing
-    for (const auto& [text, hits] : Data().expectedHits)
-        std::printf("\"%s\" matches %d of %d receipts\n", text.c_str(), hits, kReceiptCount);
+    // The stores are built before any timing.
+    for (const auto& [size, suffix] : sizes)
+        for (const auto& [text, hits] : Data(size).expectedHits)
+            std::printf("%s: \"%s\" matches %d of %d receipts\n", suffix.c_str() + 1, text.c_str(), hits, kReceiptCount);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double plain = reporter.Time("PlainRead100k");
-    auto ratio = [&](const char* name, const char* run, double goal) {
-        double t = reporter.Time(run);
-        if (t <= 0 || plain <= 0)
-            return;
-        std::printf("%-36s %6.2f  (goal <= %.2f: %s)\n", name, t / plain, goal, t / plain <= goal ? "met" : "missed");
-    };
     std::printf("\nTime / plain read of the record file\n");
-    ratio("search for a text", "Search100k/text", 5.0);
-    ratio("search for an amount", "Search100k/amount", 5.0);
-    ratio("number check of a new receipt", "MakeNumberUnique100k", 5.0);
-    ratio("scan without search", "Scan100k", 5.0);
-    g_VarBase.RemoveFile();
+    for (const auto& [size, suffix] : sizes) {
+        const double plain = reporter.Time("PlainRead100k" + suffix);
+        auto ratio = [&](const char* name, const std::string& run, double goal) {
+            double t = reporter.Time(run + suffix);
+            if (t <= 0 || plain <= 0)
+                return;
+            const std::string label = name + (", " + suffix.substr(1));
+            std::printf("%-46s %6.2f  (goal <= %.2f: %s)\n", label.c_str(), t / plain, goal,
+                        t / plain <= goal ? "met" : "missed");
+        };
+        ratio("search for a text", "Search100k/text", 5.0);
+        ratio("search for an amount", "Search100k/amount", 5.0);
+        ratio("search hitting a quarter", "Search100k/quarter", 5.0);
+        ratio("number check of a new receipt", "MakeNumberUnique100k", 5.0);
+        ratio("scan without search", "Scan100k", 5.0);
+    }
+    for (const auto& [size, suffix] : sizes) {
+        Use(size);
+        g_VarBase.RemoveFile();
+    }
     std::error_code ec;
     std::filesystem::remove_all(TempFolder(), ec);
     return 0;

@@ -1,6 +1,8 @@
 // The record store and SQLite side by side on the same receipt-sized records:
 // inserts one by one, a scan over one record type, and loads by random id.
-// Prints the ratios record store time / SQLite time at the end.
+// SQLite runs twice: with its default rollback journal, which creates and
+// deletes a journal file on every commit, and in WAL mode, which a user who
+// cares for speed would pick. Prints the ratios record store time / SQLite time at the end.
 #include "records/VarBase.h"
 #include "records/VarBuffer.h"
 #include "records/VarData.h"
@@ -100,11 +102,15 @@ void Check(bool ok, const char* what)
 
 // --- SQLite side -----------------------------------------------------------
 
+enum class Journal { rollback, wal };
+
 class SqliteStore {
 public:
-    explicit SqliteStore(const std::string& path)
+    SqliteStore(const std::string& path, Journal journal)
     {
         Check(sqlite3_open(path.c_str(), &m_db) == SQLITE_OK, "sqlite open");
+        if (journal == Journal::wal)
+            Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE IF NOT EXISTS receipts (id INTEGER PRIMARY KEY, type INTEGER, number INTEGER, date INTEGER,"
              " vat INTEGER, gross INTEGER, payer TEXT, purpose TEXT, place TEXT, notes TEXT, date2 INTEGER, stamp INTEGER,"
@@ -226,10 +232,15 @@ const std::vector<Receipt>& InsertData()
     return data;
 }
 
-// 100,000 receipts with a stamp after every tenth, in both stores; built once.
+std::string SqlitePath(const char* stem, Journal journal)
+{
+    return TempFolder() + "/" + stem + (journal == Journal::wal ? "-wal.sqlite" : ".sqlite");
+}
+
+// 100,000 receipts with a stamp after every tenth, in the record store and in
+// both SQLite files (the same rows and ids); built once.
 struct ScanData {
     std::string storePath = TempFolder() + "/scan.vdt";
-    std::string sqlitePath = TempFolder() + "/scan.sqlite";
     std::vector<int> storeIds;            // of the receipts
     std::vector<sqlite3_int64> sqliteIds; // of the same receipts
     std::vector<size_t> loadOrder;        // random indexes into the id lists
@@ -237,25 +248,33 @@ struct ScanData {
     ScanData()
     {
         std::filesystem::remove(storePath);
-        std::filesystem::remove(sqlitePath);
         CVarBase store(storePath.c_str());
         Check(store.Open(), "store open");
-        SqliteStore sqlite(sqlitePath);
+        std::filesystem::remove(SqlitePath("scan", Journal::rollback));
+        std::filesystem::remove(SqlitePath("scan", Journal::wal));
+        SqliteStore sqlite(SqlitePath("scan", Journal::rollback), Journal::rollback);
+        SqliteStore wal(SqlitePath("scan", Journal::wal), Journal::wal);
         sqlite.Exec("BEGIN");
+        wal.Exec("BEGIN");
         for (int i = 0; i < kScanCount; ++i) {
             CBenchReceipt r(store);
             r.m = MakeReceipt(i);
             Check(r.Insert(), "store insert");
             storeIds.push_back(r.GetRecordId());
             sqliteIds.push_back(sqlite.Insert(CVarData::typeReceipt, r.m, false));
+            Check(wal.Insert(CVarData::typeReceipt, r.m, false) == sqliteIds.back(), "sqlite ids");
             if (i % (kScanCount / kOtherTypeCount) == 0) {
                 CBenchReceipt stamp(store, CVarData::typeStamp);
                 stamp.m = MakeReceipt(i);
                 Check(stamp.Insert(), "store insert");
                 sqlite.Insert(CVarData::typeStamp, stamp.m, false);
+                wal.Insert(CVarData::typeStamp, stamp.m, false);
             }
         }
         sqlite.Exec("COMMIT");
+        wal.Exec("COMMIT");
+        // The readers start from a file without pending WAL pages.
+        wal.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
         store.Close();
         std::mt19937 random(42);
         for (int i = 0; i < kLoadCount; ++i)
@@ -296,15 +315,21 @@ void InsertRecordStore(benchmark::State& state, Opening opening)
     state.SetItemsProcessed(state.iterations() * kInsertCount);
 }
 
-void InsertSqlite(benchmark::State& state)
+void RemoveSqlite(const std::string& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(path + suffix);
+}
+
+void InsertSqlite(benchmark::State& state, Journal journal)
 {
     const std::vector<Receipt>& data = InsertData();
-    std::string path = TempFolder() + "/insert.sqlite";
+    std::string path = SqlitePath("insert", journal);
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(path);
+        RemoveSqlite(path);
         {
-            SqliteStore sqlite(path);
+            SqliteStore sqlite(path, journal);
             state.ResumeTiming();
             for (const Receipt& receipt : data)
                 sqlite.Insert(CVarData::typeReceipt, receipt);
@@ -328,9 +353,9 @@ void ScanRecordStore(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kScanCount);
 }
 
-void ScanSqlite(benchmark::State& state)
+void ScanSqlite(benchmark::State& state, Journal journal)
 {
-    SqliteStore sqlite(Data().sqlitePath);
+    SqliteStore sqlite(SqlitePath("scan", journal), journal);
     Receipt r;
     for (auto _ : state)
         Check(sqlite.Scan(CVarData::typeReceipt, r) == kScanCount, "sqlite scan count");
@@ -356,10 +381,10 @@ void LoadRecordStore(benchmark::State& state, Opening opening)
     state.SetItemsProcessed(state.iterations() * kLoadCount);
 }
 
-void LoadSqlite(benchmark::State& state)
+void LoadSqlite(benchmark::State& state, Journal journal)
 {
     const ScanData& data = Data();
-    SqliteStore sqlite(data.sqlitePath);
+    SqliteStore sqlite(SqlitePath("scan", journal), journal);
     Receipt r;
     for (auto _ : state) {
         for (size_t index : data.loadOrder) {
@@ -384,12 +409,15 @@ int main(int argc, char** argv)
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("Insert10k/RecordStore/heldOpen", InsertRecordStore, Opening::heldOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
     RegisterBenchmark("Insert10k/RecordStore/openPerOperation", InsertRecordStore, Opening::perOperation)->Unit(benchmark::kMillisecond)->Iterations(5);
-    RegisterBenchmark("Insert10k/SQLite", InsertSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+    RegisterBenchmark("Insert10k/SQLite", InsertSqlite, Journal::rollback)->Unit(benchmark::kMillisecond)->Iterations(5);
+    RegisterBenchmark("Insert10k/SQLiteWal", InsertSqlite, Journal::wal)->Unit(benchmark::kMillisecond)->Iterations(5);
     RegisterBenchmark("Scan100k/RecordStore", ScanRecordStore)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("Scan100k/SQLite", ScanSqlite)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Scan100k/SQLite", ScanSqlite, Journal::rollback)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Scan100k/SQLiteWal", ScanSqlite, Journal::wal)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Load10k/RecordStore/heldOpen", LoadRecordStore, Opening::heldOpen)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Load10k/RecordStore/openPerOperation", LoadRecordStore, Opening::perOperation)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("Load10k/SQLite", LoadSqlite)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Load10k/SQLite", LoadSqlite, Journal::rollback)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Load10k/SQLiteWal", LoadSqlite, Journal::wal)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("BuildMap110k/RecordStore", BuildMapRecordStore)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
@@ -403,14 +431,21 @@ int main(int argc, char** argv)
         double s = reporter.Time(store), q = reporter.Time(sqlite);
         if (s <= 0 || q <= 0)
             return;
-        std::printf("%-34s %6.2f  (goal <= %.2f: %s)\n", name, s / q, goal, s / q <= goal ? "met" : "missed");
+        std::printf("%-44s %6.2f  (goal <= %.2f: %s)\n", name, s / q, goal, s / q <= goal ? "met" : "missed");
     };
     std::printf("\nRecord store time / SQLite time\n");
-    ratio("insert, store held open", "Insert10k/RecordStore/heldOpen", "Insert10k/SQLite", 1.5);
-    ratio("insert, store opened per insert", "Insert10k/RecordStore/openPerOperation", "Insert10k/SQLite", 1.5);
-    ratio("scan of one type", "Scan100k/RecordStore", "Scan100k/SQLite", 1.0);
-    ratio("load by id, store held open", "Load10k/RecordStore/heldOpen", "Load10k/SQLite", 1.0);
-    ratio("load by id, store opened per load", "Load10k/RecordStore/openPerOperation", "Load10k/SQLite", 1.0);
+    for (Journal journal : {Journal::rollback, Journal::wal}) {
+        const std::string peer = journal == Journal::wal ? "SQLiteWal" : "SQLite";
+        const std::string mode = journal == Journal::wal ? " (WAL)" : " (rollback journal)";
+        auto line = [&](const char* name, const char* store, const char* kind, double goal) {
+            ratio((name + mode).c_str(), store, (std::string(kind) + "/" + peer).c_str(), goal);
+        };
+        line("insert, store held open", "Insert10k/RecordStore/heldOpen", "Insert10k", 1.5);
+        line("insert, store opened per insert", "Insert10k/RecordStore/openPerOperation", "Insert10k", 1.5);
+        line("scan of one type", "Scan100k/RecordStore", "Scan100k", 1.0);
+        line("load by id, store held open", "Load10k/RecordStore/heldOpen", "Load10k", 1.0);
+        line("load by id, store opened per load", "Load10k/RecordStore/openPerOperation", "Load10k", 1.0);
+    }
     std::error_code ec;
     std::filesystem::remove_all(TempFolder(), ec);
     return 0;

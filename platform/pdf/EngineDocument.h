@@ -28,7 +28,9 @@ struct Font {
     Font& operator=(const Font&) = delete;
 };
 
-// Decoded pixels, plus the original bytes of a JPEG file so the PDF keeps them as they are.
+// Decoded pixels, opaque (alpha already laid over white), plus the original
+// bytes of a JPEG file so the PDF keeps them as they are. Never changed once
+// loaded: documents share one image.
 struct Image {
     cairo_surface_t* surface = nullptr;
     std::string jpegData;

@@ -5,7 +5,9 @@
 #include "LoadedPdf.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/gui/JpegInfo.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -14,10 +16,13 @@
 #include <qrencode.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -204,41 +209,129 @@ std::shared_ptr<Font> CurrentFont(Document& doc)
     return doc.fonts[static_cast<size_t>(doc.selectedFont - 1)];
 }
 
-std::shared_ptr<Image> LoadImage(const std::string& nativePath)
+constexpr int kMaxImageSide = 20000;
+// The file is read whole before decoding; no picture the program uses comes near this.
+constexpr off_t kMaxImageFileBytes = 256 << 20;
+
+int Over(int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; }
+
+// Pixels as cairo keeps them, always opaque: an image with alpha is laid over
+// white here once, so the PDF, its print-out and the screen show the same
+// picture and no soft mask goes into the file.
+cairo_surface_t* OpaqueSurface(const QImage& img)
 {
-    QString name = QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size()));
-    QImageReader reader(name);
-    QByteArray format = reader.format();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.width(), img.height());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    const bool alpha = img.hasAlphaChannel();
+    // Unpremultiplied values, the ones the other writers blend.
+    const QImage src = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
+        if (!alpha) {
+            std::copy_n(in, src.width(), out);
+            continue;
+        }
+        for (int x = 0; x < src.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            out[x] = 0xFF000000u | static_cast<uint32_t>(Over(qRed(in[x]), a) << 16) |
+                     static_cast<uint32_t>(Over(qGreen(in[x]), a) << 8) | static_cast<uint32_t>(Over(qBlue(in[x]), a));
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+std::shared_ptr<Image> DecodeImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return nullptr;
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 20000 || size.height() > 20000))
+    if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide))
         return nullptr;
     QImage img = reader.read();
-    if (img.isNull() || img.width() > 20000 || img.height() > 20000)
+    if (img.isNull() || img.width() > kMaxImageSide || img.height() > kMaxImageSide)
         return nullptr;
     auto image = std::make_shared<Image>();
     image->width = img.width();
     image->height = img.height();
-    QImage src = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    image->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.width(), src.height());
-    if (cairo_surface_status(image->surface) != CAIRO_STATUS_SUCCESS)
+    image->surface = OpaqueSurface(img);
+    if (!image->surface)
         return nullptr;
-    cairo_surface_flush(image->surface);
-    unsigned char* dst = cairo_image_surface_get_data(image->surface);
-    int stride = cairo_image_surface_get_stride(image->surface);
-    for (int y = 0; y < src.height(); ++y)
-        std::copy_n(src.constScanLine(y), static_cast<size_t>(src.width()) * 4,
-                    dst + static_cast<size_t>(y) * static_cast<size_t>(stride));
-    cairo_surface_mark_dirty(image->surface);
-    if (format == "jpeg" || format == "jpg") {
-        // The PDF keeps the JPEG data itself instead of recompressed pixels.
-        QFile f(name);
-        if (f.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = f.readAll();
-            image->jpegData.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-            cairo_surface_set_mime_data(image->surface, CAIRO_MIME_TYPE_JPEG,
-                                        reinterpret_cast<const unsigned char*>(image->jpegData.data()),
-                                        image->jpegData.size(), nullptr, nullptr);
+    // A JPEG a PDF reader takes as it is goes into the file unchanged, as the own writer does.
+    Platform::JpegInfo jpeg;
+    if (Platform::GetJpegInfo(reinterpret_cast<const BYTE*>(bytes.constData()), static_cast<size_t>(bytes.size()),
+                              &jpeg) &&
+        jpeg.bitsPerComponent == 8 && (jpeg.components == 1 || jpeg.components == 3) && jpeg.width == img.width() &&
+        jpeg.height == img.height()) {
+        image->jpegData.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+        cairo_surface_set_mime_data(image->surface, CAIRO_MIME_TYPE_JPEG,
+                                    reinterpret_cast<const unsigned char*>(image->jpegData.data()),
+                                    image->jpegData.size(), nullptr, nullptr);
+    }
+    return image;
+}
+
+// Decoded images stay for the next documents: the program writes the same
+// stamps and logos into every file. An entry counts only while the file is unchanged.
+struct CachedImage {
+    std::string path;
+    struct stat file {};
+    std::shared_ptr<Image> image;
+};
+
+std::list<CachedImage>& ImageCache()
+{
+    static auto* cache = new std::list<CachedImage>;
+    return *cache;
+}
+
+constexpr size_t kCachedImages = 8;
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+std::shared_ptr<Image> LoadImage(const std::string& nativePath)
+{
+    struct stat before {};
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
+        before.st_size > kMaxImageFileBytes)
+        return nullptr;
+    std::list<CachedImage>& cache = ImageCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->path == nativePath && SameFile(it->file, before)) {
+            cache.splice(cache.begin(), cache, it);
+            return it->image;
         }
+    }
+    QFile f(QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size())));
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    std::shared_ptr<Image> image = DecodeImage(bytes);
+    if (!image)
+        return nullptr;
+    struct stat after {};
+    // A file that changed while it was read is not kept.
+    if (::stat(nativePath.c_str(), &after) == 0 && SameFile(before, after)) {
+        cache.remove_if([&](const CachedImage& c) { return c.path == nativePath; });
+        cache.push_front({nativePath, after, image});
+        if (cache.size() > kCachedImages)
+            cache.pop_back();
     }
     return image;
 }

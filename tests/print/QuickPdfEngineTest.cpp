@@ -10,11 +10,13 @@
 
 #include "platform/gui/CDC.h"
 #include "platform/gui/CGdiObject.h"
+#include "platform/gui/CImage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +44,24 @@ protected:
             EXPECT_EQ(enginetest::WriteSampleDocument(path, DataFile("sample.jpg"), DataFile("sample.png")), 1);
         }
         return path;
+    }
+
+    // One picture of width x height pixels drawn at 4 points a pixel on a page
+    // of its size; 0 when it did not load or save.
+    int WriteImagePage(const std::string& image, int width, int height, const std::string& pdf)
+    {
+        CQuickPdfBinding& b = GetQuickPdfBinding();
+        const int i = b.m_iInstanceId;
+        b.m_pDPLNewDocument(i);
+        b.m_pDPLSetMeasurementUnits(i, 0);
+        b.m_pDPLSetOrigin(i, 1);
+        b.m_pDPLSetPageDimensions(i, width * 4, height * 4);
+        const int id = b.m_pDPLAddImageFromFile(i, Wide(image.c_str()).c_str(), 0);
+        const int saved = id > 0 && b.m_pDPLSelectImage(i, id) && b.m_pDPLDrawImage(i, 0, 0, width * 4, height * 4)
+                              ? b.m_pDPLSaveToFile(i, Wide(pdf.c_str()).c_str())
+                              : 0;
+        b.m_pDPLRemoveDocument(i, b.m_pDPLSelectedDocument(i));
+        return saved;
     }
 
     TempFolder m_folder;
@@ -263,6 +283,81 @@ TEST_F(QuickPdfEngineTest, MergedFileAddsItsPages)
     EXPECT_TRUE(QpdfAccepts(merged));
     EXPECT_EQ(PdfPageCount(merged), 4);
     EXPECT_NE(PdfText(merged).find("Anlage"), std::string::npos);
+}
+
+// One picture looks the same everywhere: the JPEG goes into the file as it is,
+// an image with alpha is laid over white once (no soft mask that a printer or
+// viewer could treat differently). Pixels are read back through poppler.
+TEST_F(QuickPdfEngineTest, ImagesKeepTheirLookInTheFile)
+{
+    struct Probe {
+        int x, y;              // in image pixels
+        COLORREF expected;     // CLR_INVALID: as the image file decodes
+    };
+    struct Row {
+        const char* name;
+        const char* file;
+        int width, height;
+        bool dct;
+        std::vector<Probe> probes;
+    } rows[] = {
+        {"JPEG passed through", "sample.jpg", 48, 32, true,
+         // Inside its even areas: decoders differ at the edges.
+         {{28, 0, CLR_INVALID}, {8, 8, CLR_INVALID}, {40, 8, CLR_INVALID}, {24, 16, CLR_INVALID}}},
+        {"RGBA PNG over white", "cutout_rgba.png", 40, 40, false,
+         {{3, 3, RGB(255, 255, 255)},     // transparent, black beneath
+          {20, 35, RGB(255, 255, 255)},
+          {20, 20, RGB(255, 0, 0)},       // opaque
+          {35, 20, RGB(127, 127, 255)}}}, // blue at alpha 128
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string pdf = m_folder.File(std::string(row.file) + ".pdf");
+        ASSERT_EQ(WriteImagePage(DataFile(row.file), row.width, row.height, pdf), 1);
+        ASSERT_TRUE(QpdfAccepts(pdf));
+        const std::string expanded = m_folder.File("expanded.pdf");
+        RunCommand("qpdf --qdf --object-streams=disable " + Quote(pdf) + " " + Quote(expanded));
+        const std::string raw = ReadFile(expanded);
+        EXPECT_EQ(raw.find("/DCTDecode") != std::string::npos, row.dct);
+        EXPECT_EQ(raw.find("/SMask"), std::string::npos);
+
+        const std::string base = m_folder.File("page");
+        int code = -1;
+        RunCommand("pdftoppm -r 72 -singlefile -png " + Quote(pdf) + " " + Quote(base) + " 2>&1", &code);
+        ASSERT_EQ(code, 0);
+        CImage page, source;
+        ASSERT_EQ(page.Load((base + ".png").c_str()), S_OK);
+        ASSERT_EQ(source.Load(DataFile(row.file).c_str()), S_OK);
+        ASSERT_EQ(page.GetWidth(), row.width * 4);
+        for (const Probe& p : row.probes) {
+            const COLORREF want = p.expected == CLR_INVALID ? source.GetPixel(p.x, p.y) : p.expected;
+            const COLORREF got = page.GetPixel(p.x * 4 + 2, p.y * 4 + 2);
+            for (int shift : {0, 8, 16})
+                EXPECT_LE(std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)), 12)
+                    << "at " << p.x << "," << p.y << ": got " << std::hex << got << ", want " << want;
+        }
+    }
+}
+
+// Loaded pictures are kept for later documents, but a file replaced under the
+// same name is read again.
+TEST_F(QuickPdfEngineTest, ReplacedImageFileIsReadAgain)
+{
+    const std::string image = m_folder.File("picture.png");
+    const std::string pdf = m_folder.File("picture.pdf");
+    struct Row {
+        const char* name;
+        const char* source;
+        const char* size; // as pdfimages -list shows it
+    } rows[] = {{"first picture", "cutout_rgba.png", "40    40"},
+                {"replaced", "sample.png", "48    32"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::copy_file(DataFile(row.source), image, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(WriteImagePage(image, 10, 10, pdf), 1);
+        const std::string list = RunCommand("pdfimages -list " + Quote(pdf));
+        EXPECT_NE(list.find(row.size), std::string::npos) << list;
+    }
 }
 
 TEST_F(QuickPdfEngineTest, BadIdsAndArgumentsGiveZero)
