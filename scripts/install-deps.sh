@@ -12,6 +12,7 @@ packages=(
   qpdf poppler-utils xdg-utils
   clang libclang-rt-14-dev
   locales
+  xvfb xdotool x11-utils matchbox-window-manager
 )
 
 missing=()

@@ -12,5 +12,8 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DRECEIPTS_SANITIZE=ON -DRE
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 
+# The program on a real X server with a window manager, driven through the keyboard.
+"$top/scripts/smoke-x.sh" "$build/bin/receipts"
+
 # A smoke run of every fuzz target on its seed corpus (the long run is scripts/fuzz-long.sh).
 BUILD_DIR="$build" "$top/scripts/fuzz.sh" "${FUZZ_SMOKE_SECONDS:-5}"

@@ -15,9 +15,10 @@
 #include <mutex>
 #include <unordered_set>
 
-// fontconfig keeps a few allocations of its configuration for the whole run,
-// which the leak checker of sanitizer builds would report at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// fontconfig keeps a few allocations of its configuration for the whole run, and
+// libdbus (reached by Qt's X platform) one buffer, which the leak checker of
+// sanitizer builds would report at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 namespace Platform {
 
