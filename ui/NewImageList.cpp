@@ -3,25 +3,16 @@
 #include "platform/gui/CDC.h"
 #include "ui/BitmapDC.h"
 
-void CNewImageList::DeleteImageList()
-{
-    m_strip.DeleteObject();
-    m_size = 0;
-    m_count = 0;
-}
-
 bool CNewImageList::Build(CNewBitmapX& bitmap, int size)
 {
     CSize total = bitmap.GetSize();
-    if (size <= 0 || total.cx <= 0)
+    if (size <= 0 || total.cx / size <= 0)
         return false;
-    m_strip.DeleteObject();
-    m_strip.Attach(bitmap.Detach());
-    m_size = size;
-    m_count = total.cx / size;
-    if (m_count <= 0)
+    if (!Create(size, size, ILC_COLOR24 | ILC_MASK, total.cx / size, 1) || Add(&bitmap, MASK_COLOR) < 0) {
         DeleteImageList();
-    return m_count > 0;
+        return false;
+    }
+    return true;
 }
 
 bool CNewImageList::CreateFromThemedBitmap(UINT id, COLORREF color, int size)
@@ -59,83 +50,47 @@ BOOL CNewImageList::CreateRecolored(UINT id, COLORREF first, COLORREF second, in
     return Build(bitmap, size) ? TRUE : FALSE;
 }
 
-CSize CNewImageList::GetImageSize() const { return m_count > 0 ? CSize(m_size, m_size) : CSize(0, 0); }
-
-BOOL CNewImageList::Draw(CDC* dc, int index, int x, int y)
+CSize CNewImageList::GetImageSize() const
 {
-    if (dc == nullptr || index < 0 || index >= m_count)
-        return FALSE;
-    CDC src;
-    if (!src.CreateCompatibleDC(nullptr))
-        return FALSE;
-    CBitmap* old = src.SelectObject(&m_strip);
-    if (old == nullptr)
-        return FALSE;
-    BOOL ok = dc->TransparentBlt(x, y, m_size, m_size, &src, index * m_size, 0, m_size, m_size, MASK_COLOR);
-    src.SelectObject(old);
-    return ok;
+    int cx = 0, cy = 0;
+    if (IsEmpty() || !ImageList_GetIconSize(GetSafeHandle(), &cx, &cy))
+        return CSize(0, 0);
+    return CSize(cx, cy);
+}
+
+BOOL CNewImageList::Draw(CDC* dc, int index, int x, int y) { return Draw(dc, index, x, y, ILD_TRANSPARENT); }
+
+BOOL CNewImageList::Draw(CDC* dc, int index, int x, int y, UINT style)
+{
+    return CImageList::DrawEx(dc, index, CPoint(x, y), CSize(0, 0), CLR_DEFAULT, IMAGE_LIST_BLEND_COLOR, style);
+}
+
+CBitmap& CNewImageList::GetStrip()
+{
+    IMAGEINFO info;
+    CBitmap* strip = GetImageInfo(0, &info) ? CBitmap::FromHandle(info.hbmImage) : nullptr;
+    return strip != nullptr ? *strip : m_noStrip;
 }
 
 BOOL CNewImageList::DrawScaled(CDC* dc, int index, COLORREF background, int size, int x, int y)
 {
-    if (dc == nullptr || index < 0 || index >= m_count || size <= 0)
+    const CSize cell = GetImageSize();
+    if (dc == nullptr || index < 0 || index >= GetImageCount() || size <= 0)
         return FALSE;
-    CBitmapDC image(dc, m_size, m_size);
+    CBitmapDC image(dc, cell.cx, cell.cy);
     if (image.GetSafeHdc() == nullptr)
         return FALSE;
-    image.FillSolidRect(0, 0, m_size, m_size, background);
+    image.FillSolidRect(0, 0, cell.cx, cell.cy, background);
     Draw(&image, index, 0, 0);
     return image.StretchTo(dc, x, y, x + size, y + size);
-}
-
-BOOL CNewImageList::Draw(CDC* dc, int index, int x, int y, UINT style)
-{
-    if ((style & (ILD_MASK | ILD_IMAGE | ILD_BLEND25 | ILD_BLEND50)) == 0)
-        return Draw(dc, index, x, y);
-    if (dc == nullptr || index < 0 || index >= m_count)
-        return FALSE;
-    CDC src;
-    if (!src.CreateCompatibleDC(nullptr))
-        return FALSE;
-    CBitmap* old = src.SelectObject(&m_strip);
-    if (old == nullptr)
-        return FALSE;
-    BOOL ok = FALSE;
-    if (style & ILD_IMAGE) {
-        ok = dc->BitBlt(x, y, m_size, m_size, &src, index * m_size, 0, SRCCOPY);
-    } else {
-        CBitmapDC cell(dc, m_size, m_size);
-        if (cell.GetSafeHdc() != nullptr) {
-            cell.BitBlt(0, 0, m_size, m_size, &src, index * m_size, 0, SRCCOPY);
-            // Blend: the larger share wins when both are asked for, as the 50 % style.
-            const int share = (style & ILD_BLEND50) ? 50 : 25;
-            for (int py = 0; py < m_size; ++py)
-                for (int px = 0; px < m_size; ++px) {
-                    const COLORREF c = cell.GetPixel(px, py);
-                    const bool masked = c == MASK_COLOR;
-                    if (style & ILD_MASK) {
-                        cell.SetPixel(px, py, masked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-                    } else if (!masked) {
-                        auto mix = [share](int a, int b) { return (a * (100 - share) + b * share) / 100; };
-                        cell.SetPixel(px, py, RGB(mix(GetRValue(c), GetRValue(IMAGE_LIST_BLEND_COLOR)),
-                                                  mix(GetGValue(c), GetGValue(IMAGE_LIST_BLEND_COLOR)),
-                                                  mix(GetBValue(c), GetBValue(IMAGE_LIST_BLEND_COLOR))));
-                    }
-                }
-            ok = (style & ILD_MASK)
-                     ? dc->BitBlt(x, y, m_size, m_size, &cell, 0, 0, SRCCOPY)
-                     : dc->TransparentBlt(x, y, m_size, m_size, &cell, 0, 0, m_size, m_size, MASK_COLOR);
-        }
-    }
-    src.SelectObject(old);
-    return ok;
 }
 
 int CNewImageList::DrawRepeated(CDC* dc, int index, UINT style, int count, int x, int y)
 {
     if (count <= 0)
         return 0;
+    const int width = GetImageSize().cx;
     for (int i = 0; i < count; ++i)
-        Draw(dc, index, x + i * m_size, y, style);
-    return count * m_size;
+        Draw(dc, index, x + i * width, y, style);
+    return count * width;
 }

@@ -2,25 +2,16 @@
 // side, mask-coloured pixels transparent.
 #pragma once
 
+#include "platform/gui/CImageList.h"
 #include "ui/NewBitmapX.h"
 
 class CDC;
 
-// Draw styles of image lists.
-constexpr UINT ILD_NORMAL = 0x0000;
-constexpr UINT ILD_TRANSPARENT = 0x0001;
-constexpr UINT ILD_BLEND25 = 0x0002;
-constexpr UINT ILD_FOCUS = ILD_BLEND25;
-constexpr UINT ILD_BLEND50 = 0x0004;
-constexpr UINT ILD_SELECTED = ILD_BLEND50;
-constexpr UINT ILD_BLEND = ILD_BLEND50;
-constexpr UINT ILD_MASK = 0x0010;
-constexpr UINT ILD_IMAGE = 0x0020;
-
-// The colour the blend styles mix into the image (the system's selection blue).
+// The colour the blend styles mix into the image (the system's selection blue,
+// COLOR_HIGHLIGHT).
 constexpr COLORREF IMAGE_LIST_BLEND_COLOR = 0xD77800;
 
-class CNewImageList {
+class CNewImageList : public CImageList {
 public:
     // (Re)creates the list from LoadThemedBitmap(id, color, automatic); a negative
     // size takes the bitmap's height. False when the size comes out 0.
@@ -28,13 +19,12 @@ public:
     // (Re)creates from LoadRecolored(id, first, second); pixels of the first colour
     // become transparent. 0 when nothing could be loaded.
     BOOL CreateRecolored(UINT id, COLORREF first, COLORREF second, int size);
-    void DeleteImageList();
 
-    bool IsEmpty() const { return m_count == 0; }
-    int GetImageCount() const { return m_count; }
+    bool IsEmpty() const { return GetImageCount() == 0; }
     // Width and height of one image; (0, 0) when empty.
     CSize GetImageSize() const;
 
+    using CImageList::Draw;
     // One image with its transparent pixels left out.
     BOOL Draw(CDC* dc, int index, int x, int y);
     // One image in a draw style: normal and transparent leave the mask colour out;
@@ -48,13 +38,12 @@ public:
     // The image count times side by side in the draw style; returns count × image width.
     int DrawRepeated(CDC* dc, int index, UINT style, int count, int x, int y);
 
-    // The strip itself (for tests and for drawing code that blits whole rows).
-    CNewBitmapX& GetStrip() { return m_strip; }
+    // The strip itself (for tests and for drawing code that blits whole rows);
+    // current until the list changes.
+    CBitmap& GetStrip();
 
 private:
     bool Build(CNewBitmapX& bitmap, int size);
 
-    CNewBitmapX m_strip;
-    int m_size = 0;
-    int m_count = 0;
+    CBitmap m_noStrip;
 };

@@ -237,6 +237,49 @@ QRectF OutlineRect(const Data* d, const QRect& r)
 // The rectangle of a shape drawn without a pen is one pixel smaller, as in GDI.
 QRectF FillOnlyRect(const QRect& r) { return QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1); }
 
+// The path being recorded, null outside BeginPath and EndPath.
+QPainterPath* RecordingPath(Data* d) { return d->pathState == Data::PathState::Open ? &d->path : nullptr; }
+
+QPointF DevicePoint(const Data* d, int x, int y) { return QPointF(QPoint(x, y) + Platform::Dc::Offset(d)); }
+
+QRectF DeviceRect(const Data* d, const QRectF& r) { return r.translated(Platform::Dc::Offset(d)); }
+
+// The pixels that filling the path paints, as a region: rasterised the way the
+// shapes are filled, so a clip path and a filled shape agree pixel for pixel.
+QRegion PathRegion(QPainterPath path)
+{
+    path.setFillRule(Qt::OddEvenFill);
+    QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (box.isEmpty())
+        return QRegion();
+    QImage mask(box.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-box.topLeft());
+        p.fillPath(path, Qt::white);
+    }
+    std::vector<QRect> runs;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width();) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < mask.width() && row[x] != 0)
+                ++x;
+            runs.emplace_back(box.left() + start, box.top() + y, x - start, 1);
+        }
+    }
+    QRegion region;
+    if (!runs.empty())
+        region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
 // Qt's angle (in 1/16 degree) of the point where the radial through (x, y) meets the ellipse.
 int EllipseAngle16(const QRectF& r, int x, int y)
 {
@@ -972,6 +1015,8 @@ CPoint CDC::MoveTo(int x, int y)
         return CPoint();
     CPoint old(d->st.position);
     d->st.position = POINT{x, y};
+    if (QPainterPath* path = RecordingPath(d))
+        path->moveTo(DevicePoint(d, x, y));
     return old;
 }
 
@@ -988,6 +1033,13 @@ BOOL CDC::LineTo(int x, int y)
         return FALSE;
     POINT from = d->st.position;
     d->st.position = POINT{x, y};
+    if (QPainterPath* path = RecordingPath(d)) {
+        QPointF start = DevicePoint(d, from.x, from.y);
+        if (path->elementCount() == 0 || path->currentPosition() != start)
+            path->moveTo(start);
+        path->lineTo(DevicePoint(d, x, y));
+        return TRUE;
+    }
     if (QPainter* p = ShapePainter(d, false); p != nullptr && !IsNullPen(d))
         PenLine(p, d, QPoint(from.x, from.y), QPoint(x, y));
     return TRUE;
@@ -998,6 +1050,12 @@ BOOL CDC::Polyline(const POINT* points, int count)
     Data* d = D(this);
     if (d == nullptr || points == nullptr || count < 2)
         return FALSE;
+    if (QPainterPath* path = RecordingPath(d)) {
+        path->moveTo(DevicePoint(d, points[0].x, points[0].y));
+        for (int i = 1; i < count; ++i)
+            path->lineTo(DevicePoint(d, points[i].x, points[i].y));
+        return TRUE;
+    }
     if (QPainter* p = ShapePainter(d, false); p != nullptr && !IsNullPen(d)) {
         QPolygon poly;
         for (int i = 0; i < count; ++i)
@@ -1020,6 +1078,13 @@ BOOL CDC::Polygon(const POINT* points, int count)
     Data* d = D(this);
     if (d == nullptr || points == nullptr || count < 2)
         return FALSE;
+    if (QPainterPath* path = RecordingPath(d)) {
+        path->moveTo(DevicePoint(d, points[0].x, points[0].y));
+        for (int i = 1; i < count; ++i)
+            path->lineTo(DevicePoint(d, points[i].x, points[i].y));
+        path->closeSubpath();
+        return TRUE;
+    }
     if (QPainter* p = ShapePainter(d, true)) {
         QPolygon poly;
         for (int i = 0; i < count; ++i)
@@ -1035,6 +1100,11 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     if (d == nullptr)
         return FALSE;
     QRect r = HalfOpen(left, top, right, bottom);
+    if (QPainterPath* path = RecordingPath(d)) {
+        if (!r.isEmpty())
+            path->addRect(DeviceRect(d, FillOnlyRect(r)));
+        return TRUE;
+    }
     QPainter* p = ShapePainter(d, true);
     if (p == nullptr || r.isEmpty())
         return TRUE;
@@ -1064,6 +1134,12 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, 
     if (d == nullptr)
         return FALSE;
     QRect r = HalfOpen(left, top, right, bottom);
+    if (QPainterPath* path = RecordingPath(d)) {
+        if (!r.isEmpty())
+            path->addRoundedRect(DeviceRect(d, FillOnlyRect(r)), std::abs(ellipseWidth) / 2.0,
+                                 std::abs(ellipseHeight) / 2.0);
+        return TRUE;
+    }
     if (QPainter* p = ShapePainter(d, true); p != nullptr && !r.isEmpty()) {
         QRectF shape = IsNullPen(d) ? FillOnlyRect(r) : OutlineRect(d, r);
         p->drawRoundedRect(shape, std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0);
@@ -1082,6 +1158,11 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     if (d == nullptr)
         return FALSE;
     QRect r = HalfOpen(left, top, right, bottom);
+    if (QPainterPath* path = RecordingPath(d)) {
+        if (!r.isEmpty())
+            path->addEllipse(DeviceRect(d, FillOnlyRect(r)));
+        return TRUE;
+    }
     if (QPainter* p = ShapePainter(d, true); p != nullptr && !r.isEmpty())
         p->drawEllipse(IsNullPen(d) ? FillOnlyRect(r) : OutlineRect(d, r));
     return TRUE;
@@ -1369,3 +1450,111 @@ CClientDC::~CClientDC() { DeleteDC(); }
 CWindowDC::CWindowDC(CWnd* wnd) : m_pWnd(wnd) { Attach(WindowOrScreenDC(wnd, true)); }
 
 CWindowDC::~CWindowDC() { DeleteDC(); }
+
+// Gradients
+
+BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, DWORD mode)
+{
+    Data* d = D(this);
+    if (d == nullptr || vertices == nullptr || mesh == nullptr ||
+        (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
+        return FALSE;
+    const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    for (ULONG i = 0; i < meshCount; ++i)
+        if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount)
+            return FALSE;
+    QPainter* p = FillPainter(d);
+    if (p == nullptr)
+        return TRUE;
+    const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+    for (ULONG i = 0; i < meshCount; ++i) {
+        TRIVERTEX a = vertices[rects[i].UpperLeft];
+        TRIVERTEX b = vertices[rects[i].LowerRight];
+        // The colours run from the vertex nearer the origin, whichever was named first.
+        if (horizontal ? a.x > b.x : a.y > b.y)
+            std::swap(a, b);
+        QRect r = HalfOpen(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        if (r.isEmpty())
+            continue;
+        const int steps = horizontal ? r.width() : r.height();
+        auto channel = [steps](int from, int to, int step) {
+            return (from + static_cast<int>(static_cast<long long>(to - from) * step / steps)) >> 8;
+        };
+        for (int step = 0; step < steps; ++step) {
+            QColor c(channel(a.Red, b.Red, step), channel(a.Green, b.Green, step), channel(a.Blue, b.Blue, step));
+            p->fillRect(horizontal ? QRect(r.left() + step, r.top(), 1, r.height())
+                                   : QRect(r.left(), r.top() + step, r.width(), 1),
+                        c);
+        }
+    }
+    return TRUE;
+}
+
+// Paths
+
+BOOL CDC::BeginPath()
+{
+    Data* d = D(this);
+    if (d == nullptr)
+        return FALSE;
+    d->path = QPainterPath();
+    d->pathState = Data::PathState::Open;
+    return TRUE;
+}
+
+BOOL CDC::EndPath()
+{
+    Data* d = D(this);
+    if (d == nullptr || d->pathState != Data::PathState::Open)
+        return FALSE;
+    d->pathState = Data::PathState::Closed;
+    return TRUE;
+}
+
+BOOL CDC::AbortPath()
+{
+    Data* d = D(this);
+    if (d == nullptr)
+        return FALSE;
+    d->path = QPainterPath();
+    d->pathState = Data::PathState::None;
+    return TRUE;
+}
+
+BOOL CDC::CloseFigure()
+{
+    Data* d = D(this);
+    QPainterPath* path = d != nullptr ? RecordingPath(d) : nullptr;
+    if (path == nullptr || path->elementCount() == 0)
+        return FALSE;
+    path->closeSubpath();
+    return TRUE;
+}
+
+BOOL CDC::SelectClipPath(int mode)
+{
+    Data* d = D(this);
+    if (d == nullptr || d->pathState != Data::PathState::Closed)
+        return FALSE;
+    QRegion region = PathRegion(d->path);
+    // The path is used up, as GDI discards it, even when the mode is refused.
+    AbortPath();
+    return ChangeClip(d, region.translated(-Platform::Dc::Offset(d)), mode) != ERROR;
+}
+
+BOOL CDC::FillPath()
+{
+    Data* d = D(this);
+    if (d == nullptr || d->pathState != Data::PathState::Closed)
+        return FALSE;
+    QRegion region = PathRegion(d->path);
+    AbortPath();
+    ObjectData* b = d->st.brush.get();
+    QPainter* p = FillPainter(d);
+    if (p == nullptr || IsNullBrush(d))
+        return TRUE;
+    QBrush brush = MakeBrush(b);
+    for (const QRect& part : region.translated(-Platform::Dc::Offset(d)))
+        p->fillRect(part, brush);
+    return TRUE;
+}

@@ -204,6 +204,22 @@ public:
                                 int srcHeight, UINT transparentColor);
     virtual BOOL AlphaBlend(int x, int y, int width, int height, CDC* srcDC, int xSrc, int ySrc, int srcWidth,
                             int srcHeight, BLENDFUNCTION blend);
+    // Rectangles shaded between their two vertices' colours (GRADIENT_FILL_RECT_H
+    // or _V); a vertex colour belongs to its coordinate, so the half-open
+    // rectangle's last pixel stops one step short of the far colour.
+    virtual BOOL GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, DWORD mode);
+
+    // Paths. Between BeginPath and EndPath the lines and shapes (MoveTo, LineTo,
+    // Polyline, Polygon, Rectangle, RoundRect, Ellipse) are recorded instead of
+    // drawn; the closed path then becomes the clip (RGN_AND, RGN_COPY, ...) or is
+    // filled. Shapes cover the pixels they cover when filled without a pen.
+    virtual BOOL BeginPath();
+    virtual BOOL EndPath();
+    BOOL AbortPath();
+    BOOL CloseFigure();
+    virtual BOOL SelectClipPath(int mode);
+    // Fills the path with the selected brush and discards it.
+    BOOL FillPath();
 
 };
 

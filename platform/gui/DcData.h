@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <memory>
@@ -43,6 +44,11 @@ struct Data : HDC__ {
     bool printing = false;
     State st;
     std::vector<State> saved;
+
+    // The path being recorded (open) or ready for use, in device coordinates.
+    enum class PathState { None, Open, Closed };
+    PathState pathState = PathState::None;
+    QPainterPath path;
 
     QPainter ownPainter;
     // The painter's settings may differ from the state (after GetPainter or a device change).

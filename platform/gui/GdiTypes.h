@@ -254,6 +254,25 @@ struct BLENDFUNCTION {
 constexpr BYTE AC_SRC_OVER = 0x00;
 constexpr BYTE AC_SRC_ALPHA = 0x01;
 
+// Gradient fills: vertex colours carry 16 bits per channel (value x 256).
+using COLOR16 = WORD;
+struct TRIVERTEX {
+    LONG x = 0;
+    LONG y = 0;
+    COLOR16 Red = 0;
+    COLOR16 Green = 0;
+    COLOR16 Blue = 0;
+    COLOR16 Alpha = 0;
+};
+using PTRIVERTEX = TRIVERTEX*;
+struct GRADIENT_RECT {
+    ULONG UpperLeft = 0;
+    ULONG LowerRight = 0;
+};
+constexpr DWORD GRADIENT_FILL_RECT_H = 0x00;
+constexpr DWORD GRADIENT_FILL_RECT_V = 0x01;
+constexpr DWORD GRADIENT_FILL_TRIANGLE = 0x02;
+
 // Regions.
 constexpr int RGN_AND = 1;
 constexpr int RGN_OR = 2;

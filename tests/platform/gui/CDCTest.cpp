@@ -2,6 +2,8 @@
 
 #include "platform/gui/CDC.h"
 
+#include <functional>
+
 using guitest::Canvas;
 
 namespace {
@@ -135,6 +137,168 @@ TEST(CDCFills, Draw3dRectAndInvertRect)
     canvas.dc().DrawFocusRect(CRect(0, 7, 4, 9));
     canvas.dc().DrawFocusRect(CRect(0, 7, 4, 9));
     EXPECT_EQ(canvas.Row(7, 0, 10), ".........."); // a second call removes it
+}
+
+TEST(CDCFills, FocusRectIsDottedAndASecondCallRestores)
+{
+    const struct {
+        const char* name;
+        COLORREF ground;
+        RECT rc;
+    } rows[] = {
+        {"on white", kWhite, {1, 1, 9, 6}},
+        {"on red", kRed, {1, 1, 9, 6}},
+        {"one pixel high", kBlue, {0, 3, 8, 4}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Canvas canvas(10, 8);
+        canvas.dc().FillSolidRect(0, 0, 10, 8, row.ground);
+        canvas.dc().DrawFocusRect(&row.rc);
+        // Dotted: along the top edge every other pixel changes, inside nothing does.
+        int changed = 0;
+        for (int x = row.rc.left; x < row.rc.right; ++x) {
+            bool dot = canvas.dc().GetPixel(x, row.rc.top) != row.ground;
+            bool next = canvas.dc().GetPixel(x + 1, row.rc.top) != row.ground;
+            if (x + 1 < row.rc.right) {
+                EXPECT_NE(dot, next) << x;
+            }
+            changed += dot ? 1 : 0;
+        }
+        EXPECT_EQ(changed, (row.rc.right - row.rc.left) / 2);
+        if (row.rc.bottom - row.rc.top > 2) {
+            EXPECT_EQ(canvas.dc().GetPixel(row.rc.left + 2, row.rc.top + 2), row.ground);
+        }
+        canvas.dc().DrawFocusRect(&row.rc);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(canvas.dc().GetPixel(x, y), row.ground) << x << "," << y;
+    }
+}
+
+TEST(CDCFills, GradientFillShadesBetweenTheVertexColours)
+{
+    // Channels are 16-bit (value x 256); the far vertex's colour lies just past the rectangle.
+    const struct {
+        const char* name;
+        DWORD mode;
+        TRIVERTEX first, second;
+        POINT probe;
+        COLORREF expected;
+    } rows[] = {
+        {"horizontal, left edge", GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0xFF00, 0}, {10, 4, 0xFF00, 0, 0, 0}, {0, 2}, RGB(0, 0, 255)},
+        {"horizontal, middle", GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0xFF00, 0}, {10, 4, 0xFF00, 0, 0, 0}, {5, 2}, RGB(127, 0, 127)},
+        {"horizontal, last pixel", GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0xFF00, 0}, {10, 4, 0xFF00, 0, 0, 0}, {9, 0}, RGB(229, 0, 25)},
+        {"horizontal, right edge left alone", GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0xFF00, 0}, {10, 4, 0xFF00, 0, 0, 0}, {10, 2}, kWhite},
+        {"horizontal, below left alone", GRADIENT_FILL_RECT_H, {0, 0, 0, 0, 0xFF00, 0}, {10, 4, 0xFF00, 0, 0, 0}, {3, 4}, kWhite},
+        {"vertical, top", GRADIENT_FILL_RECT_V, {2, 0, 0x6400, 0x6400, 0x6400, 0}, {8, 8, 0xC800, 0xC800, 0xC800, 0}, {4, 0}, RGB(100, 100, 100)},
+        {"vertical, half way", GRADIENT_FILL_RECT_V, {2, 0, 0x6400, 0x6400, 0x6400, 0}, {8, 8, 0xC800, 0xC800, 0xC800, 0}, {7, 4}, RGB(150, 150, 150)},
+        {"vertical, left of it left alone", GRADIENT_FILL_RECT_V, {2, 0, 0x6400, 0x6400, 0x6400, 0}, {8, 8, 0xC800, 0xC800, 0xC800, 0}, {1, 4}, kWhite},
+        {"vertical, vertices named bottom first", GRADIENT_FILL_RECT_V, {8, 8, 0xC800, 0xC800, 0xC800, 0}, {2, 0, 0x6400, 0x6400, 0x6400, 0}, {4, 0}, RGB(100, 100, 100)},
+        {"the low byte of a channel does not count", GRADIENT_FILL_RECT_V, {0, 0, 0x12FF, 0x34FF, 0x56FF, 0}, {4, 4, 0x12FF, 0x34FF, 0x56FF, 0}, {1, 3}, RGB(0x12, 0x34, 0x56)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Canvas canvas(12, 10);
+        TRIVERTEX vertices[2] = {row.first, row.second};
+        GRADIENT_RECT rect{0, 1};
+        ASSERT_TRUE(canvas.dc().GradientFill(vertices, 2, &rect, 1, row.mode));
+        EXPECT_EQ(canvas.dc().GetPixel(row.probe.x, row.probe.y), row.expected);
+    }
+    Canvas canvas(4, 4);
+    TRIVERTEX vertices[2] = {};
+    GRADIENT_RECT outOfRange{0, 2};
+    EXPECT_FALSE(canvas.dc().GradientFill(vertices, 2, &outOfRange, 1, GRADIENT_FILL_RECT_H));
+    GRADIENT_RECT rect{0, 1};
+    EXPECT_FALSE(canvas.dc().GradientFill(vertices, 2, &rect, 1, GRADIENT_FILL_TRIANGLE));
+}
+
+TEST(CDCClip, ClipPathCoversWhatTheShapeFills)
+{
+    const POINT triangle[] = {{2, 1}, {18, 6}, {2, 11}};
+    const struct {
+        const char* name;
+        std::function<void(CDC&)> path;
+        std::function<void(CDC&)> reference;
+        int mode;
+        RECT clipBefore = {};
+    } rows[] = {
+        {"rounded rectangle", [](CDC& dc) { dc.RoundRect(0, 0, 20, 12, 8, 8); },
+         [](CDC& dc) { dc.RoundRect(0, 0, 20, 12, 8, 8); }, RGN_COPY},
+        {"ellipse", [](CDC& dc) { dc.Ellipse(1, 1, 19, 11); }, [](CDC& dc) { dc.Ellipse(1, 1, 19, 11); }, RGN_COPY},
+        {"rectangle", [](CDC& dc) { dc.Rectangle(3, 2, 15, 9); }, [](CDC& dc) { dc.Rectangle(3, 2, 15, 9); }, RGN_COPY},
+        {"polygon", [&](CDC& dc) { dc.Polygon(triangle, 3); }, [&](CDC& dc) { dc.Polygon(triangle, 3); }, RGN_COPY},
+        {"lines closed as a figure",
+         [&](CDC& dc) {
+             dc.MoveTo(triangle[0]);
+             dc.LineTo(triangle[1]);
+             dc.LineTo(triangle[2]);
+             dc.CloseFigure();
+         },
+         [&](CDC& dc) { dc.Polygon(triangle, 3); }, RGN_COPY},
+        {"and with the clip rectangle", [](CDC& dc) { dc.Rectangle(2, 2, 18, 10); },
+         [](CDC& dc) { dc.Rectangle(2, 2, 11, 10); }, RGN_AND, {0, 0, 10, 12}},
+        {"under a viewport origin",
+         [](CDC& dc) {
+             dc.SetViewportOrg(4, 2);
+             dc.RoundRect(0, 0, 12, 8, 6, 6);
+             dc.SetViewportOrg(0, 0);
+         },
+         [](CDC& dc) { dc.RoundRect(4, 2, 16, 10, 6, 6); }, RGN_COPY},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Canvas clipped(20, 12);
+        ASSERT_TRUE(clipped.dc().BeginPath());
+        clipped.dc().SelectStockObject(BLACK_BRUSH);
+        row.path(clipped.dc());
+        EXPECT_EQ(clipped.InkBox(), CRect()); // a path draws nothing
+        ASSERT_TRUE(clipped.dc().EndPath());
+        if (!IsRectEmpty(&row.clipBefore))
+            clipped.dc().IntersectClipRect(&row.clipBefore);
+        ASSERT_TRUE(clipped.dc().SelectClipPath(row.mode));
+        EXPECT_FALSE(clipped.dc().SelectClipPath(row.mode)); // the path is used up
+        clipped.dc().FillSolidRect(0, 0, 20, 12, kRed);
+        clipped.dc().SelectClipRgn(nullptr); // pixels outside the clip read as invalid
+
+        Canvas expected(20, 12);
+        CBrush red(kRed);
+        expected.dc().SelectStockObject(NULL_PEN);
+        CBrush* old = expected.dc().SelectObject(&red);
+        row.reference(expected.dc());
+        expected.dc().SelectObject(old);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(clipped.dc().GetPixel(x, y), expected.dc().GetPixel(x, y)) << x << "," << y;
+    }
+}
+
+TEST(CDCClip, RoundedClipLeavesTheCornersUntouched)
+{
+    Canvas canvas(24, 16);
+    canvas.dc().BeginPath();
+    canvas.dc().RoundRect(0, 0, 24, 16, 8, 8);
+    EXPECT_FALSE(canvas.dc().SelectClipPath(RGN_COPY)); // not closed yet
+    canvas.dc().EndPath();
+    ASSERT_TRUE(canvas.dc().SelectClipPath(RGN_COPY));
+    canvas.dc().FillSolidRect(0, 0, 24, 16, kBlue);
+    canvas.dc().SelectClipRgn(nullptr);
+    for (POINT corner : {POINT{0, 0}, POINT{23, 0}, POINT{0, 15}, POINT{23, 15}, POINT{0, 1}, POINT{1, 0}})
+        EXPECT_EQ(canvas.dc().GetPixel(corner.x, corner.y), kWhite) << corner.x << "," << corner.y;
+    EXPECT_EQ(canvas.dc().GetPixel(12, 0), kBlue);
+    EXPECT_EQ(canvas.dc().GetPixel(0, 8), kBlue);
+    EXPECT_EQ(canvas.dc().GetPixel(12, 8), kBlue);
+
+    // Filling the path paints the same rounded shape.
+    Canvas filled(24, 16);
+    filled.dc().SelectStockObject(BLACK_BRUSH);
+    filled.dc().BeginPath();
+    filled.dc().RoundRect(0, 0, 24, 16, 8, 8);
+    filled.dc().EndPath();
+    ASSERT_TRUE(filled.dc().FillPath());
+    EXPECT_FALSE(filled.Ink(0, 0));
+    EXPECT_TRUE(filled.Ink(12, 8));
+    EXPECT_FALSE(filled.dc().FillPath());
 }
 
 TEST(CDCPixels, SetAndGetPixelWithOriginAndOutside)
