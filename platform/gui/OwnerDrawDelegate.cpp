@@ -28,7 +28,8 @@ private:
 
 } // namespace
 
-void DrawOwnerItem(HWND h, UINT ctlType, QPainter* painter, const QRect& rect, int item, UINT state, UINT_PTR data)
+void DrawOwnerItem(HWND h, UINT ctlType, QPainter* painter, const QRect& rect, int item, UINT state, UINT_PTR data,
+                   UINT action, QPoint origin)
 {
     if (!IsLive(h) || !IsLive(h->parent))
         return;
@@ -37,11 +38,13 @@ void DrawOwnerItem(HWND h, UINT ctlType, QPainter* painter, const QRect& rect, i
     if (h->font != nullptr)
         if (CFont* f = CFont::FromHandle(h->font))
             CDC::FromHandle(dc)->SelectObject(f);
+    if (!origin.isNull())
+        CDC::FromHandle(dc)->SetViewportOrg(-origin.x(), -origin.y());
     DRAWITEMSTRUCT dis;
     dis.CtlType = ctlType;
     dis.CtlID = static_cast<UINT>(h->id);
     dis.itemID = static_cast<UINT>(item);
-    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemAction = action;
     dis.itemState = state;
     dis.hwndItem = h;
     dis.hDC = dc;

@@ -23,6 +23,9 @@ private:
 };
 
 // Sends WM_DRAWITEM for an item painted with painter (already active) in rect.
-void DrawOwnerItem(HWND h, UINT ctlType, QPainter* painter, const QRect& rect, int item, UINT state, UINT_PTR data);
+// origin is where the painter's device sits in the control's client area (an
+// item view's viewport below its header): rect and the DC are in client coordinates.
+void DrawOwnerItem(HWND h, UINT ctlType, QPainter* painter, const QRect& rect, int item, UINT state, UINT_PTR data,
+                   UINT action = ODA_DRAWENTIRE, QPoint origin = QPoint());
 
 } // namespace Platform::Win
