@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -111,6 +112,10 @@ struct ButtonWindow : HWND__ {
             push->setAutoDefault(false);
             b = push;
         }
+        // Mnemonics are the dialog's (Alt+letter, a plain letter off the edits), not Qt's shortcuts.
+        b->setShortcut(QKeySequence());
+        if (auto* push = qobject_cast<QPushButton*>(b))
+            push->setDefault(Type() == BS_DEFPUSHBUTTON);
         // Qt toggles its own state; ours is the one that counts, so put it back and decide.
         QObject::connect(b, &QAbstractButton::clicked, b, [self] {
             if (!IsLive(self))
@@ -152,6 +157,8 @@ struct ButtonWindow : HWND__ {
             return 0;
         case BM_SETSTYLE:
             style = (style & ~0xFFFFu) | static_cast<DWORD>(wParam & 0xFFFF);
+            if (auto* push = qobject_cast<QPushButton*>(widget))
+                push->setDefault(Type() == BS_DEFPUSHBUTTON);
             if (lParam)
                 widget->update();
             return 0;
@@ -169,9 +176,10 @@ struct ButtonWindow : HWND__ {
         }
         case WM_SETTEXT:
             text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
-            if (QAbstractButton* b = Button())
+            if (QAbstractButton* b = Button()) {
                 b->setText(Platform::ToQString(text));
-            else if (auto* g = qobject_cast<QGroupBox*>(widget))
+                b->setShortcut(QKeySequence());
+            } else if (auto* g = qobject_cast<QGroupBox*>(widget))
                 g->setTitle(Platform::ToQString(text));
             return TRUE;
         default: handled = false; return 0;

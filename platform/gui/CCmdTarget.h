@@ -46,6 +46,8 @@ struct AFX_MSGMAP_ENTRY {
     int nSig;
     AfxHandler pfn;
     bool reflected; // handled by the control that sent it
+    // A registered message: the id is known only at run time, kept in this variable.
+    const UINT* pnRegistered;
 };
 
 struct AFX_MSGMAP {
@@ -120,7 +122,7 @@ protected:                                                                      
         static const AFX_MSGMAP_ENTRY entries[] = {
 
 #define END_MESSAGE_MAP()                                                                                        \
-    {0, 0, 0, 0, AfxSig_end, AfxHandler{}, false}                                                                     \
+    {0, 0, 0, 0, AfxSig_end, AfxHandler{}, false, nullptr}                                                                     \
     }                                                                                                            \
     ;                                                                                                            \
     static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]};                               \
@@ -133,16 +135,19 @@ protected:                                                                      
 #define AFX_CMD_SIG(fn, member, R, ...)                                                                          \
     AfxHandler { .member = static_cast<R (CCmdTarget::*)(__VA_ARGS__)>(static_cast<R (ThisClass::*)(__VA_ARGS__)>(fn)) }
 
-#define ON_COMMAND(id, fn) {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_v, AFX_CMD_SIG(&ThisClass::fn, v, void), false},
+#define ON_COMMAND(id, fn) {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_v, AFX_CMD_SIG(&ThisClass::fn, v, void), false, nullptr},
 #define ON_COMMAND_RANGE(id, idLast, fn)                                                                         \
-    {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), AfxSig_vw, AFX_CMD_SIG(&ThisClass::fn, vw, void, UINT), false},
+    {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), AfxSig_vw, AFX_CMD_SIG(&ThisClass::fn, vw, void, UINT), false, nullptr},
 #define ON_UPDATE_COMMAND_UI(id, fn)                                                                             \
     {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), AfxSig_cmdui,                              \
-     AFX_CMD_SIG(&ThisClass::fn, cmdui, void, CCmdUI*), false},
-#define ON_CONTROL(code, id, fn) {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_v, AFX_CMD_SIG(&ThisClass::fn, v, void), false},
+     AFX_CMD_SIG(&ThisClass::fn, cmdui, void, CCmdUI*), false, nullptr},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn)                                                               \
+    {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), AfxSig_cmdui,                          \
+     AFX_CMD_SIG(&ThisClass::fn, cmdui, void, CCmdUI*), false, nullptr},
+#define ON_CONTROL(code, id, fn) {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_v, AFX_CMD_SIG(&ThisClass::fn, v, void), false, nullptr},
 #define ON_CONTROL_RANGE(code, id, idLast, fn)                                                                   \
-    {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast), AfxSig_vw, AFX_CMD_SIG(&ThisClass::fn, vw, void, UINT), false},
-#define ON_CONTROL_REFLECT(code, fn) {WM_COMMAND, (UINT)(code), 0, 0xFFFFFFFFu, AfxSig_v, AFX_CMD_SIG(&ThisClass::fn, v, void), true},
+    {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast), AfxSig_vw, AFX_CMD_SIG(&ThisClass::fn, vw, void, UINT), false, nullptr},
+#define ON_CONTROL_REFLECT(code, fn) {WM_COMMAND, (UINT)(code), 0, 0xFFFFFFFFu, AfxSig_v, AFX_CMD_SIG(&ThisClass::fn, v, void), true, nullptr},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
@@ -154,15 +159,19 @@ protected:                                                                      
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
 #define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
-#define ON_MESSAGE(msg, fn) {(UINT)(msg), 0, 0, 0, AfxSig_lwl, AFX_CMD_SIG(&ThisClass::fn, lwl, LRESULT, WPARAM, LPARAM), false},
+#define ON_MESSAGE(msg, fn) {(UINT)(msg), 0, 0, 0, AfxSig_lwl, AFX_CMD_SIG(&ThisClass::fn, lwl, LRESULT, WPARAM, LPARAM), false, nullptr},
+// The message variable is read when the message arrives: register it before then.
+#define ON_REGISTERED_MESSAGE(msgVariable, fn)                                                                   \
+    {REGISTERED_MESSAGE_FIRST, 0, 0, 0, AfxSig_lwl, AFX_CMD_SIG(&ThisClass::fn, lwl, LRESULT, WPARAM, LPARAM), false, \
+     &(msgVariable)},
 #define ON_NOTIFY(code, id, fn)                                                                                  \
     {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_notify,                                            \
-     AFX_CMD_SIG(&ThisClass::fn, notify, void, NMHDR*, LRESULT*), false},
+     AFX_CMD_SIG(&ThisClass::fn, notify, void, NMHDR*, LRESULT*), false, nullptr},
 #define ON_NOTIFY_RANGE(code, id, idLast, fn)                                                                    \
     {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast), AfxSig_notifyw,                                       \
-     AFX_CMD_SIG(&ThisClass::fn, notifyw, void, UINT, NMHDR*, LRESULT*), false},
+     AFX_CMD_SIG(&ThisClass::fn, notifyw, void, UINT, NMHDR*, LRESULT*), false, nullptr},
 #define ON_NOTIFY_REFLECT(code, fn)                                                                              \
-    {WM_NOTIFY, (UINT)(code), 0, 0xFFFFFFFFu, AfxSig_notify, AFX_CMD_SIG(&ThisClass::fn, notify, void, NMHDR*, LRESULT*), true},
+    {WM_NOTIFY, (UINT)(code), 0, 0xFFFFFFFFu, AfxSig_notify, AFX_CMD_SIG(&ThisClass::fn, notify, void, NMHDR*, LRESULT*), true, nullptr},
 
 // The window messages with typed handlers go through CWnd's virtual On...
 // functions; these entries only document that a class handles them.

@@ -6,9 +6,12 @@
 #include "platform/gui/CWinApp.h"
 #include "platform/gui/WindowImpl.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Platform::Win;
@@ -93,6 +96,9 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, bool modal)
                   parent ? parent->m_hWnd : nullptr, 0))
         return FALSE;
     HWND self = m_hWnd;
+    // Black-box runs under X find a dialog by its template through this role ("dialog-24682").
+    if (!child)
+        self->widget->setWindowRole(QString("dialog-%1").arg(m_nIDTemplate));
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), FALSE);
 
     m_defId = IDOK;
@@ -142,6 +148,27 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 {
     if (message == WM_INITDIALOG) {
         *result = OnInitDialog();
+        return TRUE;
+    }
+    if (message == DM_SETDEFID) {
+        ApplyDefID(static_cast<UINT>(wParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    if (message == DM_GETDEFID) {
+        *result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(m_defId), DC_HASDEFID));
+        return TRUE;
+    }
+    if (message == WM_NEXTDLGCTL) {
+        CWnd* target = LOWORD(static_cast<WPARAM>(lParam)) != 0 ? FromHandle(reinterpret_cast<HWND>(wParam))
+                                                               : GetNextDlgTabItem(GetFocus(), wParam != 0);
+        if (target != nullptr && IsChild(target)) {
+            target->SetFocus();
+            // As on Windows, an edit field reached this way has its text selected.
+            if (target->m_hWnd->className == "Edit" || target->m_hWnd->className == "edit")
+                target->SendMessage(EM_SETSEL, 0, static_cast<LPARAM>(-1));
+        }
+        *result = 0;
         return TRUE;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
@@ -250,8 +277,14 @@ INT_PTR CDialog::DoModal()
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message != WM_KEYDOWN || !IsLive(m_hWnd))
+    if (!IsLive(m_hWnd))
         return FALSE;
+    if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR)
+        return HandleMnemonic(msg);
+    if (msg->message != WM_KEYDOWN)
+        return FALSE;
+    if (HandleGroupArrow(msg))
+        return TRUE;
     // The dialog's own focus control, also while its window is not the active one.
     HWND f = FromWidget(m_hWnd->widget->focusWidget());
     CWnd* focus = f ? FromHandle(f) : nullptr;
@@ -287,20 +320,167 @@ BOOL CDialog::PreTranslateMessage(MSG* msg)
     return FALSE;
 }
 
-void CDialog::NextDlgCtrl()
-{
-    if (CWnd* next = GetNextDlgTabItem(GetFocus(), FALSE))
-        next->SetFocus();
-}
+void CDialog::NextDlgCtrl() { SendMessage(WM_NEXTDLGCTL, 0, 0); }
 
-void CDialog::PrevDlgCtrl()
-{
-    if (CWnd* prev = GetNextDlgTabItem(GetFocus(), TRUE))
-        prev->SetFocus();
-}
+void CDialog::PrevDlgCtrl() { SendMessage(WM_NEXTDLGCTL, 1, 0); }
 
 void CDialog::GotoDlgCtrl(CWnd* control)
 {
     if (control != nullptr)
-        control->SetFocus();
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);
+}
+
+void CDialog::SetDefID(UINT id) { SendMessage(DM_SETDEFID, id, 0); }
+
+DWORD CDialog::GetDefID() { return static_cast<DWORD>(SendMessage(DM_GETDEFID, 0, 0)); }
+
+namespace {
+
+bool IsClass(HWND h, const char* name) { return IsLive(h) && QString::fromLatin1(h->className.c_str()).compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0; }
+
+DWORD ButtonType(HWND h) { return IsClass(h, "Button") ? (h->style & BS_TYPEMASK) : 0xFFFFFFFFu; }
+
+bool IsPushButton(HWND h)
+{
+    DWORD t = ButtonType(h);
+    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON;
+}
+
+void SetButtonType(HWND h, DWORD type)
+{
+    ::SendMessage(h, BM_SETSTYLE, (h->style & 0xFFFF & ~BS_TYPEMASK) | type, TRUE);
+}
+
+bool CanFocus(HWND c) { return IsLive(c) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED); }
+
+// The character after the single "&" of a caption, lower case; 0 for none.
+int MnemonicOf(const CString& text)
+{
+    for (int i = 0; i + 1 < text.GetLength(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return QChar(Platform::ToQString(text.Mid(i + 1, 1)).at(0)).toLower().unicode();
+    }
+    return 0;
+}
+
+} // namespace
+
+void CDialog::ApplyDefID(UINT id)
+{
+    HWND self = m_hWnd;
+    if (!IsLive(self))
+        return;
+    CWnd* old = GetDlgItem(static_cast<int>(m_defId));
+    if (old != nullptr && ButtonType(old->m_hWnd) == BS_DEFPUSHBUTTON)
+        SetButtonType(old->m_hWnd, BS_PUSHBUTTON);
+    m_defId = id;
+    CWnd* now = GetDlgItem(static_cast<int>(id));
+    if (now != nullptr && IsPushButton(now->m_hWnd))
+        SetButtonType(now->m_hWnd, BS_DEFPUSHBUTTON);
+}
+
+BOOL CDialog::HandleGroupArrow(MSG* msg)
+{
+    UINT vk = static_cast<UINT>(msg->wParam);
+    if (vk != VK_LEFT && vk != VK_RIGHT && vk != VK_UP && vk != VK_DOWN)
+        return FALSE;
+    HWND f = FromWidget(QApplication::focusWidget());
+    // Lists, edits and the other controls that take the arrows keep them.
+    if (f == nullptr || f->parent != m_hWnd || ButtonType(f) == 0xFFFFFFFFu)
+        return FALSE;
+    CWnd* next = GetNextDlgGroupItem(FromHandle(f), vk == VK_LEFT || vk == VK_UP);
+    if (next == nullptr || next->m_hWnd == f)
+        return TRUE;
+    HWND n = next->m_hWnd;
+    next->SetFocus();
+    // An automatic radio button is chosen by moving onto it.
+    if (IsLive(n) && ButtonType(n) == BS_AUTORADIOBUTTON && ::SendMessage(n, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        ::SendMessage(n, BM_CLICK, 0, 0);
+    return TRUE;
+}
+
+BOOL CDialog::HandleMnemonic(MSG* msg)
+{
+    HWND self = m_hWnd;
+    HWND f = FromWidget(QApplication::focusWidget());
+    if (f != nullptr && f != self && !IsChild(FromHandle(f)))
+        f = nullptr;
+    // Without Alt a letter is the mnemonic only where no control takes typed characters.
+    if (msg->message == WM_CHAR && f != nullptr && f != self && ButtonType(f) == 0xFFFFFFFFu)
+        return FALSE;
+    if (msg->wParam < 0x20)
+        return FALSE;
+    QString typed = Platform::ToQString(CString(static_cast<char>(msg->wParam), 1));
+    if (typed.isEmpty())
+        return FALSE;
+    int wanted = typed.at(0).toLower().unicode();
+    const std::vector<HWND> children = self->children;
+    if (children.empty())
+        return FALSE;
+    // From the control after the focus round to it, as Windows searches.
+    std::size_t start = 0;
+    if (auto it = std::find(children.begin(), children.end(), f); it != children.end())
+        start = static_cast<std::size_t>(it - children.begin()) + 1;
+    for (std::size_t k = 0; k < children.size(); ++k) {
+        std::size_t i = (start + k) % children.size();
+        HWND c = children[i];
+        if (!CanFocus(c))
+            continue;
+        bool isStatic = IsClass(c, "Static");
+        DWORD type = ButtonType(c);
+        if (!isStatic && type == 0xFFFFFFFFu)
+            continue;
+        if (isStatic && (c->style & SS_NOPREFIX))
+            continue;
+        if (MnemonicOf(c->text) != wanted)
+            continue;
+        if (isStatic || type == BS_GROUPBOX) {
+            // A label hands the focus to the control it names: the next one that takes it.
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                HWND n = children[j];
+                if (CanFocus(n) && !IsClass(n, "Static") && ButtonType(n) != BS_GROUPBOX) {
+                    GotoDlgCtrl(FromHandle(n));
+                    break;
+                }
+            }
+            return TRUE;
+        }
+        if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_OWNERDRAW)
+            FromHandle(c)->SetFocus();
+        if (IsLive(c))
+            ::SendMessage(c, BM_CLICK, 0, 0);
+        return TRUE;
+    }
+    // Alt with a letter nobody has is eaten, as Windows beeps.
+    return msg->message == WM_SYSCHAR;
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const
+{
+    if (!IsLive(m_hWnd) || control == nullptr || !IsLive(control->m_hWnd))
+        return nullptr;
+    const std::vector<HWND>& sib = m_hWnd->children;
+    auto me = std::find(sib.begin(), sib.end(), control->m_hWnd);
+    if (me == sib.end())
+        return nullptr;
+    auto first = me;
+    while (first != sib.begin() && !((*first)->style & WS_GROUP))
+        --first;
+    auto last = me + 1;
+    while (last != sib.end() && !((*last)->style & WS_GROUP))
+        ++last;
+    std::vector<HWND> group(first, last);
+    auto pos = std::find(group.begin(), group.end(), control->m_hWnd) - group.begin();
+    auto n = static_cast<std::ptrdiff_t>(group.size());
+    for (std::ptrdiff_t k = 1; k < n; ++k) {
+        HWND c = group[static_cast<std::size_t>(((pos + (previous ? -k : k)) % n + n) % n)];
+        if (CanFocus(c))
+            return FromHandle(c);
+    }
+    return control;
 }

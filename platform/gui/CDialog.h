@@ -38,8 +38,11 @@ public:
     // The base units of a dialog font (size in points).
     static CSize BaseUnitsOf(int pointSize, LPCTSTR faceName, int weight = FW_NORMAL, BOOL italic = FALSE);
 
-    void SetDefID(UINT id) { m_defId = id; }
-    DWORD GetDefID() const { return m_defId; }
+    // DM_SETDEFID: the button Enter presses; the default look moves to it.
+    void SetDefID(UINT id);
+    // DM_GETDEFID: MAKELONG(id, DC_HASDEFID).
+    DWORD GetDefID();
+    // WM_NEXTDLGCTL.
     void NextDlgCtrl();
     void PrevDlgCtrl();
     void GotoDlgCtrl(CWnd* control);
@@ -49,6 +52,10 @@ protected:
     void OnClose() override;
     // Builds the window and its controls from the template.
     BOOL CreateFromTemplate(CWnd* parent, bool modal);
+    // The dialog manager's keys: arrows within a group, mnemonics.
+    BOOL HandleGroupArrow(MSG* msg);
+    BOOL HandleMnemonic(MSG* msg);
+    void ApplyDefID(UINT id);
 
     DECLARE_MESSAGE_MAP()
 

@@ -5,6 +5,9 @@
 
 #include "platform/gui/CWnd.h"
 
+#include <vector>
+
+class CControlBar;
 class CStatusBar;
 
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
@@ -18,8 +21,15 @@ public:
     void SetChild(CWnd* child);
     CWnd* GetChild() const { return m_pChild; }
     void SetStatusBar(CStatusBar* bar);
-    // Lays the child and the status bar out in the client area.
-    virtual void RecalcLayout();
+    // Lays the bars out along their sides (the status bar at the bottom) and the
+    // child in what is left of the client area.
+    virtual void RecalcLayout(BOOL notify = TRUE);
+    // Shows or hides a bar; the layout follows at once, or at idle with delay.
+    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+    // The bar (or status bar) with that id, null when none.
+    CControlBar* GetControlBar(UINT id) const;
+    // Bars made with this frame as their parent call it.
+    void AddControlBar(CControlBar* bar);
     void SetMessageText(LPCTSTR text);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
@@ -32,6 +42,12 @@ public:
     bool m_bAutoDelete = true;
 
 private:
+    CWnd* ViewWindow() const;
+    // The command of a bar's toggle (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ...): the bar with that id.
+    BOOL OnBarCommand(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+
+    std::vector<HWND> m_bars; // in creation order; the first takes the outermost place
+    bool m_layoutPending = false;
     CWnd* m_pChild = nullptr;
     CStatusBar* m_pStatusBar = nullptr;
 };

@@ -37,6 +37,12 @@ struct MonthCalWindow : HWND__ {
             NMSELCHANGE nm;
             nm.stSelStart = nm.stSelEnd = ToSystemTime(cal->selectedDate());
             NotifyParent(self, &nm.nmhdr, MCN_SELCHANGE);
+            // A click on a day is an explicit choice: MCN_SELECT follows the change.
+            if (!IsLive(self))
+                return;
+            NMSELECT chosen;
+            chosen.stSelStart = chosen.stSelEnd = ToSystemTime(cal->selectedDate());
+            NotifyParent(self, &chosen.nmhdr, MCN_SELECT);
         });
         return cal;
     }

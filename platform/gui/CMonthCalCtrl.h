@@ -1,5 +1,5 @@
 // A month calendar; a new date chosen by the user tells the parent with
-// MCN_SELCHANGE through WM_NOTIFY.
+// MCN_SELCHANGE through WM_NOTIFY, and a click on a day then with MCN_SELECT.
 #pragma once
 
 #include "platform/core/System.h"
@@ -10,6 +10,7 @@ struct NMSELCHANGE {
     SYSTEMTIME stSelStart;
     SYSTEMTIME stSelEnd;
 };
+using NMSELECT = NMSELCHANGE;
 
 class CMonthCalCtrl : public CWnd {
 public:

@@ -21,15 +21,7 @@ struct ScrollBarWindow : HWND__ {
         QObject::connect(bar, &QScrollBar::actionTriggered, bar, [self, bar](int action) {
             if (!IsLive(self) || !IsLive(self->parent))
                 return;
-            UINT code = SB_ENDSCROLL;
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-            case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-            default: break;
-            }
+            const UINT code = ScrollCodeOfAction(action);
             UINT msg = bar->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
             Send(self->parent, msg, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(bar->sliderPosition())),
                  reinterpret_cast<LPARAM>(self));
@@ -81,3 +73,9 @@ void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL)
 {
     SendMessage(SBM_SETRANGE, static_cast<WPARAM>(minPos), static_cast<LPARAM>(maxPos));
 }
+
+BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL redraw) { return CWnd::SetScrollInfo(SB_CTL, info, redraw); }
+
+BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) { return CWnd::GetScrollInfo(SB_CTL, info, mask); }
+
+int CScrollBar::GetScrollLimit() { return CWnd::GetScrollLimit(SB_CTL); }

@@ -8,8 +8,15 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id)
         return FALSE;
     CRect rc;
     parent->GetClientRect(&rc);
-    return CWnd::Create("AfxStatusBar", "", style | WS_CHILD, CRect(0, rc.bottom - 22, rc.right, rc.bottom), parent, id);
+    m_dwStyle = CBRS_ALIGN_BOTTOM;
+    DWORD windowStyle = (style & ~CBRS_ALIGN_ANY) | WS_CHILD;
+    if (!CWnd::Create("AfxStatusBar", "", windowStyle, CRect(0, rc.bottom - 22, rc.right, rc.bottom), parent, id))
+        return FALSE;
+    AttachToFrame();
+    return TRUE;
 }
+
+CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) { return CSize(0, GetHeight()); }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
 {

@@ -1,13 +1,15 @@
 // A minimal status bar: panes of text along the bottom of a frame.
 #pragma once
 
-#include "platform/gui/CWnd.h"
+#include "platform/gui/CControlBar.h"
 
 #include <vector>
 
-class CStatusBar : public CWnd {
+class CStatusBar : public CControlBar {
 public:
-    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = 0xE801);
+    // Along the bottom of its frame, which then knows it as its status bar.
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = 0xE801);
+    CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     // One pane per id; the first stretches, the others fit their text.
     BOOL SetIndicators(const UINT* ids, int count);
     BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);

@@ -29,6 +29,16 @@ CWinApp::~CWinApp()
     }
 }
 
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd != nullptr && ::IsWindow(m_pMainWnd->m_hWnd))
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 int CWinApp::Run()
 {
     Platform::EnsureGuiApplication();

@@ -35,6 +35,11 @@ public:
 
     CWnd* GetMainWnd() const { return m_pMainWnd; }
 
+    // ID_APP_EXIT: closes the main window, which ends the message loop.
+    void OnAppExit();
+
+    DECLARE_MESSAGE_MAP()
+
 protected:
     int m_exitCode = 0;
 };

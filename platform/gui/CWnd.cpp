@@ -315,14 +315,17 @@ COLORREF HWND__::Background() const
 RECT HWND__::NonClient() const
 {
     RECT r{};
-    if (QtPaints() || !(style & WS_CHILD))
-        return r;
-    int edge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
-    r.left = r.top = r.right = r.bottom = edge;
-    if (style & WS_VSCROLL)
-        r.right += GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL)
-        r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    // Qt draws the frames of top-level windows and of the controls it paints.
+    if (!QtPaints() && (style & WS_CHILD)) {
+        int edge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
+        r.left = r.top = r.right = r.bottom = edge;
+    }
+    if (PaintsOwnScrollBars()) {
+        if (style & WS_VSCROLL)
+            r.right += GetSystemMetrics(SM_CXVSCROLL);
+        if (style & WS_HSCROLL)
+            r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    }
     return r;
 }
 
@@ -355,7 +358,11 @@ int GetSystemMetrics(int index)
 {
     switch (index) {
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXEDGE:
@@ -454,6 +461,7 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
     if (exStyle & WS_EX_LAYERED)
         h->widget->setAttribute(Qt::WA_TranslucentBackground, false);
     h->StyleChanged();
+    ReportQtScrolling(h);
 
     if (self != nullptr)
         self->PreSubclassWindow();
@@ -843,7 +851,7 @@ UINT CWnd::IsDlgButtonChecked(int id) const
 DWORD CWnd::GetStyle() const { return IsLive(m_hWnd) ? m_hWnd->style : 0; }
 DWORD CWnd::GetExStyle() const { return IsLive(m_hWnd) ? m_hWnd->exStyle : 0; }
 
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
 {
     HWND h = m_hWnd;
     if (!IsLive(h))
@@ -856,6 +864,9 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
         h->widget->setVisible((h->style & WS_VISIBLE) != 0);
     h->StyleChanged();
     h->widget->update();
+    // With flags (SWP_FRAMECHANGED) the window is told of its new frame at once.
+    if (flags != 0 && old != h->style)
+        SetWindowPos(nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return old != h->style;
 }
 
@@ -1347,8 +1358,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_SYSKEYUP: OnSysKeyUp(static_cast<UINT>(wParam), RepeatOf(lParam), KeyFlagsOf(lParam)); return TRUE;
     case WM_SYSCHAR: OnSysChar(static_cast<UINT>(wParam), RepeatOf(lParam), KeyFlagsOf(lParam)); return TRUE;
     case WM_CONTEXTMENU: OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), PointOf(lParam)); return TRUE;
-    case WM_SETFOCUS: OnSetFocus(nullptr); return TRUE;
-    case WM_KILLFOCUS: OnKillFocus(nullptr); return TRUE;
+    case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return TRUE;
+    case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return TRUE;
     case WM_CLOSE: OnClose(); return TRUE;
     case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return TRUE;
     case WM_ENABLE: OnEnable(static_cast<BOOL>(wParam)); return TRUE;
@@ -1427,6 +1438,23 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             h->qtEvent.passToQt = true;
         return 0;
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_MOUSEWHEEL:
+        // Controls Qt paints use the wheel themselves (a list scrolls); any other
+        // window hands it to its parent, as Windows does.
+        if (h->QtPaints() && !h->OwnerDraws()) {
+            if (h->qtEvent.active && message == h->qtEvent.message)
+                h->qtEvent.passToQt = true;
+            return 0;
+        }
+        if ((h->style & WS_CHILD) && IsLive(h->parent))
+            return Send(h->parent, message, wParam, lParam);
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // A Qt scroll area scrolls; the window's own bars wait for the program to set them.
+        if (lParam == 0)
+            DefaultScroll(h, message, wParam);
+        return 0;
     case WM_SETCURSOR:
         if (h->qtEvent.active)
             h->qtEvent.passToQt = true;
@@ -1629,6 +1657,117 @@ HBRUSH CWnd::CtlColor(CDC*, UINT) { return nullptr; }
 
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+
+int CWnd::GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
+
+void CWnd::GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const
+{
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    if (!::GetScrollInfo(m_hWnd, bar, &info))
+        info.nMin = info.nMax = 0;
+    if (minPos)
+        *minPos = info.nMin;
+    if (maxPos)
+        *maxPos = info.nMax;
+}
+
+void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    info.nMin = minPos;
+    info.nMax = maxPos;
+    ::SetScrollInfo(m_hWnd, bar, &info, redraw);
+}
+
+BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw)
+{
+    if (info == nullptr || !IsLive(m_hWnd))
+        return FALSE;
+    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask)
+{
+    if (info == nullptr)
+        return FALSE;
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, bar, info);
+}
+
+int CWnd::GetScrollLimit(int bar)
+{
+    SCROLLINFO info;
+    if (!GetScrollInfo(bar, &info, SIF_RANGE | SIF_PAGE))
+        return 0;
+    long long limit = static_cast<long long>(info.nMax) - std::max<long long>(static_cast<long long>(info.nPage) - 1, 0);
+    return static_cast<int>(std::max<long long>(limit, info.nMin));
+}
+
+void CWnd::ShowScrollBar(UINT bar, BOOL show) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
+
+BOOL CWnd::EnableScrollBar(int bar, UINT arrows)
+{
+    return IsLive(m_hWnd) && EnableScrollBarOf(m_hWnd, bar, arrows) ? TRUE : FALSE;
+}
+
+void CWnd::EnableScrollBarCtrl(int bar, BOOL enable)
+{
+    if (bar == SB_BOTH) {
+        EnableScrollBarCtrl(SB_HORZ, enable);
+        EnableScrollBarCtrl(SB_VERT, enable);
+        return;
+    }
+    if (CScrollBar* control = GetScrollBarCtrl(bar))
+        control->EnableWindow(enable);
+    else
+        ShowScrollBar(static_cast<UINT>(bar), enable);
+}
+
+CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+
+int SetScrollInfo(HWND h, int bar, LPCSCROLLINFO info, BOOL redraw)
+{
+    if (!IsLive(h) || info == nullptr)
+        return 0;
+    return SetScrollInfoOf(h, bar, *info, redraw != FALSE);
+}
+
+BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO info)
+{
+    return IsLive(h) && GetScrollInfoOf(h, bar, info) ? TRUE : FALSE;
+}
+
+int GetScrollPos(HWND h, int bar)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_POS;
+    return GetScrollInfo(h, bar, &info) ? info.nPos : 0;
+}
+
+int SetScrollPos(HWND h, int bar, int pos, BOOL redraw)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_POS;
+    if (!GetScrollInfo(h, bar, &info))
+        return 0;
+    const int old = info.nPos;
+    info.nPos = pos;
+    SetScrollInfo(h, bar, &info, redraw);
+    return old;
+}
+
+BOOL ShowScrollBar(HWND h, int bar, BOOL show)
+{
+    if (!IsLive(h))
+        return FALSE;
+    ShowScrollBarOf(h, bar, show != FALSE);
+    return TRUE;
+}
 void CWnd::DrawItem(LPDRAWITEMSTRUCT) {}
 void CWnd::MeasureItem(LPMEASUREITEMSTRUCT) {}
 

@@ -77,12 +77,21 @@ public:
     CWnd* SetParent(CWnd* parent);
     CWnd* GetOwner() const { return GetParent(); }
     CWnd* GetTopLevelParent() const;
+    // The nearest frame window above this one (null when none).
+    class CFrameWnd* GetParentFrame() const;
+    // A top-level window by class and title (null matches any), also one of another
+    // running copy of the user's; a window of another copy is a stand-in whose
+    // messages travel there (posted: a send answers 0).
+    static CWnd* FindWindow(LPCTSTR className, LPCTSTR windowName);
     CWnd* GetWindow(UINT cmd) const;
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const;
     int SetDlgCtrlID(int id);
     BOOL IsChild(const CWnd* wnd) const;
     CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
+    // The next (or previous) control of control's group, from its WS_GROUP control
+    // to the one before the next; wraps, skips hidden and disabled ones.
+    CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const;
 
     // Text.
     void SetWindowText(LPCTSTR text);
@@ -127,7 +136,8 @@ public:
     // The cursor shown over this window (null restores the arrow).
     void SetWindowCursor(HCURSOR cursor);
     void BringWindowToTop();
-    BOOL SetForegroundWindow() { BringWindowToTop(); return TRUE; }
+    // Brings the window's top-level window to the front and activates it.
+    BOOL SetForegroundWindow();
 
     // Timers: WM_TIMER with the id; setting an id again restarts it.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* unusedProc = nullptr);
@@ -148,6 +158,25 @@ public:
     // Fonts.
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
+
+    // Scroll bars: the window's own (SB_HORZ, SB_VERT, SB_BOTH) or, on a scroll bar
+    // control, SB_CTL. They tell the window itself with WM_HSCROLL/WM_VSCROLL and
+    // move only when the program sets the position. Positions are 32-bit: the
+    // messages carry their low 16 bits, SIF_TRACKPOS the dragged thumb's whole.
+    // A range that needs no scrolling hides the bar, one that does shows it.
+    int GetScrollPos(int bar) const;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const;
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
+    // The highest position: the range's end less a page.
+    int GetScrollLimit(int bar);
+    void ShowScrollBar(UINT bar, BOOL show = TRUE);
+    BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH);
+    // Shows or hides the bar, or enables the sibling control GetScrollBarCtrl names.
+    void EnableScrollBarCtrl(int bar, BOOL enable = TRUE);
+    virtual CScrollBar* GetScrollBarCtrl(int bar) const;
 
     // Messages.
     // From another thread the handler runs on the window's thread while the caller waits.
@@ -253,3 +282,26 @@ CPoint GetMessagePos();
 // asynchronous form answers the same state, without the toggle.
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
+
+// The scroll bars of a window handle (see CWnd); SetScrollInfo answers the new position.
+int SetScrollInfo(HWND h, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO info);
+int GetScrollPos(HWND h, int bar);
+int SetScrollPos(HWND h, int bar, int pos, BOOL redraw);
+BOOL ShowScrollBar(HWND h, int bar, BOOL show);
+
+// Class names, window longs and registered messages.
+// The class name as Windows has it ("Button", "Edit", "#32770", ...); its length.
+int GetClassName(HWND h, LPTSTR buffer, int maxCount);
+// GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWL_USERDATA; the previous value.
+LONG GetWindowLong(HWND h, int index);
+LONG SetWindowLong(HWND h, int index, LONG value);
+LONG_PTR GetWindowLongPtr(HWND h, int index);
+LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value);
+// The same id for the same name (without case) for the life of the process; the
+// user's other copies know it by its name. 0 for an empty name.
+UINT RegisterWindowMessage(LPCTSTR name);
+HWND FindWindow(LPCTSTR className, LPCTSTR windowName);
+BOOL SetForegroundWindow(HWND h);
+// PostMessage to HWND_BROADCAST: every top-level window here and in the user's other copies.
+BOOL PostBroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -361,15 +361,10 @@ CWnd* GuiDriver::FindControl(int id, CWnd* root) const
 
 CString GuiDriver::ClassName(CWnd* wnd)
 {
-    if (wnd == nullptr || !IsLive(wnd->m_hWnd))
-        return CString();
-    static const char* const kNames[] = {"Button",  "Edit",          "Static",        "ComboBox",          "ListBox",
-                                         "SysListView32", "ScrollBar", "SysMonthCal32", "msctls_progress32", "#32770"};
-    const std::string& name = wnd->m_hWnd->className;
-    for (const char* known : kNames)
-        if (QString::fromLatin1(known).compare(QString::fromLatin1(name.c_str()), Qt::CaseInsensitive) == 0)
-            return CString(known);
-    return CString(name.c_str());
+    char name[256] = {};
+    if (wnd != nullptr)
+        ::GetClassName(wnd->m_hWnd, name, sizeof name);
+    return CString(name);
 }
 
 CString GuiDriver::Text(CWnd* wnd)

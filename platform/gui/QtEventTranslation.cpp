@@ -45,7 +45,6 @@ private:
 
 void PaintNonClient(HWND h, QPainter& p)
 {
-    RECT nc = h->NonClient();
     int w = h->widget->width(), hh = h->widget->height();
     QRect r(0, 0, w, hh);
     if (h->exStyle & WS_EX_CLIENTEDGE) {
@@ -64,11 +63,6 @@ void PaintNonClient(HWND h, QPainter& p)
         p.drawRect(0, 0, w - 1, hh - 1);
         r.adjust(1, 1, -1, -1);
     }
-    QColor bar(230, 230, 230);
-    if (h->style & WS_VSCROLL)
-        p.fillRect(QRect(w - nc.right, r.top(), r.right() + 1 - (w - nc.right), r.height()), bar);
-    if (h->style & WS_HSCROLL)
-        p.fillRect(QRect(r.left(), hh - nc.bottom, r.width(), r.bottom() + 1 - (hh - nc.bottom)), bar);
 }
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -453,18 +447,24 @@ bool HandleEvent(HWND h, QEvent* e)
         // Only what needs painting: the event's region in the client area; a part
         // the program did not invalidate came from the system, which erases.
         const QRegion region = static_cast<QPaintEvent*>(e)->region();
-        const bool erase = h->eraseRequested || !(region - h->invalid).isEmpty();
-        h->invalid = QRegion();
-        h->eraseRequested = false;
         RECT nc = h->NonClient();
         QRect client(nc.left, nc.top, h->widget->width() - nc.left - nc.right, h->widget->height() - nc.top - nc.bottom);
-        QRect part = (region & client).boundingRect().translated(-nc.left, -nc.top);
+        const QRegion clientRegion = region & client;
+        if (h->PaintsOwnScrollBars()) {
+            QPainter p(h->widget);
+            if (!h->QtPaints())
+                PaintNonClient(h, p);
+            PaintScrollBars(h, p);
+        }
+        // A repaint of the frame alone (a bar's thumb) is no paint of the client.
+        if (clientRegion.isEmpty() && !region.isEmpty() && h->PaintsOwnScrollBars())
+            return true;
+        const bool erase = h->eraseRequested || !(clientRegion - h->invalid).isEmpty();
+        h->invalid = QRegion();
+        h->eraseRequested = false;
+        QRect part = clientRegion.boundingRect().translated(-nc.left, -nc.top);
         h->paintRect = RECT{part.left(), part.top(), part.left() + part.width(), part.top() + part.height()};
         HDC dc = CreatePaintDC(h, false);
-        if (!h->QtPaints() && !h->OwnerDraws()) {
-            QPainter p(h->widget);
-            PaintNonClient(h, p);
-        }
         h->paintDC = dc;
         if (erase)
             SendFromQt(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -482,6 +482,15 @@ bool HandleEvent(HWND h, QEvent* e)
             return true;
         auto* me = static_cast<QMouseEvent*>(e);
         UINT msg = MouseMessageOf(me);
+        const UINT hit = h->scroll.trackBar >= 0 ? HTNOWHERE : NonClientHitTest(h, me->position().toPoint());
+        if (hit != HTCLIENT) {
+            // The window's own scroll bars: their input is no client input.
+            if (hit != HTNOWHERE && e->type() == QEvent::MouseMove)
+                SendFromQt(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
+            if (IsLive(h))
+                ScrollBarMouse(h, me);
+            return true;
+        }
         if (SendFromQt(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(1, static_cast<WORD>(msg))) &&
             IsLive(h) && h->cursor != nullptr)
             h->widget->setCursor(*static_cast<QCursor*>(h->cursor));
@@ -513,6 +522,9 @@ bool HandleEvent(HWND h, QEvent* e)
             bool passChar = SendFromQt(h, km.charMessage, km.ch, km.lParam);
             pass = pass && passChar;
         }
+        // A character a dialog took as a mnemonic, or one typed with Alt, is never text.
+        if (km.charMessage == WM_SYSCHAR || (km.charMessage != 0 && CharWasTaken(e)))
+            pass = false;
         return !pass;
     }
     case QEvent::Resize:
@@ -550,11 +562,19 @@ bool HandleEvent(HWND h, QEvent* e)
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         bool in = e->type() == QEvent::FocusIn;
+        // The other window of the change: the one getting the focus (Qt has already
+        // moved it) or the one that lost it last.
+        static HWND lastLost = nullptr;
+        HWND other = in ? lastLost : FromWidget(QApplication::focusWidget());
+        if (!in)
+            lastLost = h;
+        if (other == h || !IsLive(other))
+            other = nullptr;
         // Qt's focus handling always runs; the window hears of it first.
         if (!h->inFocusChange) {
             h->inFocusChange = true;
             unsigned long serial = h->serial;
-            SendFromQt(h, in ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+            SendFromQt(h, in ? WM_SETFOCUS : WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0);
             if (IsLiveSerial(h, serial))
                 h->inFocusChange = false;
         }

@@ -573,3 +573,92 @@ HCURSOR LoadStandardCursor(int id);
 #define WC_SCROLLBAR "ScrollBar"
 #define MONTHCAL_CLASS "SysMonthCal32"
 #define PROGRESS_CLASS "msctls_progress32"
+
+// Frames, dialogs and registered messages.
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
+constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
+constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+constexpr UINT AFX_IDW_CONTROLBAR_FIRST = 0xE800;
+constexpr UINT AFX_IDW_CONTROLBAR_LAST = 0xE8FF;
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP;
+constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
+constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT;
+constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT;
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr UINT MCN_SELECT = MCN_FIRST;
+constexpr int GWL_ID = -12;
+constexpr int GWL_USERDATA = -21;
+constexpr int GWLP_ID = GWL_ID;
+constexpr int GWLP_USERDATA = GWL_USERDATA;
+// Registered window messages take ids from this range, one per name.
+constexpr UINT REGISTERED_MESSAGE_FIRST = 0xC000;
+constexpr UINT REGISTERED_MESSAGE_LAST = 0xFFFF;
+// Posting to it reaches every top-level window, those of the user's other copies too.
+#define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xFFFF)))
+
+// Scroll bars: the window's own ones (SB_HORZ, SB_VERT) and scroll bar controls (SB_CTL).
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINELEFT = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGELEFT = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_PAGERIGHT = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_LEFT = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_RIGHT = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+constexpr UINT SIF_RANGE = 0x1;
+constexpr UINT SIF_PAGE = 0x2;
+constexpr UINT SIF_POS = 0x4;
+constexpr UINT SIF_DISABLENOSCROLL = 0x8;
+constexpr UINT SIF_TRACKPOS = 0x10;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+constexpr UINT ESB_ENABLE_BOTH = 0x0;
+constexpr UINT ESB_DISABLE_LTUP = 0x1;
+constexpr UINT ESB_DISABLE_LEFT = 0x1;
+constexpr UINT ESB_DISABLE_UP = 0x1;
+constexpr UINT ESB_DISABLE_RTDN = 0x2;
+constexpr UINT ESB_DISABLE_RIGHT = 0x2;
+constexpr UINT ESB_DISABLE_DOWN = 0x2;
+constexpr UINT ESB_DISABLE_BOTH = 0x3;
+// Positions are 32-bit here; WM_HSCROLL/WM_VSCROLL carry only their low 16 bits.
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+// Hit-test codes of the non-client parts (WM_SETCURSOR's low word of lParam).
+constexpr UINT HTNOWHERE = 0;
+constexpr UINT HTCLIENT = 1;
+constexpr UINT HTHSCROLL = 6;
+constexpr UINT HTVSCROLL = 7;
+// Arrow and thumb sizes of the window scroll bars.
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CYVTHUMB = 9;
+constexpr int SM_CXHTHUMB = 10;
+constexpr short WHEEL_DELTA = 120;

@@ -11,6 +11,7 @@
 
 #include "platform/gui/CWnd.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/ScrollBars.h"
 
 #include <QEvent>
 #include <QRegion>
@@ -60,6 +61,8 @@ struct HWND__ {
     bool eraseRequested = false;
     // The client size last told by WM_SIZE (-1: none yet).
     int sizedWidth = -1, sizedHeight = -1;
+    // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL) and a press held on them.
+    Platform::Win::WindowScrollBars scroll;
 
     // A handle names one window for the life of the process: the storage of a
     // destroyed window is never given to another (a few hundred bytes each).
@@ -81,6 +84,9 @@ struct HWND__ {
     virtual void StyleChanged() {}
     virtual COLORREF Background() const;
 
+    // Windows whose client area we paint (our own, owner-drawn buttons and statics)
+    // draw their scroll bars in the non-client area; Qt's controls keep Qt's bars.
+    bool PaintsOwnScrollBars() const;
     // Non-client widths (borders and scroll bars) around the client area.
     RECT NonClient() const;
     QPoint ClientOrigin() const;

@@ -398,6 +398,8 @@ bool Post(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (h == HWND_BROADCAST)
+        return PostBroadcastMessage(message, wParam, lParam);
     return Platform::Win::Post(h, message, wParam, lParam) ? TRUE : FALSE;
 }
 

@@ -268,7 +268,8 @@ TEST(CDialog, ControlsComeInTemplateOrderWithTheirTexts)
     dlg.GetDlgItemText(IDC_APPLY, apply);
     EXPECT_EQ(caption, CString("Pr\xFC" "fdialog"));
     EXPECT_EQ(apply, CString("\xDC" "bernehmen"));
-    EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(IDOK));
+    // DM_GETDEFID's answer: the id in the low word, DC_HASDEFID in the high one.
+    EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
     EXPECT_NE(dlg.GetDlgItem(IDC_NAME)->GetFont(), nullptr);
 }
 
@@ -528,6 +529,176 @@ TEST(CDialogModal, TheOwnerTakesNoInputWhileItsModalDialogRuns)
         EXPECT_EQ(owner.opened, 1);
         EXPECT_EQ(owner.deepest, 1);
         EXPECT_TRUE(Platform::GuiDriver::IsEnabled(&owner.button));
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr UINT IDD_KEYS = 9005;
+constexpr int IDC_AMOUNT = 1010;
+constexpr int IDC_MONTH = 1011;
+constexpr int IDC_QUARTER = 1012;
+constexpr int IDC_YEAR = 1013;
+constexpr int IDC_ROUNDED = 1014;
+constexpr int IDC_PREVIEW = 1015;
+
+// Writes down the buttons that said BN_CLICKED; Enter on OK or Cancel ends it.
+class KeysDialog : public GuardedDialog {
+public:
+    KeysDialog() : GuardedDialog(IDD_KEYS) {}
+    UINT defId = 0;
+    std::vector<int> clicked;
+    BOOL OnInitDialog() override
+    {
+        GuardedDialog::OnInitDialog();
+        CheckDlgButton(IDC_MONTH, BST_CHECKED);
+        if (defId != 0)
+            SetDefID(defId);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED)
+            clicked.push_back(LOWORD(wParam));
+        return GuardedDialog::OnCommand(wParam, lParam);
+    }
+};
+
+struct Chord {
+    UINT vk;
+    unsigned modifiers;
+};
+
+struct DialogKeyCase {
+    const char* name;
+    UINT defId;
+    int focus;
+    std::vector<Chord> keys;
+    std::vector<int> clicked;
+    int focusAfter;
+    int checkedRadio; // the one radio button of the group that is checked
+    const char* amountText;
+};
+
+TEST(CDialogKeys, TheDialogManagersKeysAsOnWindows)
+{
+    using Platform::kAlt;
+    using Platform::kNoModifier;
+    const DialogKeyCase cases[] = {
+        {"EnterPressesTheButtonMadeDefault", IDC_PREVIEW, IDC_AMOUNT, {{VK_RETURN, kNoModifier}}, {IDC_PREVIEW}, IDC_AMOUNT, IDC_MONTH, ""},
+        {"AltAndALetterPressesAPushButtonInPlace", 0, IDC_AMOUNT, {{'V', kAlt}}, {IDC_PREVIEW}, IDC_AMOUNT, IDC_MONTH, ""},
+        {"AltAndALetterChoosesARadioButton", 0, IDC_AMOUNT, {{'J', kAlt}}, {IDC_YEAR}, IDC_YEAR, IDC_YEAR, ""},
+        {"ALabelsLetterFocusesTheFieldAfterIt", 0, IDC_ROUNDED, {{'B', kAlt}}, {}, IDC_AMOUNT, IDC_MONTH, ""},
+        {"APlainLetterOffTheEditsIsTheMnemonic", 0, IDC_ROUNDED, {{'Q', kNoModifier}}, {IDC_QUARTER}, IDC_QUARTER, IDC_QUARTER, ""},
+        {"APlainLetterInAnEditIsText", 0, IDC_AMOUNT, {{'Q', kNoModifier}}, {}, IDC_AMOUNT, IDC_MONTH, "q"},
+        {"ArrowsMoveThroughTheGroupAndChoose", 0, IDC_MONTH, {{VK_DOWN, kNoModifier}, {VK_DOWN, kNoModifier}},
+         {IDC_QUARTER, IDC_YEAR}, IDC_YEAR, IDC_YEAR, ""},
+        {"ArrowsWrapInsideTheGroup", 0, IDC_MONTH, {{VK_UP, kNoModifier}}, {IDC_YEAR}, IDC_YEAR, IDC_YEAR, ""},
+        {"ArrowsDoNotLeaveAGroupOfOne", 0, IDC_ROUNDED, {{VK_DOWN, kNoModifier}, {VK_RIGHT, kNoModifier}}, {}, IDC_ROUNDED,
+         IDC_MONTH, ""},
+    };
+    for (const DialogKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysDialog dlg;
+        dlg.defId = c.defId;
+        Platform::GuiDriver d(FailTest());
+        int focusAfter = 0;
+        int checked = 0;
+        CString amount;
+        DWORD previewType = 0, okType = 0, defId = 0;
+        d.ThenWaitForDialog(IDD_KEYS);
+        d.Then([&] { dlg.GetDlgItem(c.focus)->SetFocus(); });
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(c.focus); }, "the first focus");
+        for (const Chord& k : c.keys) {
+            d.Then([&d, k] { d.Key(nullptr, k.vk, k.modifiers); });
+            d.ThenWaitUntilIdle();
+        }
+        d.Then([&] {
+            CWnd* f = CWnd::GetFocus();
+            focusAfter = f != nullptr ? f->GetDlgCtrlID() : 0;
+            for (int id : {IDC_MONTH, IDC_QUARTER, IDC_YEAR})
+                if (dlg.IsDlgButtonChecked(id) == BST_CHECKED)
+                    checked = checked == 0 ? id : -1;
+            dlg.GetDlgItemText(IDC_AMOUNT, amount);
+            previewType = dlg.GetDlgItem(IDC_PREVIEW)->GetStyle() & BS_TYPEMASK;
+            okType = dlg.GetDlgItem(IDOK)->GetStyle() & BS_TYPEMASK;
+            defId = dlg.GetDefID();
+            dlg.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(d.ScriptDone());
+        EXPECT_EQ(dlg.clicked, c.clicked);
+        EXPECT_EQ(focusAfter, c.focusAfter);
+        EXPECT_EQ(checked, c.checkedRadio);
+        EXPECT_EQ(amount, CString(c.amountText));
+        // The default look goes with DM_SETDEFID.
+        UINT expectedDef = c.defId ? c.defId : IDOK;
+        EXPECT_EQ(defId, static_cast<DWORD>(MAKELONG(expectedDef, DC_HASDEFID)));
+        EXPECT_EQ(previewType, c.defId == IDC_PREVIEW ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        EXPECT_EQ(okType, c.defId == IDC_PREVIEW ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
+    }
+}
+
+struct NextCtlCase {
+    const char* name;
+    WPARAM wParam;   // with lParam 1: the control (an id here)
+    LPARAM lParam;
+    int focusAfter;
+};
+
+TEST(CDialogKeys, NextDlgCtlMovesTheFocusAndTheFocusMessagesNameTheOtherWindow)
+{
+    const NextCtlCase cases[] = {
+        {"NextTabStop", 0, 0, IDC_MONTH},
+        {"PreviousTabStopWraps", 1, 0, IDCANCEL},
+        {"AGivenControl", IDC_ROUNDED, 1, IDC_ROUNDED},
+    };
+    for (const NextCtlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysDialog dlg;
+        Platform::GuiDriver d(FailTest());
+        int focusAfter = 0;
+        std::vector<Platform::SpiedMessage> focusMessages;
+        d.ThenWaitForDialog(IDD_KEYS);
+        d.Then([&] {
+            dlg.SetDlgItemText(IDC_AMOUNT, "12,50");
+            dlg.GetDlgItem(IDC_AMOUNT)->SetFocus();
+        });
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_AMOUNT); }, "the amount's focus");
+        d.Then([&] {
+            d.Spy(&dlg);
+            d.ClearSpy();
+            WPARAM w = c.lParam ? reinterpret_cast<WPARAM>(dlg.GetDlgItem(static_cast<int>(c.wParam))->m_hWnd) : c.wParam;
+            dlg.SendMessage(WM_NEXTDLGCTL, w, c.lParam);
+        });
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() != dlg.GetDlgItem(IDC_AMOUNT); }, "the focus to move");
+        d.Then([&] {
+            focusAfter = CWnd::GetFocus()->GetDlgCtrlID();
+            for (const Platform::SpiedMessage& m : d.Spied())
+                if (m.message == WM_SETFOCUS || m.message == WM_KILLFOCUS)
+                    focusMessages.push_back(m);
+            // Back by WM_NEXTDLGCTL: the edit's text is selected whole.
+            dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_AMOUNT));
+        });
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_AMOUNT); }, "the amount's focus again");
+        d.Then([&] {
+            LRESULT sel = dlg.SendDlgItemMessage(IDC_AMOUNT, EM_GETSEL);
+            EXPECT_EQ(LOWORD(static_cast<WPARAM>(sel)), 0);
+            EXPECT_EQ(HIWORD(static_cast<WPARAM>(sel)), 5);
+            dlg.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(d.ScriptDone());
+        EXPECT_EQ(focusAfter, c.focusAfter);
+        ASSERT_EQ(focusMessages.size(), 2u);
+        // The kill comes first and names the new focus; the set names the old one.
+        EXPECT_EQ(focusMessages[0].message, WM_KILLFOCUS);
+        EXPECT_EQ(focusMessages[1].message, WM_SETFOCUS);
+        EXPECT_EQ(reinterpret_cast<HWND>(focusMessages[0].wParam), focusMessages[1].hwnd);
+        EXPECT_EQ(reinterpret_cast<HWND>(focusMessages[1].wParam), focusMessages[0].hwnd);
+        EXPECT_NE(focusMessages[0].hwnd, focusMessages[1].hwnd);
     }
 }
 

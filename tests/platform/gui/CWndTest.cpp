@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -552,6 +553,146 @@ TEST(CWndDestroy, AGoneWindowsHandleIsNeverGivenToALaterWindow)
         Platform::ProcessEvents(); // the window's storage is released here
         gone.push_back(h);
     }
+}
+
+} // namespace
+
+namespace {
+
+UINT g_testRegistered = 0;
+
+// Ranges of commands, updates and notifications, and a registered message.
+class RangeWnd : public CWnd {
+public:
+    std::vector<UINT> commands, updates, notified;
+    std::vector<WPARAM> registered;
+    void OnRange(UINT id) { commands.push_back(id); }
+    void OnUpdateRange(CCmdUI* ui) { updates.push_back(ui->m_nID); }
+    void OnNotifyRange(UINT id, NMHDR*, LRESULT* result)
+    {
+        notified.push_back(id);
+        *result = 5;
+    }
+    LRESULT OnRegistered(WPARAM w, LPARAM)
+    {
+        registered.push_back(w);
+        return 1;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RangeWnd, CWnd)
+    ON_COMMAND_RANGE(200, 209, OnRange)
+    ON_UPDATE_COMMAND_UI_RANGE(200, 209, OnUpdateRange)
+    ON_NOTIFY_RANGE(NM_CLICK, 300, 309, OnNotifyRange)
+    ON_REGISTERED_MESSAGE(g_testRegistered, OnRegistered)
+END_MESSAGE_MAP()
+
+struct RangeCase {
+    const char* name;
+    UINT id;
+    bool inRange;
+};
+
+TEST(CWndMessages, RangesDispatchTheIdsTheyCoverAndRegisteredMessagesTheirHandler)
+{
+    RangeWnd w;
+    ASSERT_TRUE(w.CreateEx(0, "RangeWnd", "Bereiche", WS_POPUP, 0, 0, 50, 50, nullptr, 0));
+    const RangeCase cases[] = {
+        {"First", 200, true}, {"Inside", 204, true}, {"Last", 209, true}, {"Below", 199, false}, {"Above", 210, false},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.commands.clear();
+        w.updates.clear();
+        w.notified.clear();
+        EXPECT_EQ(w.SendMessage(WM_COMMAND, MAKEWPARAM(c.id, 0), 0) != 0, c.inRange);
+        CCmdUI ui;
+        ui.m_nID = c.id;
+        EXPECT_EQ(ui.DoUpdate(&w, FALSE) != FALSE, c.inRange);
+        NMHDR hdr{};
+        hdr.hwndFrom = nullptr;
+        hdr.idFrom = c.id + 100;
+        hdr.code = NM_CLICK;
+        LRESULT r = w.SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+        EXPECT_EQ(w.commands, c.inRange ? std::vector<UINT>{c.id} : std::vector<UINT>{});
+        EXPECT_EQ(w.updates, c.inRange ? std::vector<UINT>{c.id} : std::vector<UINT>{});
+        EXPECT_EQ(w.notified, c.inRange ? std::vector<UINT>{c.id + 100} : std::vector<UINT>{});
+        EXPECT_EQ(r, c.inRange ? 5 : 0);
+    }
+    // Before the registration the entry answers nothing; after it, the id it got.
+    EXPECT_EQ(w.SendMessage(0xC3FF, 1, 0), 0);
+    g_testRegistered = RegisterWindowMessage("RECEIPTS_RANGE_TEST");
+    EXPECT_GE(g_testRegistered, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessage("receipts_range_test"), g_testRegistered);
+    EXPECT_NE(RegisterWindowMessage("RECEIPTS_OTHER_TEST"), g_testRegistered);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+    EXPECT_EQ(w.SendMessage(g_testRegistered, 13, 0), 1);
+    EXPECT_EQ(w.registered, std::vector<WPARAM>{13});
+    w.DestroyWindow();
+}
+
+struct ClassNameCase {
+    const char* name;
+    const char* createdAs;
+    DWORD style;
+    const char* expected;
+};
+
+TEST(CWndClasses, ClassNamesAreWindowsOwnAndWindowLongsReadAndWriteTheWindow)
+{
+    TestWnd top;
+    ASSERT_TRUE(top.CreateTop());
+    const ClassNameCase cases[] = {
+        {"Button", "button", BS_PUSHBUTTON, "Button"},
+        {"Edit", "EDIT", 0, "Edit"},
+        {"Static", "Static", 0, "Static"},
+        {"ComboBox", "combobox", CBS_DROPDOWNLIST, "ComboBox"},
+        {"ListBox", "LISTBOX", 0, "ListBox"},
+        {"ListView", "syslistview32", 0, "SysListView32"},
+        {"MonthCalendar", "SYSMONTHCAL32", 0, "SysMonthCal32"},
+        {"Progress", "MSCTLS_PROGRESS32", 0, "msctls_progress32"},
+        {"ScrollBar", "scrollbar", 0, "ScrollBar"},
+        {"OwnClass", "ReceiptsTile", 0, "ReceiptsTile"},
+    };
+    for (const ClassNameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = ::CreateWindowEx(0, c.createdAs, "", WS_CHILD | c.style, 0, 0, 40, 20, top.m_hWnd, 77);
+        ASSERT_NE(h, nullptr);
+        char name[64] = {};
+        EXPECT_EQ(GetClassName(h, name, sizeof name), static_cast<int>(std::strlen(c.expected)));
+        EXPECT_STREQ(name, c.expected);
+        char small[4] = {};
+        EXPECT_EQ(GetClassName(h, small, sizeof small), 3);
+        EXPECT_EQ(std::string(small), std::string(c.expected).substr(0, 3));
+        CWnd::FromHandle(h)->DestroyWindow();
+    }
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    char name[64] = {};
+    GetClassName(dlg.m_hWnd, name, sizeof name);
+    EXPECT_STREQ(name, "#32770");
+
+    CWnd* edit = dlg.GetDlgItem(IDC_NAME);
+    HWND h = edit->m_hWnd;
+    EXPECT_EQ(GetWindowLong(h, GWL_ID), IDC_NAME);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)), edit->GetStyle());
+    EXPECT_TRUE(GetWindowLong(h, GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_EXSTYLE)), edit->GetExStyle());
+    // A style written this way takes effect as ModifyStyle's would.
+    EXPECT_EQ(SetWindowLong(h, GWL_STYLE, static_cast<LONG>(edit->GetStyle() | WS_DISABLED)) & WS_DISABLED, 0);
+    EXPECT_FALSE(edit->IsWindowEnabled());
+    SetWindowLong(h, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(edit->GetExStyle(), WS_EX_CLIENTEDGE);
+    EXPECT_EQ(SetWindowLong(h, GWL_ID, 4711), IDC_NAME);
+    EXPECT_EQ(dlg.GetDlgItem(4711), edit);
+    EXPECT_EQ(GetWindowLongPtr(h, GWL_USERDATA), 0);
+    EXPECT_EQ(SetWindowLongPtr(h, GWL_USERDATA, 0x12345678), 0);
+    EXPECT_EQ(GetWindowLongPtr(h, GWL_USERDATA), 0x12345678);
+    EXPECT_EQ(GetWindowLongPtr(dlg.m_hWnd, GWL_USERDATA), 0);
+    dlg.DestroyWindow();
+    EXPECT_EQ(GetWindowLongPtr(h, GWL_USERDATA), 0);
+    top.DestroyWindow();
 }
 
 } // namespace

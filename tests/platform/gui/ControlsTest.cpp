@@ -342,3 +342,57 @@ TEST(CButton, AButtonIsHitOverItsWholeWindowRectangle)
 }
 
 } // namespace
+
+namespace {
+
+// Hears the calendar's notifications in order, with the dates they carry.
+class CalendarHost : public CWnd {
+public:
+    std::vector<std::string> heard;
+    std::vector<WORD> days;
+    BOOL CreateHost() { return CreateEx(0, "CalendarHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 260, 220, nullptr, 0); }
+    void OnChange(UINT, NMHDR* hdr, LRESULT*)
+    {
+        heard.push_back("selchange");
+        days.push_back(reinterpret_cast<NMSELCHANGE*>(hdr)->stSelStart.wDay);
+    }
+    void OnSelect(UINT, NMHDR* hdr, LRESULT*)
+    {
+        heard.push_back("select");
+        days.push_back(reinterpret_cast<NMSELECT*>(hdr)->stSelStart.wDay);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CalendarHost, CWnd)
+    ON_NOTIFY_RANGE(MCN_SELCHANGE, 10, 19, OnChange)
+    ON_NOTIFY_RANGE(MCN_SELECT, 10, 19, OnSelect)
+END_MESSAGE_MAP()
+
+TEST(CMonthCalCtrl, AClickOnADayTellsTheChangeAndThenTheChoice)
+{
+    CalendarHost host;
+    ASSERT_TRUE(host.CreateHost());
+    CMonthCalCtrl cal;
+    ASSERT_TRUE(cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 260, 220), &host, 12));
+    SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 2;
+    st.wDay = 1;
+    ASSERT_TRUE(cal.SetCurSel(&st));
+    Platform::GuiDriver d(FailTest());
+    ASSERT_TRUE(d.WaitUntil([&] { return Platform::GuiDriver::IsVisible(&cal); }, "the calendar"));
+    // The lower middle of the calendar is a day of the shown month's weeks.
+    CRect rc;
+    cal.GetClientRect(&rc);
+    ASSERT_TRUE(d.Click(&cal, CPoint(rc.Width() / 2, rc.Height() * 3 / 4)));
+    ASSERT_TRUE(d.WaitUntil([&] { return host.heard.size() >= 2; }, "the notifications"));
+    SYSTEMTIME now{};
+    ASSERT_TRUE(cal.GetCurSel(&now));
+    EXPECT_EQ(host.heard, (std::vector<std::string>{"selchange", "select"}));
+    EXPECT_EQ(host.days, (std::vector<WORD>{now.wDay, now.wDay}));
+    EXPECT_NE(now.wDay, 1);
+    host.DestroyWindow();
+}
+
+} // namespace
