@@ -22,6 +22,14 @@ namespace {
 
 constexpr ULONGLONG kBlock = CVarBase::kBlockSize;
 
+// Blocks of a file of that length, a partial last block counted; 0 for none or unknown.
+int BlocksOf(LONGLONG length)
+{
+    if (length <= 0)
+        return 0;
+    return static_cast<int>(std::min<LONGLONG>((length + CVarBase::kBlockSize - 1) / CVarBase::kBlockSize, INT_MAX));
+}
+
 DWORD GetDWord(const BYTE* p)
 {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
@@ -135,14 +143,25 @@ bool RunConfirmed(const BYTE* blocks, int count, int available)
     return true;
 }
 
-// Opens the store for the length of a scope.
-class OpenGuard {
+} // namespace
+
+// Opens the store for the length of a scope. Inside the outermost one the range
+// locks given back wait for its end: when that end closes the file, the close
+// gives them back in the same step.
+class CVarBase::OpenGuard {
 public:
-    explicit OpenGuard(CVarBase& store) : m_store(store), m_open(store.Open()) {}
-    ~OpenGuard()
+    explicit OpenGuard(CVarBase& store) : m_store(store), m_open(store.Open())
     {
         if (m_open)
-            m_store.Close();
+            ++m_store.m_guardDepth;
+    }
+    ~OpenGuard()
+    {
+        if (!m_open)
+            return;
+        if (--m_store.m_guardDepth == 0 && m_store.m_openCount > 1)
+            m_store.FlushUnlocks();
+        m_store.Close();
     }
     OpenGuard(const OpenGuard&) = delete;
     OpenGuard& operator=(const OpenGuard&) = delete;
@@ -152,8 +171,6 @@ private:
     CVarBase& m_store;
     BOOL m_open;
 };
-
-} // namespace
 
 CVarBase::CVarBase(const char* fileName)
     : m_fileName(fileName)
@@ -175,6 +192,8 @@ void CVarBase::SetFileName(const char* fileName)
 
 void CVarBase::ShowError(int error)
 {
+    // A message waits for the user: nothing stays locked meanwhile.
+    FlushUnlocks();
     Platform::SetLastError(error);
     ShowFileError(m_fileName);
 }
@@ -186,17 +205,24 @@ BOOL CVarBase::Open()
         return TRUE;
     }
     // A file that refuses writing is still read: its records are shown, and
-    // changes are refused with a message.
-    const bool exists = CFile::Exists(m_fileName);
-    const bool readOnly = exists && Platform::IsReadOnlyFile(m_fileName);
-    UINT flags = (readOnly ? CFile::modeRead : CFile::modeReadWrite) | CFile::shareDenyNone | CFile::typeBinary;
-    if (!exists)
-        flags |= CFile::modeCreate | CFile::modeNoTruncate;
-    if (!m_file.Open(m_fileName, flags)) {
-        ShowError(Platform::GetLastError());
+    // changes are refused with a message. Tried read/write first, since that is
+    // what nearly every open gets; the read-only attribute refuses root as well.
+    const UINT shared = CFile::shareDenyNone | CFile::typeBinary;
+    bool opened = m_file.Open(m_fileName, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | shared);
+    int error = opened ? 0 : Platform::GetLastError();
+    if (opened && m_file.HasReadOnlyAttribute()) {
+        opened = false;
+        error = EACCES;
+    }
+    bool readOnly = false;
+    if (!opened && (error == EACCES || error == EROFS || error == EPERM))
+        opened = readOnly = m_file.Open(m_fileName, CFile::modeRead | shared);
+    if (!opened) {
+        ShowError(error);
         return FALSE;
     }
     m_readOnly = readOnly;
+    m_knownBlocks = BlocksOf(m_file.GetLengthAtOpen());
     m_openCount = 1;
     return TRUE;
 }
@@ -211,7 +237,10 @@ void CVarBase::Close()
     if (m_openCount <= 0)
         return;
     if (--m_openCount == 0) {
+        // Closing gives back every lock of the handle, those still to be given back too.
+        m_pendingUnlocks.clear();
         (void)m_file.Close();
+        m_knownBlocks = 0;
         m_headerHolders = 0;
         m_readOnly = FALSE;
         // Shown with no lock held: a message box waits for the user.
@@ -221,6 +250,7 @@ void CVarBase::Close()
 
 BOOL CVarBase::RefuseReadOnly()
 {
+    FlushUnlocks();
     CString message;
     FormatTranslated(message, kReadOnlyMessage, m_fileName.GetString());
     ShowMessageBox(message, MB_ICONEXCLAMATION, 0);
@@ -296,10 +326,14 @@ CString CVarBase::GetFileName() const
 
 int CVarBase::GetBlockCount() const
 {
-    LONGLONG length = m_openCount > 0 ? m_file.GetLength() : CFile::GetFileSize(m_fileName);
-    if (length <= 0)
-        return 0;
-    return static_cast<int>(std::min<LONGLONG>((length + kBlockSize - 1) / kBlockSize, INT_MAX));
+    return BlocksOf(m_openCount > 0 ? m_file.GetLength() : CFile::GetFileSize(m_fileName));
+}
+
+int CVarBase::KnownBlockCount(long long wanted)
+{
+    if (wanted > m_knownBlocks)
+        m_knownBlocks = GetBlockCount();
+    return m_knownBlocks;
 }
 
 BOOL CVarBase::LockRange(ULONGLONG offset, ULONGLONG length, BOOL force)
@@ -308,13 +342,20 @@ BOOL CVarBase::LockRange(ULONGLONG offset, ULONGLONG length, BOOL force)
         return TRUE;
     if (!m_file.IsOpen())
         return FALSE;
-    DWORD start = GetTickCount();
+    // Locks are taken only with nothing left to give back: a lock held since an
+    // earlier step must not hold off other copies while this one waits, and
+    // under the header lock this process holds no other.
+    FlushUnlocks();
+    // The clock is read only once a try failed: nearly every lock is had at once.
+    if (m_file.LockRange(offset, length))
+        return TRUE;
+    const DWORD start = GetTickCount();
     for (;;) {
-        if (m_file.LockRange(offset, length))
-            return TRUE;
         Sleep(kLockRetryMs);
         if (GetTickCount() - start >= static_cast<DWORD>(kLockTimeoutMs))
             return FALSE;
+        if (m_file.LockRange(offset, length))
+            return TRUE;
     }
 }
 
@@ -322,11 +363,29 @@ BOOL CVarBase::UnlockRange(ULONGLONG offset, ULONGLONG length, BOOL force)
 {
     if (m_headerHolders > 0 && !force)
         return TRUE;
+    if (m_guardDepth > 0 && m_file.IsOpen()) {
+        m_pendingUnlocks.push_back({offset, length});
+        return TRUE;
+    }
     if (!m_file.UnlockRange(offset, length)) {
         ShowError(Platform::GetLastError());
         return FALSE;
     }
     return TRUE;
+}
+
+void CVarBase::FlushUnlocks()
+{
+    if (m_pendingUnlocks.empty())
+        return;
+    std::vector<std::pair<ULONGLONG, ULONGLONG>> pending;
+    pending.swap(m_pendingUnlocks);
+    int error = 0;
+    for (const auto& [offset, length] : pending)
+        if (!m_file.UnlockRange(offset, length) && error == 0)
+            error = Platform::GetLastError();
+    if (error != 0)
+        ShowError(error);
 }
 
 BOOL CVarBase::ReadHeader(BYTE* header)
@@ -397,7 +456,7 @@ BOOL CVarBase::ReadBlocks(int first, int n, BYTE* buffer)
         return FALSE;
     const size_t size = static_cast<size_t>(n) * kBlock;
     OpenGuard open(*this);
-    int count = open ? GetBlockCount() : 0;
+    int count = open ? KnownBlockCount(static_cast<long long>(first) + n) : 0;
     if (!open || first >= count) {
         std::memset(buffer, 0, size);
         return FALSE;
@@ -415,6 +474,14 @@ BOOL CVarBase::ReadBlocks(int first, int n, BYTE* buffer)
         std::memset(buffer, 0, size);
         UnlockRange(offset, length, FALSE);
         ShowError(error);
+        return FALSE;
+    }
+    // Nothing there: the file is shorter than it was (cut by someone else), and
+    // the read fails as it would have with its length taken just now.
+    if (got == 0) {
+        std::memset(buffer, 0, size);
+        UnlockRange(offset, length, FALSE);
+        m_knownBlocks = 0;
         return FALSE;
     }
     // Only what the file did not fill is zeroed: the scan reads 256 KB at a
@@ -435,7 +502,7 @@ BOOL CVarBase::WriteBlocks(int first, int n, const BYTE* data, DWORD owner)
     ULONGLONG length = static_cast<ULONGLONG>(n) * kBlock;
     if (!LockRange(offset, length, FALSE))
         return FALSE;
-    if (owner != 0 && first + n <= GetBlockCount()) {
+    if (owner != 0 && first + n <= KnownBlockCount(static_cast<long long>(first) + n)) {
         std::vector<BYTE> present;
         try {
             present.resize(static_cast<size_t>(length));
@@ -464,6 +531,7 @@ BOOL CVarBase::WriteBlocks(int first, int n, const BYTE* data, DWORD owner)
         ShowError(error);
         return FALSE;
     }
+    m_knownBlocks = std::max(m_knownBlocks, first + n);
     return UnlockRange(offset, length, FALSE);
 }
 
@@ -867,10 +935,14 @@ int CVarBase::FindFreeBlocks(int n)
     if (!open)
         return 0;
     int end = GetBlockCount();
+    const bool mapWasValid = m_mapValid;
     if (m_mapValid && GetMapSize() < end)
         ExtendBlockMap(end);
     EnsureMap();
-    end = GetBlockCount();
+    // Under the header lock no other copy appends (every insert and move holds
+    // it), and the map work here only reads or zeroes: the length stays.
+    if (!mapWasValid || m_headerHolders == 0)
+        end = GetBlockCount();
     if (!m_mapValid)
         return end;
 

@@ -192,6 +192,13 @@ private:
     void SetMapEntry(int block, DWORD id, UINT type);
     int FindLowestBlock(DWORD id, UINT type) const;
     BOOL WriteHeaderBytes(const BYTE* header);
+    class OpenGuard;
+    friend class OpenGuard;
+    // Gives back the range locks that wait for the end of the outermost operation.
+    void FlushUnlocks();
+    // Blocks the open file is known to hold, its length taken again only when
+    // wanted blocks lie beyond them: the file never shrinks.
+    int KnownBlockCount(long long wanted);
     void ShowError(int error);
     // Shows the refusal of a change to a read-only file; FALSE.
     BOOL RefuseReadOnly();
@@ -212,6 +219,12 @@ private:
     BYTE m_header[kHeaderSize] = {};
     int m_headerHolders = 0;
     BOOL m_readOnly = FALSE;
+    int m_knownBlocks = 0; // while open: at least this many blocks are in the file
+    // Operations under way (nested OpenGuards), and the range locks given back
+    // inside them that are still held: the last close gives them back with the
+    // file, or the outermost operation's end when the store stays open.
+    int m_guardDepth = 0;
+    std::vector<std::pair<ULONGLONG, ULONGLONG>> m_pendingUnlocks;
     // Once per run and file: the copy made (or refused) before the first repair.
     enum class RepairCopy { notYet, made, refused };
     RepairCopy m_repairState = RepairCopy::notYet;

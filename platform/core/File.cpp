@@ -87,7 +87,12 @@ CFile::~CFile()
 }
 
 CFile::CFile(CFile&& other) noexcept
-    : m_fd(other.m_fd), m_path(std::move(other.m_path)), m_locks(std::move(other.m_locks))
+    : m_fd(other.m_fd)
+    , m_readOnlyHandle(other.m_readOnlyHandle)
+    , m_readOnlyAttribute(other.m_readOnlyAttribute)
+    , m_lengthAtOpen(other.m_lengthAtOpen)
+    , m_path(std::move(other.m_path))
+    , m_locks(std::move(other.m_locks))
 {
     other.m_fd = -1;
 }
@@ -97,6 +102,9 @@ CFile& CFile::operator=(CFile&& other) noexcept
     if (this != &other) {
         Close();
         m_fd = other.m_fd;
+        m_readOnlyHandle = other.m_readOnlyHandle;
+        m_readOnlyAttribute = other.m_readOnlyAttribute;
+        m_lengthAtOpen = other.m_lengthAtOpen;
         m_path = std::move(other.m_path);
         m_locks = std::move(other.m_locks);
         other.m_fd = -1;
@@ -126,12 +134,16 @@ bool CFile::Open(const char* path, UINT flags)
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd);
         t_lastError = EISDIR;
         return false;
     }
     m_fd = fd;
+    m_readOnlyHandle = (mode & O_ACCMODE) == O_RDONLY;
+    m_readOnlyAttribute = known && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    m_lengthAtOpen = known ? static_cast<LONGLONG>(st.st_size) : 0;
     m_path = path ? path : "";
     return true;
 }
@@ -143,6 +155,9 @@ bool CFile::Close()
     m_locks.clear();
     int rc = ::close(m_fd);
     m_fd = -1;
+    m_readOnlyHandle = false;
+    m_readOnlyAttribute = false;
+    m_lengthAtOpen = 0;
     if (rc != 0) {
         Fail();
         return false;
@@ -294,9 +309,7 @@ bool CFile::LockRange(ULONGLONG offset, ULONGLONG count)
         }
     // A handle opened for reading only cannot hold a write lock; its read lock
     // still waits for and holds off the write locks of writers.
-    const int flags = ::fcntl(m_fd, F_GETFL);
-    const short type = flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
-    if (!OfdLock(m_fd, type, offset, count)) {
+    if (!OfdLock(m_fd, m_readOnlyHandle ? F_RDLCK : F_WRLCK, offset, count)) {
         Fail();
         return false;
     }

@@ -38,6 +38,11 @@ public:
     // accepted and ignored: every open is shared.
     [[nodiscard]] bool Open(const char* path, UINT flags);
     bool IsOpen() const { return m_fd >= 0; }
+    // Of the open file, from the status taken when it was opened: the length then,
+    // and whether it had no write permission bit (the read-only attribute, which
+    // a handle of root may still write through).
+    LONGLONG GetLengthAtOpen() const { return m_lengthAtOpen; }
+    bool HasReadOnlyAttribute() const { return m_readOnlyAttribute; }
     // Closing releases every lock of this handle; false when the close reported an error.
     bool Close();
 
@@ -79,6 +84,9 @@ private:
         ULONGLONG count;
     };
     int m_fd = -1;
+    bool m_readOnlyHandle = false; // opened for reading only: its locks are shared
+    bool m_readOnlyAttribute = false;
+    LONGLONG m_lengthAtOpen = 0;
     CString m_path;
     std::vector<Range> m_locks;
 };

@@ -619,6 +619,87 @@ TEST_F(VarBaseTest, OpensNestAndHeaderHoldsNest)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
+TEST_F(VarBaseTest, NoLockOutlastsAnOperationOfAStoreThatStaysOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<BOOL(CVarBase&, CTextRecord&)> step;
+    };
+    const Case cases[] = {
+        {"load", [](CVarBase&, CTextRecord& r) { return r.Load(1); }},
+        {"insert", [](CVarBase&, CTextRecord& r) { return r.Insert(); }},
+        {"update in place", [](CVarBase&, CTextRecord& r) {
+             r.m_text = "b";
+             return r.Update();
+         }},
+        {"update that moves", [](CVarBase&, CTextRecord& r) {
+             r.m_text = std::string(kTwoBlockText, 'm').c_str();
+             return r.Update();
+         }},
+        {"delete", [](CVarBase&, CTextRecord& r) { return r.Delete(); }},
+        {"scan step", [](CVarBase&, CTextRecord& r) { return r.Next(); }},
+        {"map build", [](CVarBase& store, CTextRecord&) { return store.BuildBlockMap(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_path);
+        CVarBase store(m_path.c_str());
+        {
+            CTextRecord r(store);
+            r.m_text = "a";
+            ASSERT_TRUE(r.Insert());
+            CTextRecord second(store);
+            ASSERT_TRUE(second.Insert());
+            ASSERT_TRUE(store.Open());
+            ASSERT_TRUE(c.step(store, r));
+            // Another copy of the program gets every range at once while this one stays open.
+            for (ULONGLONG offset : {0, 256, 512, 768}) {
+                SCOPED_TRACE(offset);
+                LockHolder other(m_path, offset, 256);
+                EXPECT_TRUE(other.Locked());
+            }
+        } // a scan ends with its record
+        store.Close();
+        EXPECT_EQ(store.GetOpenCount(), 0);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(VarBaseTest, AStoreHeldOpenSeesTheFileAnotherCopyChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change; // by another copy, while this one is open
+        int id;
+        bool found;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, 1, true},
+        {"a record appended", [this] {
+             CVarBase other(m_path.c_str());
+             CTextRecord added(other);
+             added.m_text = std::string(kTwoBlockText, 'n').c_str();
+             ASSERT_TRUE(added.Insert());
+             ASSERT_EQ(added.GetRecordId(), 2);
+         }, 2, true},
+        {"the file cut short", [this] { std::filesystem::resize_file(m_path, 256); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFile(Header(2) + RecordBlocks(31, 1, Int(1) + Str("one") + Int(0)));
+        CVarBase store(m_path.c_str());
+        ASSERT_TRUE(store.Open());
+        ASSERT_TRUE(store.BuildBlockMap());
+        c.change();
+        CTextRecord r(store);
+        EXPECT_EQ(r.Load(c.id) != FALSE, c.found);
+        BYTE block[256];
+        EXPECT_EQ(store.ReadBlocks(1, 1, block) != FALSE, c.found);
+        store.Close();
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
 TEST_F(VarBaseTest, RawBlockAccessKeepsToTheFile)
 {
     SetFile(Header(2) + RecordBlocks(31, 1, "abc") + Bytes(10, 'x'));
