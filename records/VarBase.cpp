@@ -257,10 +257,14 @@ BOOL CVarBase::RefuseReadOnly()
     return FALSE;
 }
 
-bool CVarBase::PrepareRepair()
+bool CVarBase::PrepareRepair(Repair kind)
 {
     if (m_readOnly || !m_file.IsOpen())
         return false;
+    // What a killed copy of the program left of its own unfinished write holds
+    // nothing that an acknowledged operation wrote: it goes without a copy.
+    if (kind == Repair::leftover)
+        return true;
     if (m_repairState != RepairCopy::notYet)
         return m_repairState == RepairCopy::made;
     CDateValue today;
@@ -761,7 +765,7 @@ bool CVarBase::ZeroRun(int first, DWORD id)
     const int locked = run.count;
     run = ReadRun(first, id);
     bool ok = false;
-    if (run.start && run.whole > 0 && PrepareRepair()) {
+    if (run.start && run.whole > 0 && PrepareRepair(Repair::leftover)) {
         const int n = std::min(run.whole, locked);
         std::vector<BYTE> zeros(static_cast<size_t>(n) * kBlock, 0);
         ok = WriteBlocks(first, n, zeros.data(), id) != FALSE;
@@ -845,14 +849,14 @@ bool CVarBase::ResolveCutWrites()
     std::vector<BYTE> blocks;
     // Locks n blocks from `from`, reads them and zeroes those of them that
     // `pick` chooses (a count from `first`).
-    auto zeroUnderLock = [&](int from, int n, int first, DWORD id, auto pick) {
+    auto zeroUnderLock = [&](Repair kind, int from, int n, int first, DWORD id, auto pick) {
         ULONGLONG offset = static_cast<ULONGLONG>(from) * kBlock;
         ULONGLONG length = static_cast<ULONGLONG>(n) * kBlock;
         if (!LockRange(offset, length, TRUE))
             return;
         blocks.assign(static_cast<size_t>(n) * kBlock, 0);
         const int count = ReadBlocks(from, n, blocks.data()) ? pick(blocks.data()) : 0;
-        if (count > 0 && PrepareRepair()) {
+        if (count > 0 && PrepareRepair(kind)) {
             std::vector<BYTE> zeros(static_cast<size_t>(count) * kBlock, 0);
             changed = WriteBlocks(first, count, zeros.data(), id) || changed;
         }
@@ -866,7 +870,7 @@ bool CVarBase::ResolveCutWrites()
             continue;
         const int from = block > 1 ? block - 1 : block;
         const int n = first[kBlockCountByte] - first[kBlockIndex] + (block - from);
-        zeroUnderLock(from, n, block, id, [&, id = id, block = block](const BYTE* read) {
+        zeroUnderLock(Repair::leftover, from, n, block, id, [&, id = id, block = block](const BYTE* read) {
             const BYTE* start = read + static_cast<size_t>(block - from) * kBlock;
             if (!IsLeftoverTail(start) || GetDWord(start + kRecordId) != id)
                 return 0;
@@ -884,7 +888,7 @@ bool CVarBase::ResolveCutWrites()
         Run run = ReadRun(block, id);
         if (!run.start || run.whole >= run.count)
             continue;
-        zeroUnderLock(block, run.count, block, id, [&, id = id, block = block](const BYTE* read) {
+        zeroUnderLock(Repair::leftover, block, run.count, block, id, [&, id = id, block = block](const BYTE* read) {
             if (GetDWord(read + kRecordId) != id)
                 return 0;
             return CutNewWriteLength(read, std::min(run.count, fileBlocks - block), fileEndsAtPage);
@@ -895,7 +899,7 @@ bool CVarBase::ResolveCutWrites()
         const int from = block > 1 ? block - 1 : block;
         if (block + 1 >= fileBlocks)
             continue;
-        zeroUnderLock(from, block + 2 - from, block, id, [&, id = id, block = block](const BYTE* read) {
+        zeroUnderLock(Repair::damage, from, block + 2 - from, block, id, [&, id = id, block = block](const BYTE* read) {
             const BYTE* at = read + static_cast<size_t>(block - from) * kBlock;
             const BYTE* before = from < block ? read : nullptr;
             return GetDWord(at + kRecordId) == id && IsUnconfirmedDamage(before, at, at + kBlock) ? 1 : 0;
@@ -1289,7 +1293,7 @@ BOOL CVarBase::ScanNext(CVarData& record)
                 continued = next && GetDWord(next + kRecordId) == id && next[kBlockCountByte] == block[kBlockCountByte]
                     && next[kBlockIndex] == block[kBlockIndex] + 1;
             }
-            if (readable && !continued && PrepareRepair()) {
+            if (readable && !continued && PrepareRepair(Repair::damage)) {
                 std::memset(block, 0, kBlockSize);
                 (void)WriteBlocks(current, 1, block, 0);
             }

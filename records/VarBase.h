@@ -53,11 +53,14 @@
 // holds the header lock it takes no other lock: the map build reads from block 0
 // on, which a second lock on the same handle could not cover.
 //
-// Repairs (the scan's zeroing of damaged blocks, the removal of leftovers) change
-// bytes that nothing brings back: before the first of them in a run, the file is
-// copied beside itself ("tolvane.vdt.before-repair-<yyyymmdd>", "-2", ... when
-// taken), and the repair is reported once the store is closed. Without the copy
-// nothing is repaired. A file that refuses writing is opened for reading only:
+// Repairs of damage (the scan's zeroing of implausible blocks, the removal of a
+// start whose count nothing confirms) change bytes that nothing brings back:
+// before the first of them in a run, the file is copied beside itself
+// ("tolvane.vdt.before-repair-<yyyymmdd>", "-2", ... when taken), and the repair
+// is reported once the store is closed. Without the copy nothing is repaired.
+// What a killed copy left of its own unfinished write (a second copy of a moved
+// record, a cut write) holds nothing an acknowledged operation wrote and is
+// removed without a copy. A file that refuses writing is opened for reading only:
 // its records can be read, changes are refused with a message, and nothing is
 // repaired.
 #pragma once
@@ -202,8 +205,10 @@ private:
     void ShowError(int error);
     // Shows the refusal of a change to a read-only file; FALSE.
     BOOL RefuseReadOnly();
-    // Before a repair writes: true when the file may be repaired, its copy made.
-    bool PrepareRepair();
+    // Before a repair writes: true when the file may be repaired (for damage,
+    // once its copy is made).
+    enum class Repair { damage, leftover };
+    bool PrepareRepair(Repair kind);
     bool CopyFileForRepair(const CString& target);
     // The report of a repair or of its refusal, once nothing is held any more.
     void ShowRepairReport();

@@ -13,6 +13,8 @@
 #include "foundation/DateTimeValue.h"
 #include "foundation/DateValue.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -102,11 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CVarBase store(path.c_str());
     ScanAll(store, types, blocks);
-    // A repair first keeps the file as it was beside it.
-    if (Fuzz::ReadFile(path) != std::string(reinterpret_cast<const char*>(data), size)) {
-        FUZZ_CHECK(!store.GetRepairCopyPath().IsEmpty(), "repaired without a copy");
-        FUZZ_CHECK(Fuzz::ReadFile(store.GetRepairCopyPath().str()) == std::string(reinterpret_cast<const char*>(data), size),
-                   "the copy is not the file as it was");
+    // A repair of damage first keeps the file as it was beside it; without a
+    // copy only what a cut write leaves (blocks in use with a plausible id) may go.
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string firstScan = Fuzz::ReadFile(path);
+    if (!store.GetRepairCopyPath().IsEmpty()) {
+        FUZZ_CHECK(Fuzz::ReadFile(store.GetRepairCopyPath().str()) == input, "the copy is not the file as it was");
+    } else {
+        constexpr size_t kBlock = CVarBase::kBlockSize;
+        for (size_t at = kBlock; at + kBlock <= std::min(input.size(), firstScan.size()); at += kBlock) {
+            if (input.compare(at, kBlock, firstScan, at, kBlock) == 0)
+                continue;
+            DWORD id = 0;
+            std::memcpy(&id, input.data() + at + CVarBase::kRecordId, sizeof id);
+            FUZZ_CHECK(input[at + CVarBase::kInUse] == 1 && id <= CVarBase::kHighestPlausibleId,
+                       "block %zu repaired without a copy", at / kBlock);
+        }
     }
     const int afterRepair = Faults(path);
     FUZZ_CHECK(afterRepair <= before.GetFaultCount(), "the repair added faults: %d before, %d after",

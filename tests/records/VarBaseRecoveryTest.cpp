@@ -85,11 +85,9 @@ TEST_F(VarBaseRecoveryTest, ASecondCopyLeftByAMoveIsShownOnceAndRemoved)
         EXPECT_FALSE(CTextRecord(m_store).Load(1));
         EXPECT_EQ(Scan(), (Seen{{2, "x"}}));
     }
-    // Removing a copy is a repair: reported once for the run of this store, with
-    // the file as it was before the first one kept beside it.
-    EXPECT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.RepairReports(), 1u);
-    EXPECT_EQ(ReadFileBytes(m_store.GetRepairCopyPath().str()), cases[0].file);
+    // The second copy holds nothing the kept one lacks: removed without a copy or a word.
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_EQ(m_store.GetRepairCopyPath(), "");
 }
 
 TEST_F(VarBaseRecoveryTest, ALoadRemovesASecondCopyToo)

@@ -424,9 +424,8 @@ TEST_F(VarDataTest, WritesCutShortByAKillAreNoRecordsAndGetFreed)
     ASSERT_TRUE(whole.Load(1));
     EXPECT_EQ(whole.m_text, std::string(600, 'L').c_str());
     EXPECT_EQ(FirstDifference(File(), Header(2) + RecordBlocks(31, 1, TextForm(8, std::string(600, 'L')))), "");
-    // Each store that removed something reported it once: two for each case but the last.
-    EXPECT_EQ(m_messages.Count(), 10u);
-    EXPECT_EQ(m_messages.RepairReports(), 10u);
+    // What a cut write left holds nothing acknowledged: removed without a copy or a word.
+    EXPECT_EQ(m_messages.Count(), 0u);
 }
 
 TEST_F(VarDataTest, RecordsOfAnOlderLayoutLoadTheMissingFieldsEmpty)
@@ -569,9 +568,8 @@ TEST_F(VarDataTest, DamagedFilesGiveClearResults)
         EXPECT_EQ(back.m_number, 77);
         EXPECT_EQ(back.m_text, "added");
     }
-    // The removal of the stray block is the one repair, and reported.
-    EXPECT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.RepairReports(), 1u);
+    // The stray block looks like what a cut write leaves: removed without a word.
+    EXPECT_EQ(m_messages.Count(), 0u);
 }
 
 TEST_F(VarDataTest, GarbageFilesNeverCrashAndNewRecordsStayWhole)

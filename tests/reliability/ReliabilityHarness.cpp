@@ -22,6 +22,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,33 @@ pid_t Fork()
 {
     std::fflush(nullptr);
     return fork();
+}
+
+// A child that tells its parent when it runs, so that a kill timed from that
+// moment lands in its work even when a busy machine is slow to schedule it.
+pid_t ForkRunning()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = Fork();
+    if (pid == 0) {
+        close(fds[0]);
+        char running = 1;
+        (void)!write(fds[1], &running, 1);
+        close(fds[1]);
+        return 0;
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 10000) > 0) {
+            char running = 0;
+            (void)!read(fds[0], &running, 1);
+        }
+    }
+    close(fds[0]);
+    return pid;
 }
 
 // Exit code of a child, or 255 when it did not exit by itself.
@@ -420,7 +448,7 @@ CrashTrialResult RunCrashTrials(int trials, uint64_t seed)
         const uint64_t childSeed = rng();
         // Up to 40 ms: from the child's start-up scan to a few hundred operations.
         const auto delay = std::chrono::microseconds(rng() % 40000);
-        pid_t pid = Fork();
+        pid_t pid = ForkRunning();
         if (pid < 0)
             break;
         if (pid == 0) {
@@ -639,7 +667,7 @@ SettingsResult RunSettingsCrashTrials(int trials, uint64_t seed)
         std::filesystem::remove(journalPath);
         const uint64_t childSeed = rng();
         const auto delay = std::chrono::microseconds(rng() % 30000);
-        pid_t pid = Fork();
+        pid_t pid = ForkRunning();
         if (pid < 0)
             break;
         if (pid == 0) {
