@@ -1,7 +1,7 @@
 // Until the application's main window exists, the program shows the update
 // settings dialog, so the window layer and the themed dialogs can be seen at work.
-#include "platform/gui/CWinApp.h"
-#include "platform/gui/Display.h"
+#include "platform/gui/kernel/CWinApp.h"
+#include "platform/gui/kernel/Display.h"
 #include "ui/Theme.h"
 #include "ui/WindowDialogs.h"
 #include "ui/ZalUpdateDlg.h"

@@ -2,8 +2,8 @@
 // the same model kind, in the same run: scrolling to the end, sorting by a
 // column from a header click, and selecting a row with a click. Each step ends
 // with the viewport painted. Prints list / QTableView at the end (goal <= 1.5).
-#include "platform/gui/CListCtrl.h"
-#include "platform/gui/ReportModel.h"
+#include "platform/gui/itemviews/CListCtrl.h"
+#include "platform/gui/itemviews/ReportModel.h"
 
 #include "RatioReporter.h"
 

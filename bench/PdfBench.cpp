@@ -7,7 +7,7 @@
 #include "print/PrintDocument.h"
 #include "print/QuickPdfBinding.h"
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include "RatioReporter.h"
 

@@ -5,9 +5,9 @@
 #include "platform/core/Desktop.h"
 #include "platform/core/System.h"
 #include "platform/core/UserProfile.h"
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
-#include "platform/gui/Clipboard.h"
+#include "platform/gui/kernel/Clipboard.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include <algorithm>
 #include <cmath>

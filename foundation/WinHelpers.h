@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/CString.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <functional>
 

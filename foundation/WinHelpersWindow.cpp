@@ -1,7 +1,7 @@
 // Kept apart from the other helpers: only programs with windows link it.
 #include "foundation/WinHelpers.h"
 
-#include "platform/gui/CWnd.h"
+#include "platform/gui/kernel/CWnd.h"
 
 void RemoveWindowBorder(CWnd* wnd)
 {

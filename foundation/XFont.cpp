@@ -3,7 +3,7 @@
 #include "foundation/Language.h"
 #include "foundation/WinHelpers.h"
 
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 namespace {
 

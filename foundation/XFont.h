@@ -2,7 +2,7 @@
 // language needs (Polish text needs the Central European set).
 #pragma once
 
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 class CDC;
 

@@ -3,7 +3,7 @@
 #include "print/QuickPdfBinding.h"
 
 #include "foundation/TextHelpers.h"
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 CPdfDocument::~CPdfDocument()
 {

@@ -1,7 +1,7 @@
 #include "print/PdfFileData.h"
 
 #include "platform/core/File.h"
-#include "platform/gui/CImage.h"
+#include "platform/gui/painting/CImage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include "foundation/TextHelpers.h"
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include "platform/core/File.h"
 

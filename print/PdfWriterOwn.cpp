@@ -12,8 +12,8 @@
 #include "foundation/Language.h"
 #include "foundation/MessageBox.h"
 
-#include "platform/gui/CImage.h"
-#include "platform/gui/JpegInfo.h"
+#include "platform/gui/painting/CImage.h"
+#include "platform/gui/painting/JpegInfo.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "print/PrintJob.h"
 #include "print/Saturate.h"
 
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "foundation/Language.h"
 
 #include "platform/core/File.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <cmath>
 #include <limits>

@@ -6,7 +6,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 // What an element draws. Kinds 4 and 8 to 13 have renderers, but the program's
 // layouts never create them.

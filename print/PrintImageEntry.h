@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/CString.h"
-#include "platform/gui/CImage.h"
+#include "platform/gui/painting/CImage.h"
 
 // Loads a picture as every output shows it: transparent parts laid over white
 // once, so the screen, the printer and both PDF writers agree (a cut-out stamp

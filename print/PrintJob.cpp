@@ -1,6 +1,6 @@
 #include "print/PrintJob.h"
 
-#include "platform/gui/CPrintDialog.h"
+#include "platform/gui/dialogs/CPrintDialog.h"
 
 #include <algorithm>
 

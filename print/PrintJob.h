@@ -4,7 +4,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 class CWnd;
 

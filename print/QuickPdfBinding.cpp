@@ -1,8 +1,8 @@
 #include "print/QuickPdfBinding.h"
 
 #include "platform/core/File.h"
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include <mutex>
 

@@ -10,7 +10,7 @@
 
 #include "foundation/Language.h"
 #include "foundation/TextHelpers.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 #include "records/Stempel.h"
 
 #include "foundation/Folders.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "foundation/XFont.h"
 
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 // A memory DC that owns the bitmap drawn into it, for flicker-free painting.
 #pragma once
 
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 #include "ui/NewBitmapX.h"
 
 class CBitmapDC : public CDC {

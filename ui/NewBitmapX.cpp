@@ -1,7 +1,7 @@
 #include "ui/NewBitmapX.h"
 
-#include "platform/gui/BitmapBits.h"
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/BitmapBits.h"
+#include "platform/gui/painting/CDC.h"
 #include "ui/Theme.h"
 
 #include <algorithm>

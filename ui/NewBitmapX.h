@@ -2,7 +2,7 @@
 // scales and blits itself. Pixels of the mask colour are transparent.
 #pragma once
 
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include <functional>
 #include <initializer_list>

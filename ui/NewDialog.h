@@ -5,7 +5,7 @@
 
 #include "foundation/RectList.h"
 #include "foundation/XFont.h"
-#include "platform/gui/CDialog.h"
+#include "platform/gui/dialogs/CDialog.h"
 
 #include <functional>
 #include <memory>

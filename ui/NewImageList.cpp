@@ -1,6 +1,6 @@
 #include "ui/NewImageList.h"
 
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 #include "ui/BitmapDC.h"
 
 bool CNewImageList::Build(CNewBitmapX& bitmap, int size)

@@ -2,7 +2,7 @@
 // side, mask-coloured pixels transparent.
 #pragma once
 
-#include "platform/gui/CImageList.h"
+#include "platform/gui/painting/CImageList.h"
 #include "ui/NewBitmapX.h"
 
 class CDC;

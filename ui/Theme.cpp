@@ -1,7 +1,7 @@
 #include "ui/Theme.h"
 
 #include "foundation/WinHelpers.h"
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/CString.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 class CDC;
 

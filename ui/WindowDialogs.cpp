@@ -2,7 +2,7 @@
 
 #include "foundation/FileDialogs.h"
 #include "foundation/WinHelpers.h"
-#include "platform/gui/CFileDialog.h"
+#include "platform/gui/dialogs/CFileDialog.h"
 #include "ui/ZalUpdateDlg.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/ZalUpdateDlg.h"
 
-#include "platform/gui/CDataExchange.h"
+#include "platform/gui/dialogs/CDataExchange.h"
 
 BEGIN_MESSAGE_MAP(CZalUpdateDlg, CNewDialog)
     ON_BN_CLICKED(IDC_UPDATE_CHECK_NOW, OnCheckNow)

@@ -5,8 +5,8 @@
 // stream's length right), and the engine takes or refuses the file without harm.
 #include "FuzzSupport.h"
 
-#include "platform/gui/CImage.h"
-#include "platform/gui/JpegInfo.h"
+#include "platform/gui/painting/CImage.h"
+#include "platform/gui/painting/JpegInfo.h"
 #include "print/PdfWriter.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // pages of the file or none.
 #include "FuzzSupport.h"
 
-#include "platform/gui/QtBridge.h"
+#include "platform/gui/kernel/QtBridge_p.h"
 
 #include <cmath>
 #include <cstdlib>

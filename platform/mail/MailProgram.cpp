@@ -2,7 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
-#include "platform/gui/ModalWait.h"
+#include "platform/gui/kernel/ModalWait.h"
 
 #include <cerrno>
 #include <csignal>

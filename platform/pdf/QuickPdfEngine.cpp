@@ -5,7 +5,7 @@
 #include "LoadedPdf.h"
 
 #include "platform/core/CodePage.h"
-#include "platform/gui/JpegInfo.h"
+#include "platform/gui/painting/JpegInfo.h"
 
 #include <QBuffer>
 #include <QByteArray>

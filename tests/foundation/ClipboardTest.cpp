@@ -1,6 +1,6 @@
 #include "foundation/WinHelpers.h"
 
-#include "platform/gui/Clipboard.h"
+#include "platform/gui/kernel/Clipboard.h"
 
 #include <gtest/gtest.h>
 

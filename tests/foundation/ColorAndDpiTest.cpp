@@ -1,8 +1,8 @@
 #include "foundation/WinHelpers.h"
 
 #include "platform/core/System.h"
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/WinHelpers.h"
 
-#include "platform/gui/CWnd.h"
+#include "platform/gui/kernel/CWnd.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/XFont.h"
 
 #include "platform/core/System.h"
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "foundation/FileDialogs.h"
 
 #include "platform/core/MessageBoxHook.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "print/QuickPdfBinding.h"
 
 #include "platform/core/MessageBoxHook.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <gtest/gtest.h>
 

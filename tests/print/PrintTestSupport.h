@@ -8,7 +8,7 @@
 
 #include "foundation/TextHelpers.h"
 
-#include "platform/gui/CImage.h"
+#include "platform/gui/painting/CImage.h"
 
 #include <string>
 

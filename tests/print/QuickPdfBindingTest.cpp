@@ -9,7 +9,7 @@
 #include "print/QuickPdfBinding.h"
 
 #include "platform/core/File.h"
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "print/PdfOutline.h"
 #include "print/QuickPdfBinding.h"
 
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
-#include "platform/gui/CImage.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
+#include "platform/gui/painting/CImage.h"
 
 #include <gtest/gtest.h>
 

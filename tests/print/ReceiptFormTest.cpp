@@ -4,7 +4,7 @@
 
 #include "print/PrintDocument.h"
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "print/PrintDocument.h"
 
-#include "platform/gui/CImage.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/gui/painting/CImage.h"
+#include "platform/gui/painting/GdiTypes.h"
 
 #include <gtest/gtest.h>
 

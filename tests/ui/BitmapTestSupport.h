@@ -1,8 +1,8 @@
 // Small bitmaps drawn pixel by pixel, and a resource source that serves them.
 #pragma once
 
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 #include "ui/NewBitmapX.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "ui/NewBitmapX.h"
 
 #include "BitmapTestSupport.h"
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>

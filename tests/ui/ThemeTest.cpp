@@ -1,6 +1,6 @@
 #include "ui/Theme.h"
 
-#include "platform/gui/CDC.h"
+#include "platform/gui/painting/CDC.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 // The output named "res_resources.cpp" is the program's own table; any other
 // output registers its table at start-up (a test's script), so link it whole.
 #include "platform/core/CodePage.h"
-#include "platform/gui/WinTypes.h"
+#include "platform/gui/kernel/WinTypes.h"
 
 #include <cctype>
 #include <cstdio>

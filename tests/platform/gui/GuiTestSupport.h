@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/core/System.h"
-#include "platform/gui/CDC.h"
-#include "platform/gui/CGdiObject.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include "common/TempFolder.h"
 

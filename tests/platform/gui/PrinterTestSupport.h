@@ -4,9 +4,9 @@
 
 #include "GuiTestSupport.h"
 
-#include "platform/gui/CImage.h"
-#include "platform/gui/CPrintDialog.h"
-#include "platform/gui/Printing.h"
+#include "platform/gui/dialogs/CPrintDialog.h"
+#include "platform/gui/painting/CImage.h"
+#include "platform/gui/printing/Printing.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Ids of the test templates (gui_test.rc) and small helpers of the window tests.
 #pragma once
 
-#include "platform/gui/CDialog.h"
-#include "platform/gui/GuiDriver.h"
-#include "platform/gui/GuiTesting.h"
+#include "platform/gui/dialogs/CDialog.h"
+#include "platform/gui/testing/GuiDriver.h"
+#include "platform/gui/testing/GuiTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "MailRecorderSupport.h"
 
-#include "platform/gui/CWnd.h"
-#include "platform/gui/GuiTesting.h"
+#include "platform/gui/kernel/CWnd.h"
+#include "platform/gui/testing/GuiTesting.h"
 
 #include <chrono>
 #include <fstream>

@@ -1,0 +1,29 @@
+// The colour dialog; tests replace the dialog itself.
+#pragma once
+
+#include "platform/gui/kernel/WinTypes.h"
+
+#include <functional>
+
+class CWnd;
+
+constexpr DWORD CC_RGBINIT = 0x1;
+constexpr DWORD CC_FULLOPEN = 0x2;
+constexpr DWORD CC_ANYCOLOR = 0x100;
+
+class CColorDialog {
+public:
+    explicit CColorDialog(COLORREF initial = 0, DWORD flags = 0, CWnd* parent = nullptr);
+    virtual ~CColorDialog() = default;
+    virtual INT_PTR DoModal();
+    COLORREF GetColor() const { return m_color; }
+    void SetCurrentColor(COLORREF color) { m_color = color; }
+
+    // Gets the starting colour, sets the chosen one; false on cancel.
+    using Presenter = std::function<bool(COLORREF& color)>;
+    static Presenter SetPresenter(Presenter presenter);
+
+private:
+    COLORREF m_color;
+    CWnd* m_parent;
+};

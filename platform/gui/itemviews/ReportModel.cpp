@@ -1,0 +1,354 @@
+#include "platform/gui/itemviews/ReportModel.h"
+
+#include "platform/gui/kernel/QtBridge_p.h"
+
+#include <algorithm>
+
+namespace Platform::Win {
+
+namespace {
+
+Qt::Alignment AlignmentOf(int format)
+{
+    Qt::Alignment a = (format & LVCFMT_RIGHT) ? Qt::AlignRight : (format & LVCFMT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    return a | Qt::AlignVCenter;
+}
+
+} // namespace
+
+ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ReportModel::InsertColumn(int at, const CString& title, int format)
+{
+    at = std::clamp(at, 0, ColumnCount());
+    beginInsertColumns(QModelIndex(), at, at);
+    m_columns.insert(m_columns.begin() + at, Column{title, format, m_nextSlot++});
+    endInsertColumns();
+    return at;
+}
+
+bool ReportModel::DeleteColumn(int at)
+{
+    if (at < 0 || at >= ColumnCount())
+        return false;
+    beginRemoveColumns(QModelIndex(), at, at);
+    m_columns.erase(m_columns.begin() + at);
+    endRemoveColumns();
+    return true;
+}
+
+bool ReportModel::SetColumnTitle(int column, const CString& title)
+{
+    if (column < 0 || column >= ColumnCount())
+        return false;
+    m_columns[static_cast<size_t>(column)].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    return true;
+}
+
+bool ReportModel::SetColumnFormat(int column, int format)
+{
+    if (column < 0 || column >= ColumnCount())
+        return false;
+    m_columns[static_cast<size_t>(column)].format = format;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (RowCount() > 0)
+        emit dataChanged(index(0, column), index(RowCount() - 1, column), {Qt::TextAlignmentRole});
+    return true;
+}
+
+CString ReportModel::ColumnTitle(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].title : CString();
+}
+
+int ReportModel::ColumnFormat(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].format : LVCFMT_LEFT;
+}
+
+int ReportModel::InsertRow(int at, const CString& text, int image, LPARAM data)
+{
+    if (m_ownerData)
+        return -1;
+    int n = RowCount();
+    if (at < 0 || at > n)
+        at = n;
+    beginInsertRows(QModelIndex(), at, at);
+    Row row;
+    row.data = data;
+    // Column 0's text belongs to the item even before the list has columns.
+    int slot = m_columns.empty() ? 0 : m_columns.front().slot;
+    row.cells.resize(static_cast<size_t>(slot) + 1);
+    row.cells[static_cast<size_t>(slot)] = Cell{text, image};
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+    endInsertRows();
+    return at;
+}
+
+bool ReportModel::DeleteRow(int row)
+{
+    if (m_ownerData || row < 0 || row >= RowCount())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+    return true;
+}
+
+void ReportModel::DeleteAllRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_virtualRows = 0;
+    ForgetCachedCell();
+    endResetModel();
+}
+
+const ReportModel::Cell* ReportModel::StoredCell(int row, int column) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    // Without columns the item's own text sits in the first slot.
+    int slot = m_columns.empty() ? (column == 0 ? 0 : -1)
+               : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
+                                                         : -1;
+    const Row& r = m_rows[static_cast<size_t>(row)];
+    if (slot < 0 || static_cast<size_t>(slot) >= r.cells.size())
+        return nullptr;
+    return &r.cells[static_cast<size_t>(slot)];
+}
+
+ReportModel::Cell* ReportModel::CellToWrite(int row, int column)
+{
+    if (m_ownerData || row < 0 || row >= RowCount())
+        return nullptr;
+    int slot = m_columns.empty() ? (column == 0 ? 0 : -1)
+               : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
+                                                         : -1;
+    if (slot < 0)
+        return nullptr;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    if (static_cast<size_t>(slot) >= r.cells.size())
+        r.cells.resize(static_cast<size_t>(slot) + 1);
+    return &r.cells[static_cast<size_t>(slot)];
+}
+
+void ReportModel::CellChanged(int row, int column)
+{
+    if (column < ColumnCount())
+        emit dataChanged(index(row, column), index(row, column));
+}
+
+bool ReportModel::SetCellText(int row, int column, const CString& text)
+{
+    Cell* c = CellToWrite(row, column);
+    if (c == nullptr)
+        return false;
+    c->text = text;
+    CellChanged(row, column);
+    return true;
+}
+
+CString ReportModel::CellText(int row, int column) const
+{
+    if (m_ownerData) {
+        // The program's own question is answered fresh, not from a paint's cell.
+        ForgetCachedCell();
+        return row >= 0 && row < RowCount() ? OwnerCell(row, column).text : CString();
+    }
+    const Cell* c = StoredCell(row, column);
+    return c ? c->text : CString();
+}
+
+bool ReportModel::SetCellImage(int row, int column, int image)
+{
+    Cell* c = CellToWrite(row, column);
+    if (c == nullptr)
+        return false;
+    c->image = image;
+    CellChanged(row, column);
+    return true;
+}
+
+int ReportModel::CellImage(int row, int column) const
+{
+    if (m_ownerData) {
+        ForgetCachedCell();
+        return row >= 0 && row < RowCount() ? OwnerCell(row, column).image : -1;
+    }
+    const Cell* c = StoredCell(row, column);
+    return c ? c->image : -1;
+}
+
+bool ReportModel::SetRowData(int row, LPARAM data)
+{
+    if (m_ownerData || row < 0 || row >= RowCount())
+        return false;
+    m_rows[static_cast<size_t>(row)].data = data;
+    return true;
+}
+
+LPARAM ReportModel::RowData(int row) const
+{
+    return !m_ownerData && row >= 0 && row < RowCount() ? m_rows[static_cast<size_t>(row)].data : 0;
+}
+
+UINT ReportModel::RowState(int row) const
+{
+    return !m_ownerData && row >= 0 && row < RowCount() ? m_rows[static_cast<size_t>(row)].state : 0;
+}
+
+bool ReportModel::SetRowState(int row, UINT state, UINT mask)
+{
+    if (m_ownerData || row < 0 || row >= RowCount())
+        return false;
+    UINT& s = m_rows[static_cast<size_t>(row)].state;
+    UINT now = (s & ~mask) | (state & mask);
+    if (now != s) {
+        s = now;
+        if (ColumnCount() > 0)
+            emit dataChanged(index(row, 0), index(row, ColumnCount() - 1));
+    }
+    return true;
+}
+
+void ReportModel::Reorder(const std::vector<int>& order)
+{
+    if (m_ownerData || order.size() != m_rows.size())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newIndexOf(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+        newIndexOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.push_back(index(newIndexOf[static_cast<size_t>(i.row())], i.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ReportModel::SetOwnerData(CellSource source)
+{
+    beginResetModel();
+    m_ownerData = true;
+    m_source = std::move(source);
+    m_rows.clear();
+    m_virtualRows = 0;
+    ForgetCachedCell();
+    endResetModel();
+}
+
+void ReportModel::SetVirtualRowCount(int count)
+{
+    if (!m_ownerData)
+        return;
+    count = std::max(count, 0);
+    ForgetCachedCell();
+    // Growing and shrinking keep the rows in place (and the selection of those that stay).
+    if (count > m_virtualRows) {
+        beginInsertRows(QModelIndex(), m_virtualRows, count - 1);
+        m_virtualRows = count;
+        endInsertRows();
+    } else if (count < m_virtualRows) {
+        beginRemoveRows(QModelIndex(), count, m_virtualRows - 1);
+        m_virtualRows = count;
+        endRemoveRows();
+    }
+}
+
+void ReportModel::CellsChanged(int firstRow, int lastRow)
+{
+    ForgetCachedCell();
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, RowCount() - 1);
+    if (firstRow > lastRow || ColumnCount() == 0)
+        return;
+    emit dataChanged(index(firstRow, 0), index(lastRow, ColumnCount() - 1));
+}
+
+ReportModel::Cell ReportModel::OwnerCell(int row, int column) const
+{
+    if (m_cached.row == row && m_cached.column == column)
+        return m_cached.cell;
+    Cell cell;
+    if (m_source)
+        m_source(row, column, ImageShown(column), &cell);
+    m_cached.row = row;
+    m_cached.column = column;
+    m_cached.cell = cell;
+    return cell;
+}
+
+void ReportModel::SetImages(ImageSource source, SubItemImages subItems)
+{
+    m_images = std::move(source);
+    m_subItemImages = subItems;
+    ForgetCachedCell();
+    if (RowCount() > 0 && ColumnCount() > 0)
+        emit dataChanged(index(0, 0), index(RowCount() - 1, ColumnCount() - 1), {Qt::DecorationRole});
+}
+
+bool ReportModel::ImageShown(int column) const
+{
+    return m_images && (column == 0 || m_subItemImages == SubItemImages::Shown);
+}
+
+int ReportModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+
+int ReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount(); }
+
+QVariant ReportModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    int row = index.row(), column = index.column();
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (m_ownerData)
+            return Platform::ToQString(OwnerCell(row, column).text);
+        const Cell* c = StoredCell(row, column);
+        return c ? Platform::ToQString(c->text) : QString();
+    }
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(ColumnFormat(column)));
+    case Qt::DecorationRole: {
+        if (!ImageShown(column))
+            return {};
+        const Cell* c = m_ownerData ? nullptr : StoredCell(row, column);
+        int image = m_ownerData ? OwnerCell(row, column).image : c ? c->image : -1;
+        if (image < 0)
+            return {};
+        QPixmap p = m_images(image);
+        return p.isNull() ? QVariant() : QVariant(p);
+    }
+    case ItemDataRole: return QVariant::fromValue<qulonglong>(static_cast<qulonglong>(RowData(row)));
+    default: return {};
+    }
+}
+
+QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole: return Platform::ToQString(m_columns[static_cast<size_t>(section)].title);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(m_columns[static_cast<size_t>(section)].format));
+    default: return {};
+    }
+}
+
+Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace Platform::Win

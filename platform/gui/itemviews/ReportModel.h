@@ -1,0 +1,118 @@
+// Platform-internal: the rows and columns of a report list as a Qt table model.
+// It knows no windows: the list view asks it for cells and tells it changes,
+// each one bracketed by the model's begin/end signals so that views and the
+// selection follow without being rebuilt.
+//
+// Cells are kept by column slot, not by position: a column gets a slot that is
+// never reused, so inserting or deleting a column touches no row.
+//
+// In owner-data mode the model keeps only a row count; cell texts and images
+// come from the source when a view asks for them, so rows cost nothing until shown.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/gui/kernel/WinTypes.h"
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+
+#include <functional>
+#include <vector>
+
+namespace Platform::Win {
+
+class ReportModel : public QAbstractTableModel {
+public:
+    // The item data of a row, for delegates.
+    static constexpr int ItemDataRole = Qt::UserRole;
+
+    struct Cell {
+        CString text;
+        int image = -1;
+    };
+    // Owner data: fills text and image of a cell; wantImage is false when no image is shown there.
+    using CellSource = std::function<void(int row, int column, bool wantImage, Cell* cell)>;
+    // The picture of an image index, a null pixmap for none.
+    using ImageSource = std::function<QPixmap(int image)>;
+    enum class SubItemImages { Hidden, Shown };
+
+    explicit ReportModel(QObject* parent = nullptr);
+
+    // Columns.
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+    int InsertColumn(int at, const CString& title, int format);
+    bool DeleteColumn(int at);
+    bool SetColumnTitle(int column, const CString& title);
+    bool SetColumnFormat(int column, int format);
+    CString ColumnTitle(int column) const;
+    int ColumnFormat(int column) const;
+
+    // Rows kept by the model (not in owner-data mode).
+    int RowCount() const { return m_ownerData ? m_virtualRows : static_cast<int>(m_rows.size()); }
+    int InsertRow(int at, const CString& text, int image, LPARAM data);
+    bool DeleteRow(int row);
+    void DeleteAllRows();
+    bool SetCellText(int row, int column, const CString& text);
+    CString CellText(int row, int column) const;
+    bool SetCellImage(int row, int column, int image);
+    int CellImage(int row, int column) const;
+    bool SetRowData(int row, LPARAM data);
+    LPARAM RowData(int row) const;
+    // The state bits a row keeps itself (selection and focus live in the view's selection).
+    UINT RowState(int row) const;
+    bool SetRowState(int row, UINT state, UINT mask);
+    // Puts the rows in a new order: order[i] is the present index of the row that goes to i.
+    // Persistent indexes (the selection, the current row) move with their rows.
+    void Reorder(const std::vector<int>& order);
+
+    // Owner data.
+    void SetOwnerData(CellSource source);
+    bool IsOwnerData() const { return m_ownerData; }
+    void SetVirtualRowCount(int count);
+    // The owner's cells changed: views ask again (an empty range does nothing).
+    void CellsChanged(int firstRow, int lastRow);
+    // Forgets the one cell kept between the roles of one paint.
+    void ForgetCachedCell() const { m_cached.row = -1; }
+
+    void SetImages(ImageSource source, SubItemImages subItems);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Column {
+        CString title;
+        int format = LVCFMT_LEFT;
+        int slot = 0;
+    };
+    struct Row {
+        std::vector<Cell> cells; // by column slot; missing ones are empty
+        LPARAM data = 0;
+        UINT state = 0;
+    };
+    const Cell* StoredCell(int row, int column) const;
+    Cell* CellToWrite(int row, int column);
+    Cell OwnerCell(int row, int column) const;
+    bool ImageShown(int column) const;
+    void CellChanged(int row, int column);
+
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    int m_nextSlot = 0;
+    bool m_ownerData = false;
+    int m_virtualRows = 0;
+    CellSource m_source;
+    ImageSource m_images;
+    SubItemImages m_subItemImages = SubItemImages::Hidden;
+    // The owner is asked once per cell and paint, not once per role.
+    mutable struct {
+        int row = -1;
+        int column = -1;
+        Cell cell;
+    } m_cached;
+};
+
+} // namespace Platform::Win

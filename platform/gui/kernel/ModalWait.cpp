@@ -1,0 +1,88 @@
+#include "platform/gui/kernel/ModalWait.h"
+
+#include "platform/gui/kernel/WindowImpl_p.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+bool OnGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// The enabled top-level windows, now disabled; enabled again on leaving, those still alive.
+class InputBlock {
+public:
+    InputBlock()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            HWND h = Win::FromWidget(w);
+            if (h == nullptr || h->widget != w || (h->style & WS_DISABLED))
+                continue;
+            h->style |= WS_DISABLED;
+            m_blocked.push_back({h, h->serial});
+        }
+    }
+    ~InputBlock()
+    {
+        for (const auto& [h, serial] : m_blocked)
+            if (Win::IsLiveSerial(h, serial))
+                h->style &= ~WS_DISABLED;
+    }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+private:
+    std::vector<std::pair<HWND, unsigned long>> m_blocked;
+};
+
+} // namespace
+
+bool WaitProcessingEvents(const std::function<bool()>& finished, DWORD limitMs, DWORD pollMs)
+{
+    if (finished())
+        return true;
+    if (pollMs == 0)
+        pollMs = 1;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = static_cast<qint64>(limitMs);
+    if (!OnGuiThread()) {
+        while (clock.elapsed() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+            if (finished())
+                return true;
+        }
+        return false;
+    }
+
+    InputBlock block;
+    bool done = false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(static_cast<int>(pollMs));
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            done = true;
+        if (done || clock.elapsed() >= limit)
+            loop.quit();
+    });
+    poll.start();
+    // Input events are refused by the disabled windows, not held back: held-back
+    // input would arrive all at once when the wait ends.
+    loop.exec();
+    return done;
+}
+
+} // namespace Platform

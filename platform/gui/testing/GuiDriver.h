@@ -1,0 +1,140 @@
+// A driver of the windows for end-to-end tests. Input goes through Qt's real
+// path at window level (the platform's mouse and keyboard events), so modality,
+// hit testing, mouse tracking and enter/leave are the user's.
+//
+// A test's own stack usually sits inside DoModal or a menu loop, so the driver
+// runs a script: steps queued with Then and the waits, each run on the user
+// interface thread from whichever loop is running, one after the other. A wait
+// that times out fails the test through the handler given to the driver (with a
+// picture of all windows), drops the rest of the script and ends the running
+// modal dialogs, so a fault shows as a failure instead of a hang.
+//
+//   GuiDriver d(ReportToTest);
+//   d.ThenWaitForDialog(IDD_ORDER);
+//   d.Then([&] { d.Click(d.FindControl(IDC_SAVE)); });
+//   d.ThenWaitUntil([&] { return saved; }, "the order was saved");
+//   d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+//   dlg.DoModal();
+//
+// The actions and readers may also be called directly on the UI thread.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/gui/kernel/CRect.h"
+#include "platform/gui/kernel/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+
+namespace Platform {
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier keys held during an action; combine with |.
+enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
+
+struct ShownMessageBox {
+    CString text;
+    UINT flags = 0;
+    int answer = 0;
+};
+
+struct SpiedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class GuiDriver {
+public:
+    using FailureHandler = std::function<void(const std::string& message)>;
+    // Takes over the message box (every box is logged and answered without
+    // showing) and the message spy for its lifetime.
+    explicit GuiDriver(FailureHandler onFailure);
+    ~GuiDriver();
+    GuiDriver(const GuiDriver&) = delete;
+    GuiDriver& operator=(const GuiDriver&) = delete;
+
+    // The script.
+    void Then(std::function<void()> step);
+    void ThenWaitUntil(std::function<bool()> condition, std::string what, int timeoutMs = 5000);
+    void ThenWaitForDialog(UINT templateId, int timeoutMs = 5000);
+    void ThenWaitUntilIdle();
+    // Runs the events until the script has run out (true) or failed.
+    bool RunScript(int timeoutMs = 10000);
+    bool ScriptDone() const;
+    bool Failed() const;
+    // Waits now, running the events; a time-out fails as in the script.
+    bool WaitUntil(const std::function<bool()>& condition, const std::string& what, int timeoutMs = 5000);
+    void WaitUntilIdle();
+
+    // Finders.
+    // The visible top-level windows, the one in front first.
+    std::vector<CWnd*> TopLevelWindows() const;
+    CWnd* ModalDialog() const;
+    UINT ModalTemplate() const; // 0 without a modal dialog
+    // The window the platform itself treats as modal (blocking all others); null for none.
+    CWnd* BlockingWindow() const;
+    // A control by id at any depth below root; without root, below the innermost
+    // modal dialog, else below the front window.
+    CWnd* FindControl(int id, CWnd* root = nullptr) const;
+    // The window class as Windows names it ("Button", "#32770", ...).
+    static CString ClassName(CWnd* wnd);
+
+    // Readers.
+    static CString Text(CWnd* wnd);
+    static int Check(CWnd* wnd);
+    // Enabled for input: the window and all windows above it up to its top-level one.
+    static bool IsEnabled(CWnd* wnd);
+    static bool IsVisible(CWnd* wnd);
+    static int ComboSelection(CWnd* combo);
+    static CString ComboText(CWnd* combo);
+    // List boxes and list views.
+    static int ListCount(CWnd* list);
+    static int ListSelection(CWnd* list); // the first selected row, -1 for none
+    static CString ListCell(CWnd* list, int row, int column = 0);
+    const std::vector<ShownMessageBox>& MessageBoxes() const;
+    // The answer to the next message box (else it gets its default button).
+    void AnswerNextMessageBox(int answer);
+
+    // Actions through the platform's input; points are client coordinates, (-1, -1)
+    // the centre of the client area. False when the window cannot take input
+    // (gone, or not shown).
+    bool Click(CWnd* wnd, CPoint at = CPoint(-1, -1), MouseButton button = MouseButton::Left, unsigned modifiers = kNoModifier);
+    bool DoubleClick(CWnd* wnd, CPoint at = CPoint(-1, -1), MouseButton button = MouseButton::Left);
+    bool RightClick(CWnd* wnd, CPoint at = CPoint(-1, -1));
+    // Moves the pointer there without a button.
+    bool Hover(CWnd* wnd, CPoint at = CPoint(-1, -1));
+    bool Wheel(CWnd* wnd, int delta, CPoint at = CPoint(-1, -1), unsigned modifiers = kNoModifier);
+    bool Drag(CWnd* wnd, CPoint from, CPoint to, MouseButton button = MouseButton::Left);
+    // A key chord to the window's focus (target null: the focused window); the
+    // target gets the focus first.
+    bool Key(CWnd* target, UINT vk, unsigned modifiers = kNoModifier);
+    // Text typed key by key, Windows-1252 ("\xE4" is a-umlaut, "\x80" the euro sign).
+    bool Type(CWnd* target, const CString& text);
+
+    // The message spy: what the window procedures of wnd and its descendants got, in order.
+    void Spy(CWnd* wnd);
+    std::vector<SpiedMessage> Spied() const;
+    // The messages of the spied windows from first to last (inclusive).
+    std::vector<UINT> SpiedMessages(UINT first = 0, UINT last = 0xFFFFFFFF) const;
+    void ClearSpy();
+
+    // Pictures as PNG.
+    static bool GrabWindow(CWnd* wnd, const std::string& path);
+    // All visible top-level windows at their screen places, the front one on top.
+    static bool GrabScreen(const std::string& path);
+    // Where the pictures go: <build>/screenshots.
+    static std::string PictureFolder();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace Platform

@@ -1,0 +1,193 @@
+#include "platform/gui/testing/GuiTesting.h"
+
+#include "platform/gui/kernel/WindowImpl_p.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QThread>
+
+#include <memory>
+
+namespace Platform {
+
+void PostKey(CWnd* wnd, UINT vk)
+{
+    if (wnd == nullptr || !Win::IsLive(wnd->m_hWnd))
+        return;
+    QWidget* w = wnd->m_hWnd->widget;
+    int key = Win::QtKeyFromVirtual(vk);
+    QString text;
+    if (vk == VK_RETURN)
+        text = "\r";
+    else if (vk == VK_ESCAPE)
+        text = QString(QChar(27));
+    else if (vk == VK_SPACE || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        text = QString(QChar(static_cast<char16_t>(vk))).toLower();
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void PostClick(CWnd* wnd, int x, int y)
+{
+    if (wnd == nullptr || !Win::IsLive(wnd->m_hWnd))
+        return;
+    QWidget* w = wnd->m_hWnd->widget;
+    QPointF p = x < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : QPointF(x, y) + wnd->m_hWnd->ClientOrigin();
+    QPointF g = w->mapToGlobal(p);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    EnsureGuiApplication();
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void ProcessEvents()
+{
+    EnsureGuiApplication();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+bool GrabWindowToPng(CWnd* wnd, const char* path)
+{
+    if (wnd == nullptr || !Win::IsLive(wnd->m_hWnd) || path == nullptr)
+        return false;
+    return wnd->m_hWnd->widget->grab().save(QString::fromLocal8Bit(path), "PNG");
+}
+
+COLORREF GrabPixel(CWnd* wnd, int x, int y)
+{
+    if (wnd == nullptr || !Win::IsLive(wnd->m_hWnd))
+        return CLR_INVALID;
+    QImage img = wnd->m_hWnd->widget->grab().toImage();
+    QPoint p = QPoint(x, y) + wnd->m_hWnd->ClientOrigin();
+    if (!img.rect().contains(p))
+        return CLR_INVALID;
+    return FromQColor(img.pixelColor(p));
+}
+
+namespace {
+
+QFileDialog* OpenFileDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QMessageBox* OpenQuestion()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// A press from a step would run the dialog's next nested loop inside the step.
+void QueueClick(QAbstractButton* button)
+{
+    if (button != nullptr)
+        QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+void RepeatOnUiThread(std::function<bool()> step, int timeoutMs)
+{
+    EnsureGuiApplication();
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, step = std::move(step), timeoutMs] {
+        if (step()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (clock->elapsed() <= timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    });
+    timer->start(20);
+}
+
+bool IsFileDialogOpen() { return OpenFileDialog() != nullptr; }
+
+bool TypeIntoFileDialogAndAccept(const char* name)
+{
+    QFileDialog* dialog = OpenFileDialog();
+    auto* edit = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+    if (edit == nullptr || buttons == nullptr)
+        return false;
+    SendKey(edit, Qt::Key_A, Qt::ControlModifier, QString());
+    SendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString());
+    for (QChar c : QString::fromLocal8Bit(name ? name : ""))
+        SendKey(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QAbstractButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                               : QDialogButtonBox::Open);
+    if (accept == nullptr)
+        return false;
+    QueueClick(accept);
+    return true;
+}
+
+bool CancelFileDialog()
+{
+    QFileDialog* dialog = OpenFileDialog();
+    auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>("buttonBox") : nullptr;
+    if (buttons == nullptr)
+        return false;
+    QueueClick(buttons->button(QDialogButtonBox::Cancel));
+    return true;
+}
+
+CString GetOpenQuestionText()
+{
+    QMessageBox* box = OpenQuestion();
+    return box != nullptr ? FromQString(box->text()) : CString();
+}
+
+bool AnswerOpenQuestion(bool yes)
+{
+    QMessageBox* box = OpenQuestion();
+    QAbstractButton* button = box != nullptr ? box->button(yes ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+    if (button == nullptr)
+        return false;
+    QueueClick(button);
+    return true;
+}
+
+} // namespace Platform

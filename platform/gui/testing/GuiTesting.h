@@ -1,0 +1,44 @@
+// Seams for tests of windows under Qt's offscreen platform: input as the user
+// would give it, running the event loop, and pictures of windows.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/gui/kernel/WinTypes.h"
+
+#include <functional>
+
+class CWnd;
+
+namespace Platform {
+
+// Queues a key press and release (a virtual key) for the window, as typing would.
+void PostKey(CWnd* wnd, UINT vk);
+// Queues a left click at a client point (the centre for (-1, -1)).
+void PostClick(CWnd* wnd, int x = -1, int y = -1);
+// Runs the event loop until done() or about timeoutMs have passed; true when done.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Handles what is queued.
+void ProcessEvents();
+// Saves a picture of the window (and its children) as PNG; false on failure.
+bool GrabWindowToPng(CWnd* wnd, const char* path);
+// The colour of a pixel of the window's picture at a client point.
+COLORREF GrabPixel(CWnd* wnd, int x, int y);
+
+// Calls step on the user-interface thread every few milliseconds, also inside
+// nested loops (a modal dialog, a question box it asks), until it returns true.
+// After timeoutMs the open modal dialogs are rejected, so a test fails instead of
+// hanging. A step must not block: the actions below only queue their presses.
+void RepeatOnUiThread(std::function<bool()> step, int timeoutMs = 10000);
+// Qt's own file dialog as the user meets it: true while one is shown.
+bool IsFileDialogOpen();
+// Types the name into the open file dialog's name field key by key, then presses
+// its accept button (queued); false when no file dialog is open.
+bool TypeIntoFileDialogAndAccept(const char* name);
+// Presses the open file dialog's cancel button (queued); false when none is open.
+bool CancelFileDialog();
+// The text of the question box a dialog asks (Qt's own), empty when none is shown.
+CString GetOpenQuestionText();
+// Presses Yes or No of that box (queued); false when none is shown.
+bool AnswerOpenQuestion(bool yes);
+
+} // namespace Platform

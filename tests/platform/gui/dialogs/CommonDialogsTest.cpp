@@ -1,0 +1,187 @@
+#include "platform/gui/GuiTestSupport.h"
+
+#include "platform/core/MessageBoxHook.h"
+#include "platform/gui/dialogs/CColorDialog.h"
+#include "platform/gui/dialogs/CFileDialog.h"
+#include "platform/gui/dialogs/GuiMessageBox.h"
+#include "platform/gui/painting/FontFamilies.h"
+#include "platform/gui/testing/GuiTesting.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+TEST(CFileDialog, WindowsFiltersBecomeQtFilters)
+{
+    struct Case {
+        const char* windows;
+        const char* qt;
+    } cases[] = {
+        {"Text (*.txt)|*.txt|All (*.*)|*.*||", "Text (*.txt) (*.txt);;All (*.*) (*.*)"},
+        {"Bilder|*.bmp;*.png||", "Bilder (*.bmp *.png)"},
+        {"Pdf|*.pdf", "Pdf (*.pdf)"},
+        {"", ""},
+        {"Kaputt|", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFileDialog::ToQtFilter(c.windows), CString(c.qt)) << c.windows;
+}
+
+struct FileDialogCase {
+    const char* name;
+    BOOL open;
+    const char* answer; // null: cancel
+    INT_PTR result;
+    const char* path;
+};
+
+TEST(CFileDialog, TheAnswerComesBackAndTheCurrentFolderStays)
+{
+    guitest::TempFolder tmp;
+    std::filesystem::create_directories(tmp.File("start"));
+    const FileDialogCase cases[] = {
+        {"SaveGetsTheDefaultExtension", FALSE, "/x/beleg", IDOK, "/x/beleg.pdf"},
+        {"SaveKeepsAGivenExtension", FALSE, "/x/beleg.txt", IDOK, "/x/beleg.txt"},
+        {"OpenTakesTheNameAsItIs", TRUE, "/x/beleg", IDOK, "/x/beleg"},
+        {"Cancel", TRUE, nullptr, IDCANCEL, ""},
+    };
+    std::string before = std::filesystem::current_path().string();
+    for (const FileDialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string seenFolder;
+        CFileDialog::Request seen{};
+        auto old = CFileDialog::SetPresenter([&](const CFileDialog::Request& r, CString& path) {
+            seen = r;
+            seenFolder = std::filesystem::current_path().string();
+            if (c.answer == nullptr)
+                return false;
+            path = c.answer;
+            return true;
+        });
+        CFileDialog dlg(c.open, "pdf", "beleg", OFN_OVERWRITEPROMPT, "Pdf (*.pdf)|*.pdf||");
+        std::string start = tmp.File("start");
+        dlg.m_ofn.lpstrInitialDir = start.c_str();
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(dlg.GetPathName(), CString(c.path));
+        EXPECT_EQ(seen.open, c.open != FALSE);
+        EXPECT_EQ(seen.filter, CString("Pdf (*.pdf)|*.pdf||"));
+        EXPECT_EQ(seenFolder, std::filesystem::canonical(start).string());
+        EXPECT_EQ(std::filesystem::current_path().string(), before);
+        CFileDialog::SetPresenter(old);
+    }
+}
+
+// Qt's real dialog, driven as a user would: the name is typed without its
+// extension, so the question must be about the name with the default one.
+TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
+{
+    guitest::TempFolder tmp;
+    const std::string existing = tmp.File("beleg.pdf");
+    std::FILE* f = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string folder = std::filesystem::canonical(tmp.Path()).string();
+    struct Case {
+        const char* name;
+        const char* typed;
+        int answer; // IDYES or IDNO to the question, 0 when none may come
+        INT_PTR result;
+        const char* chosen; // in the folder; empty for none
+    } cases[] = {
+        {"YesReplacesTheFileWithTheDefaultExtension", "beleg", IDYES, IDOK, "beleg.pdf"},
+        {"NoKeepsTheDialogOpen", "beleg", IDNO, IDCANCEL, ""},
+        {"ANewNameIsNotQuestioned", "neu", 0, IDOK, "neu.pdf"},
+    };
+    Platform::ProcessEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int stage = 0;
+        CString question;
+        bool openAfterNo = false;
+        Platform::RepeatOnUiThread([&] {
+            switch (stage) {
+            case 0:
+                if (Platform::TypeIntoFileDialogAndAccept(c.typed))
+                    stage = 1;
+                return false;
+            case 1:
+                question = Platform::GetOpenQuestionText();
+                if (question.IsEmpty())
+                    return !Platform::IsFileDialogOpen();
+                EXPECT_TRUE(Platform::AnswerOpenQuestion(c.answer == IDYES));
+                stage = 2;
+                return c.answer == IDYES;
+            default:
+                if (!Platform::GetOpenQuestionText().IsEmpty())
+                    return false;
+                openAfterNo = Platform::IsFileDialogOpen();
+                return Platform::CancelFileDialog();
+            }
+        });
+        CFileDialog dlg(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Pdf (*.pdf)|*.pdf||");
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(question.Find("beleg.pdf") >= 0, c.answer != 0) << question.GetString();
+        EXPECT_EQ(openAfterNo, c.answer == IDNO);
+        const std::string expected = *c.chosen ? folder + "/" + c.chosen : std::string();
+        EXPECT_EQ(dlg.GetPathName(), CString(expected.c_str()));
+    }
+}
+
+TEST(CColorDialog, ThePresentersChoiceIsTheColour)
+{
+    auto old = CColorDialog::SetPresenter([](COLORREF& c) {
+        EXPECT_EQ(c, RGB(1, 2, 3));
+        c = RGB(10, 20, 30);
+        return true;
+    });
+    CColorDialog dlg(RGB(1, 2, 3));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetColor(), RGB(10, 20, 30));
+    CColorDialog::SetPresenter([](COLORREF&) { return false; });
+    CColorDialog cancelled(RGB(5, 5, 5));
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.GetColor(), RGB(5, 5, 5));
+    CColorDialog::SetPresenter(old);
+}
+
+TEST(FontFamilies, TheListIsSortedWithoutDuplicatesAndHasTheProgramsFonts)
+{
+    std::vector<CString> families = Platform::GetFontFamilies();
+    ASSERT_FALSE(families.empty());
+    for (size_t i = 1; i < families.size(); ++i)
+        EXPECT_LT(families[i - 1].CompareNoCase(families[i]), 0);
+    Platform::SetFontFamiliesOverride([] { return std::vector<CString>{"b", "A", "a"}; });
+    EXPECT_EQ(Platform::GetFontFamilies(), (std::vector<CString>{"A", "b"}));
+    Platform::SetFontFamiliesOverride(nullptr);
+}
+
+TEST(GuiMessageBox, AWorkerThreadsBoxIsShownOnTheUserInterfaceThreadAndWaitsForTheAnswer)
+{
+    Platform::ProcessEvents(); // the application object exists from here on
+    std::thread::id uiThread = std::this_thread::get_id();
+    std::thread::id shownOn;
+    CString shownText;
+    auto previous = Platform::SetMessageBoxHandler(nullptr);
+    Platform::InstallGuiMessageBox([&](const CString& text, UINT flags, int) {
+        shownOn = std::this_thread::get_id();
+        shownText = text;
+        return (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    });
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = Platform::ShowPlatformMessageBox("Weiter?", MB_YESNO, 0); });
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return answer.load() != 0; }));
+    worker.join();
+    EXPECT_EQ(answer.load(), IDNO);
+    EXPECT_EQ(shownOn, uiThread);
+    EXPECT_EQ(shownText, CString("Weiter?"));
+    // On the user-interface thread itself the box is shown directly.
+    EXPECT_EQ(Platform::ShowPlatformMessageBox("Hinweis", MB_OK, 0), IDOK);
+    Platform::SetMessageBoxHandler(previous);
+}
+
+} // namespace

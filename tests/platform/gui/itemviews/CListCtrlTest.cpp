@@ -1,0 +1,649 @@
+// The report list: its model under Qt's model tester, operations and the
+// notifications they cause, owner data, sorting, geometry, and input through
+// Qt's real mouse path on the list's viewport and header.
+#include "platform/gui/WindowTestSupport.h"
+
+#include "platform/gui/itemviews/CListCtrl.h"
+#include "platform/gui/itemviews/ReportModel.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/widgets/CScrollBar.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace wintest;
+
+namespace {
+
+constexpr int IDC_LIST = 2101;
+
+std::string CodeName(UINT code)
+{
+    switch (code) {
+    case LVN_ITEMCHANGED: return "changed";
+    case LVN_COLUMNCLICK: return "columnclick";
+    case LVN_KEYDOWN: return "keydown";
+    case NM_CLICK: return "click";
+    case NM_DBLCLK: return "dblclk";
+    case NM_RCLICK: return "rclick";
+    case HDN_ITEMCLICK: return "hdn-itemclick";
+    case HDN_BEGINTRACK: return "hdn-begintrack";
+    case HDN_TRACK: return "hdn-track";
+    case HDN_ENDTRACK: return "hdn-endtrack";
+    case HDN_DIVIDERDBLCLICK: return "hdn-dividerdblclick";
+    default: return "code " + std::to_string(static_cast<int>(code));
+    }
+}
+
+// A parent that writes down the list's notifications and serves owner data.
+class Spy : public CWnd {
+public:
+    std::vector<std::string> heard;
+    std::vector<int> askedRows;
+    BOOL CreateSpy() { return CreateEx(0, "Spy", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0); }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->code == LVN_GETDISPINFO) {
+            auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
+            askedRows.push_back(di->item.iItem);
+            m_text.Format("r%d c%d", di->item.iItem, di->item.iSubItem);
+            di->item.pszText = const_cast<LPSTR>(m_text.GetString());
+            return TRUE;
+        }
+        std::string line = CodeName(hdr->code);
+        if (hdr->code == LVN_ITEMCHANGED) {
+            auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+            line += " " + std::to_string(nm->iItem) + " " + std::to_string(nm->uOldState) + "->" + std::to_string(nm->uNewState);
+        } else if (hdr->code == LVN_COLUMNCLICK) {
+            line += " " + std::to_string(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
+        } else if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK || hdr->code == NM_RCLICK) {
+            auto* nm = reinterpret_cast<NMITEMACTIVATE*>(hdr);
+            line += " " + std::to_string(nm->iItem) + "/" + std::to_string(nm->iSubItem);
+        }
+        heard.push_back(line);
+        return CWnd::OnNotify(wParam, lParam, result);
+    }
+
+private:
+    CString m_text;
+};
+
+// A list that writes down what it hears itself: its header and its scrolling.
+class SpyList : public CListCtrl {
+public:
+    std::vector<std::string> heard;
+    LRESULT beginTrackAnswer = 0;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        heard.push_back(CodeName(hdr->code) + " " + std::to_string(reinterpret_cast<NMHEADER*>(hdr)->iItem));
+        if (hdr->code == HDN_BEGINTRACK && beginTrackAnswer) {
+            *result = beginTrackAnswer;
+            return TRUE;
+        }
+        return CListCtrl::OnNotify(wParam, lParam, result);
+    }
+    bool swallowWheel = false;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override
+    {
+        heard.push_back("wheel " + std::to_string(delta));
+        return swallowWheel ? FALSE : CListCtrl::OnMouseWheel(flags, delta, point);
+    }
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override
+    {
+        heard.push_back("hscroll " + std::to_string(code) + " " + std::to_string(pos) + " at " +
+                        std::to_string(GetScrollPos(SB_HORZ)));
+        CListCtrl::OnHScroll(code, pos, bar);
+    }
+};
+
+QTableView* TableOf(CWnd* wnd)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->property("receipts_hwnd").toULongLong() == reinterpret_cast<quintptr>(wnd->m_hWnd))
+            return qobject_cast<QTableView*>(w);
+    return nullptr;
+}
+
+// Mouse input at window level, so Qt's own hit testing and click timing run.
+QWindow* WindowOf(QWidget* w) { return w->window()->windowHandle(); }
+QPoint InWindow(QWidget* w, QPoint p) { return w->mapTo(w->window(), p); }
+void Click(QWidget* w, Qt::MouseButton button, QPoint p) { QTest::mouseClick(WindowOf(w), button, {}, InWindow(w, p)); }
+void DoubleClick(QWidget* w, QPoint p) { QTest::mouseDClick(WindowOf(w), Qt::LeftButton, {}, InWindow(w, p)); }
+void Drag(QWidget* w, QPoint from, QPoint to)
+{
+    QTest::mousePress(WindowOf(w), Qt::LeftButton, {}, InWindow(w, from));
+    QTest::mouseMove(WindowOf(w), InWindow(w, to));
+    QTest::mouseRelease(WindowOf(w), Qt::LeftButton, {}, InWindow(w, to));
+}
+
+std::vector<std::string> Column0(CListCtrl& list)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        rows.emplace_back(list.GetItemText(i, 0).GetString());
+    return rows;
+}
+
+int CALLBACK ByTextDescending(LPARAM a, LPARAM b, LPARAM data)
+{
+    auto* list = reinterpret_cast<CListCtrl*>(data);
+    return -strcmp(list->GetItemText(static_cast<int>(a), 0), list->GetItemText(static_cast<int>(b), 0));
+}
+
+int CALLBACK ByData(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(a - b); }
+
+int CALLBACK AllEqual(LPARAM, LPARAM, LPARAM) { return 0; }
+
+TEST(ReportModel, PassesQtsModelTester)
+{
+    Spy app; // brings up the application object
+    ASSERT_TRUE(app.CreateSpy());
+    using Platform::Win::ReportModel;
+    ReportModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.InsertColumn(0, "A", LVCFMT_LEFT);
+    model.InsertRow(0, "one", -1, 1);
+    model.InsertRow(0, "zero", -1, 0);
+    model.InsertColumn(0, "front", LVCFMT_RIGHT);
+    model.SetCellText(1, 1, "eins");
+    model.InsertRow(5, "two", -1, 2);
+    model.Reorder({2, 0, 1});
+    EXPECT_EQ(model.CellText(0, 0), CString("two")); // a new row's text goes to the first column
+    EXPECT_EQ(model.CellText(2, 1), CString("eins")); // the text moved with its row
+    model.DeleteRow(1);
+    model.DeleteColumn(0);
+    EXPECT_EQ(model.CellText(1, 0), CString("eins")); // cells keep their column, not their position
+    model.SetRowState(0, LVIS_DROPHILITED, LVIS_DROPHILITED);
+    model.DeleteAllRows();
+    model.SetOwnerData([](int row, int column, bool, ReportModel::Cell* cell) { cell->text.Format("%d/%d", row, column); });
+    model.SetVirtualRowCount(1000);
+    model.SetVirtualRowCount(10);
+    EXPECT_EQ(model.CellText(9, 0), CString("9/0"));
+    model.CellsChanged(0, 99);
+}
+
+struct Operation {
+    const char* name;
+    DWORD style;
+    std::function<void(CListCtrl&)> run;
+    std::vector<std::string> rows;
+    std::vector<std::string> heard;
+};
+
+TEST(CListCtrl, OperationsChangeRowsAndTellOnlyTheRowsWhoseStateChanged)
+{
+    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+    const std::vector<Operation> table = {
+        {"insert in front", 0, [](CListCtrl& l) { l.InsertItem(0, "x"); }, {"x", "a", "b", "c"}, {}},
+        {"insert past the end appends", 0, [](CListCtrl& l) { l.InsertItem(99, "x"); }, {"a", "b", "c", "x"}, {}},
+        {"delete the middle row", 0, [](CListCtrl& l) { l.DeleteItem(1); }, {"a", "c"}, {}},
+        {"delete a row that is not there", 0, [](CListCtrl& l) { EXPECT_FALSE(l.DeleteItem(3)); }, {"a", "b", "c"}, {}},
+        {"select and focus one row", 0, [&](CListCtrl& l) { l.SetItemState(1, both, both); }, {"a", "b", "c"},
+         {"changed 1 0->3"}},
+        {"selecting a selected row tells nothing", 0,
+         [&](CListCtrl& l) {
+             l.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+             l.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+         },
+         {"a", "b", "c"}, {"changed 1 0->2"}},
+        {"select all", 0, [&](CListCtrl& l) { l.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }, {"a", "b", "c"},
+         {"changed 0 0->2", "changed 1 0->2", "changed 2 0->2"}},
+        {"focus moves from row to row", 0,
+         [&](CListCtrl& l) {
+             l.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+             l.SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+         },
+         {"a", "b", "c"}, {"changed 0 0->1", "changed 0 1->0", "changed 2 0->1"}},
+        {"a drop highlight is a state too", 0, [](CListCtrl& l) { l.SetItemState(0, LVIS_DROPHILITED, LVIS_DROPHILITED); },
+         {"a", "b", "c"}, {"changed 0 0->8"}},
+        {"sort by text through row indexes", 0,
+         [](CListCtrl& l) { EXPECT_TRUE(l.SortItemsEx(ByTextDescending, reinterpret_cast<DWORD_PTR>(&l))); }, {"c", "b", "a"},
+         {}},
+        {"sort by item data", 0,
+         [](CListCtrl& l) {
+             l.SetItemData(0, 30);
+             l.SetItemData(1, 10);
+             l.SetItemData(2, 20);
+             EXPECT_TRUE(l.SortItems(ByData, 0));
+         },
+         {"b", "c", "a"}, {}},
+        {"equal rows keep their order", 0, [](CListCtrl& l) { l.SortItemsEx(AllEqual, 0); }, {"a", "b", "c"}, {}},
+        {"the selection moves with its row in a sort", 0,
+         [&](CListCtrl& l) {
+             l.SetItemState(0, both, both);
+             l.SortItemsEx(ByTextDescending, reinterpret_cast<DWORD_PTR>(&l));
+             EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 2);
+             EXPECT_EQ(l.GetNextItem(-1, LVNI_FOCUSED), 2);
+         },
+         {"c", "b", "a"}, {"changed 0 0->3"}},
+        {"deleting the selected row tells no change", 0,
+         [&](CListCtrl& l) {
+             l.SetItemState(1, both, both);
+             l.DeleteItem(1);
+             EXPECT_EQ(l.GetSelectedCount(), 0u);
+         },
+         {"a", "c"}, {"changed 1 0->3"}},
+        {"delete all", 0, [](CListCtrl& l) { l.DeleteAllItems(); }, {}, {}},
+        {"a column in front moves no text", 0,
+         [](CListCtrl& l) {
+             l.InsertColumn(0, "Neu");
+             EXPECT_EQ(l.GetItemText(1, 2), CString("b1"));
+             EXPECT_EQ(l.GetItemText(1, 0), CString(""));
+             l.DeleteColumn(0);
+         },
+         {"a", "b", "c"}, {}},
+    };
+    for (const Operation& op : table) {
+        SCOPED_TRACE(op.name);
+        Spy spy;
+        ASSERT_TRUE(spy.CreateSpy());
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | op.style, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+        list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+        list.InsertColumn(1, "Wert", LVCFMT_RIGHT, 80);
+        for (const char* t : {"a", "b", "c"}) {
+            int row = list.InsertItem(list.GetItemCount(), t);
+            list.SetItemText(row, 1, (std::string(t) + "1").c_str());
+        }
+        spy.heard.clear();
+        op.run(list);
+        EXPECT_EQ(Column0(list), op.rows);
+        EXPECT_EQ(spy.heard, op.heard);
+    }
+}
+
+TEST(CListCtrl, OwnerDataAsksOnlyForTheRowsShown)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 100);
+    ASSERT_TRUE(list.SetItemCount(100000));
+    EXPECT_EQ(list.GetItemCount(), 100000);
+    std::string path = ScreenshotFolder() + "/gui-owner-data-list.png";
+    ASSERT_TRUE(Platform::GrabWindowToPng(&spy, path.c_str()));
+    int per = list.GetCountPerPage();
+    ASSERT_GT(per, 3);
+    ASSERT_FALSE(spy.askedRows.empty());
+    EXPECT_LE(*std::max_element(spy.askedRows.begin(), spy.askedRows.end()), per + 1);
+    // Each shown cell is asked once per paint, not once per role.
+    EXPECT_LE(spy.askedRows.size(), static_cast<size_t>(2 * (per + 2)));
+
+    spy.askedRows.clear();
+    ASSERT_TRUE(list.EnsureVisible(99999, FALSE));
+    CRect last;
+    list.GetItemRect(99999, &last, LVIR_BOUNDS);
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_LE(last.bottom, client.bottom) << "top " << list.GetTopIndex() << " per page " << per; // wholly shown
+    EXPECT_GT(last.bottom, client.bottom - last.Height());
+    ASSERT_TRUE(Platform::GrabWindowToPng(&spy, path.c_str()));
+    ASSERT_FALSE(spy.askedRows.empty());
+    EXPECT_GE(*std::min_element(spy.askedRows.begin(), spy.askedRows.end()), 100000 - per - 1);
+    EXPECT_EQ(list.GetItemText(5, 1), CString("r5 c1"));
+    EXPECT_FALSE(list.SortItemsEx(AllEqual, 0)); // the owner sorts its own rows
+}
+
+TEST(CListCtrl, RectanglesAndHitTestsInClientCoordinates)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 60);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 120);
+    list.InsertItem(0, "eins");
+    list.InsertItem(1, "zwei");
+    CRect row0, row1;
+    ASSERT_TRUE(list.GetItemRect(0, &row0, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(1, &row1, LVIR_BOUNDS));
+    EXPECT_GT(row0.top, 0); // below the header
+    EXPECT_EQ(row1.top, row0.bottom);
+    EXPECT_EQ(row0.left, 0);
+    EXPECT_EQ(row0.Width(), 180);
+
+    struct RectRow {
+        const char* name;
+        int item, subItem, area;
+        CRect expected; // relative to row 0's top
+    };
+    const int h = row0.Height();
+    const std::vector<RectRow> rects = {
+        {"sub-item 0 bounds is the whole row", 0, 0, LVIR_BOUNDS, CRect(0, 0, 180, h)},
+        {"sub-item 0 label is its column", 0, 0, LVIR_LABEL, CRect(0, 0, 60, h)},
+        {"sub-item 1 of row 1", 1, 1, LVIR_BOUNDS, CRect(60, h, 180, 2 * h)},
+        {"sub-item 1 label is the whole cell", 1, 1, LVIR_LABEL, CRect(60, h, 180, 2 * h)},
+    };
+    for (const RectRow& r : rects) {
+        SCOPED_TRACE(r.name);
+        CRect got;
+        ASSERT_TRUE(list.GetSubItemRect(r.item, r.subItem, r.area, got));
+        got.OffsetRect(0, -row0.top);
+        EXPECT_EQ(got, r.expected);
+    }
+    CRect none;
+    EXPECT_FALSE(list.GetSubItemRect(2, 0, LVIR_BOUNDS, none));
+    EXPECT_FALSE(list.GetSubItemRect(0, 2, LVIR_BOUNDS, none));
+
+    struct HitRow {
+        const char* name;
+        CPoint point;
+        bool subItems;
+        int item, subItem;
+        UINT flags;
+    };
+    const int y0 = row0.top + 2, y1 = row1.top + 2;
+    const std::vector<HitRow> hits = {
+        {"first column of row 0", CPoint(5, y0), false, 0, 0, LVHT_ONITEMLABEL},
+        {"second column is no item without full-row select", CPoint(70, y1), false, -1, 0, LVHT_NOWHERE},
+        {"second column as a sub-item", CPoint(70, y1), true, 1, 1, LVHT_ONITEMLABEL},
+        {"right of the last column", CPoint(250, y0), true, -1, 0, LVHT_NOWHERE},
+        {"below the last row", CPoint(5, row1.bottom + 5), true, -1, 0, LVHT_NOWHERE},
+        {"left of the list", CPoint(-5, y0), true, -1, 0, LVHT_TOLEFT},
+        {"under the list", CPoint(5, 250), false, -1, 0, LVHT_BELOW},
+    };
+    for (const HitRow& r : hits) {
+        SCOPED_TRACE(r.name);
+        LVHITTESTINFO info;
+        info.pt = r.point;
+        int item = r.subItems ? list.SubItemHitTest(&info) : list.HitTest(&info);
+        EXPECT_EQ(item, r.item);
+        EXPECT_EQ(info.iItem, r.item);
+        EXPECT_EQ(info.iSubItem, r.subItem);
+        EXPECT_EQ(info.flags, r.flags);
+    }
+}
+
+TEST(CListCtrl, ClicksOnRowsAndHeaderGoThroughQtsInputPath)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    SpyList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 60);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 120);
+    for (const char* t : {"eins", "zwei", "drei"})
+        list.InsertItem(list.GetItemCount(), t);
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+    CRect row1;
+    list.GetSubItemRect(1, 1, LVIR_BOUNDS, row1);
+    QPoint vo = table->viewport()->geometry().topLeft();
+    QPoint at = QPoint(row1.left + 10, row1.CenterPoint().y) - vo;
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    QHeaderView* header = table->horizontalHeader();
+    const std::vector<Step> steps = {
+        {"a click moves the selection, then tells the click",
+         [&] { Click(table->viewport(), Qt::LeftButton, at); },
+         {"changed 0 3->0", "changed 1 0->3", "click 1/1"}},
+        {"a double click on the same row", [&] { DoubleClick(table->viewport(), at); },
+         {"click 1/1", "dblclk 1/1"}},
+        {"a right click", [&] { Click(table->viewport(), Qt::RightButton, at); }, {"rclick 1/1"}},
+        {"a click on empty space", [&] { Click(table->viewport(), Qt::LeftButton, QPoint(250, 150)); },
+         {"changed 1 3->1", "click -1/0"}},
+        {"a header click is a column click",
+         [&] {
+             Click(header->viewport(), Qt::LeftButton, QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2));
+         },
+         {"columnclick 1"}},
+        {"End goes to the last row", [&] { QTest::keyClick(table, Qt::Key_End); }, {"keydown", "changed 1 1->0", "changed 2 0->3"}},
+        {"Home goes to the first row", [&] { QTest::keyClick(table, Qt::Key_Home); },
+         {"keydown", "changed 2 3->0", "changed 0 0->3"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        spy.heard.clear();
+        s.act();
+        EXPECT_EQ(spy.heard, s.heard);
+    }
+    EXPECT_EQ(list.heard.front(), "hdn-itemclick 1"); // the header told the list first
+}
+
+TEST(CListCtrl, DividerDragsAndScrollingAreToldToTheList)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    SpyList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 200);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 300);
+    list.InsertItem(0, "eins");
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+    QHeaderView* header = table->horizontalHeader();
+    QWidget* hv = header->viewport();
+    const int y = header->height() / 2;
+
+    // The user drags the divider right of column 0 by 40 pixels.
+    Drag(hv, QPoint(199, y), QPoint(239, y));
+    EXPECT_EQ(list.heard, (std::vector<std::string>{"hdn-begintrack 0", "hdn-track 0", "hdn-endtrack 0"}));
+    EXPECT_EQ(list.GetColumnWidth(0), 240);
+
+    // A list that refuses the drag keeps its width.
+    list.heard.clear();
+    list.beginTrackAnswer = TRUE;
+    Drag(hv, QPoint(239, y), QPoint(200, y));
+    EXPECT_EQ(list.heard, (std::vector<std::string>{"hdn-begintrack 0"}));
+    EXPECT_EQ(list.GetColumnWidth(0), 240);
+
+    // The program's own width change is no drag.
+    list.heard.clear();
+    list.SetColumnWidth(0, 100);
+    EXPECT_TRUE(list.heard.empty());
+
+    // The user scrolls right by a line: the list tells itself, and its position is read back.
+    list.heard.clear();
+    EXPECT_EQ(list.GetScrollPos(SB_HORZ), 0);
+    table->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    int pos = list.GetScrollPos(SB_HORZ);
+    ASSERT_GT(pos, 0);
+    EXPECT_EQ(list.heard, (std::vector<std::string>{"hscroll " + std::to_string(SB_LINERIGHT) + " " + std::to_string(pos) +
+                                                    " at " + std::to_string(pos)}));
+    CRect cell;
+    list.GetSubItemRect(0, 1, LVIR_BOUNDS, cell);
+    EXPECT_EQ(cell.left, 100 - pos); // the cells move with the scroll
+    // A scroll the program asks for moves the list without telling it again.
+    list.heard.clear();
+    list.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    EXPECT_EQ(list.GetScrollPos(SB_HORZ), 0);
+}
+
+// A parent that draws the list's rows and writes down each call.
+class DrawingSpy : public Spy {
+public:
+    struct Drawn {
+        int row;
+        UINT action, state;
+        RECT rect;
+    };
+    std::vector<Drawn> drawn;
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 20; }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override
+    {
+        drawn.push_back(Drawn{static_cast<int>(dis->itemID), dis->itemAction, dis->itemState, dis->rcItem});
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(0, 0, 200) : RGB(0, 160, 0));
+    }
+};
+
+TEST(CListCtrl, OwnerDrawnRowsStayDrawnWhenTheFirstColumnIsScrolledAway)
+{
+    DrawingSpy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 400);
+    list.InsertItem(0, "eins");
+    list.InsertItem(1, "zwei");
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(list.Scroll(CSize(150, 0))); // column 0 is out of sight
+    EXPECT_EQ(list.GetScrollPos(SB_HORZ), 150);
+    std::string path = ScreenshotFolder() + "/gui-owner-drawn-list-scrolled.png";
+    ASSERT_TRUE(Platform::GrabWindowToPng(&spy, path.c_str()));
+    ASSERT_FALSE(spy.drawn.empty());
+    const DrawingSpy::Drawn first = spy.drawn.front();
+    EXPECT_EQ(first.row, 0);
+    EXPECT_EQ(first.action, ODA_DRAWENTIRE);
+    EXPECT_EQ(first.rect.left, -150); // the whole row, in client coordinates
+    EXPECT_EQ(first.rect.right - first.rect.left, 500);
+    EXPECT_EQ(first.rect.bottom - first.rect.top, 20);
+    CRect row1;
+    list.GetItemRect(1, &row1, LVIR_BOUNDS);
+    EXPECT_EQ(Platform::GrabPixel(&spy, 10, row1.CenterPoint().y), RGB(0, 160, 0));
+
+    // A row whose selection changed is drawn as such.
+    spy.drawn.clear();
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(Platform::GrabWindowToPng(&spy, path.c_str()));
+    auto it = std::find_if(spy.drawn.begin(), spy.drawn.end(), [](const DrawingSpy::Drawn& d) { return d.row == 1; });
+    ASSERT_NE(it, spy.drawn.end());
+    EXPECT_EQ(it->action, ODA_SELECT);
+    EXPECT_EQ(it->state & ODS_SELECTED, ODS_SELECTED);
+    EXPECT_EQ(Platform::GrabPixel(&spy, 10, row1.CenterPoint().y), RGB(0, 0, 200));
+}
+
+// Two plain 16 x 16 images: red and blue.
+void MakeSolidImages(CImageList& images)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap strip;
+    strip.CreateCompatibleBitmap(&dc, 32, 16);
+    CBitmap* old = dc.SelectObject(&strip);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 0, 0));
+    dc.FillSolidRect(16, 0, 16, 16, RGB(0, 0, 255));
+    dc.SelectObject(old);
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 1));
+    ASSERT_EQ(images.Add(&strip, RGB(128, 0, 128)), 0);
+}
+
+// Whether a colour shows anywhere in a client rectangle of the list.
+bool Shows(CWnd* list, const CRect& r, COLORREF color)
+{
+    QImage picture = TableOf(list)->grab().toImage();
+    const QRgb wanted = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (picture.pixel(x, y) == wanted)
+                return true;
+    return false;
+}
+
+TEST(CListCtrl, CellImagesComeFromTheImageList)
+{
+    struct Row {
+        const char* name;
+        DWORD exStyle;
+        bool subItemImage;
+    };
+    const std::vector<Row> table = {
+        {"sub-item images shown", LVS_EX_SUBITEMIMAGES, true},
+        {"only the item's image without the style", 0, false},
+    };
+    CImageList images;
+    MakeSolidImages(images);
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        Spy spy;
+        ASSERT_TRUE(spy.CreateSpy());
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+        list.SetExtendedStyle(r.exStyle);
+        EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+        EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &images);
+        list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+        list.InsertColumn(1, "B", LVCFMT_LEFT, 100);
+        list.InsertItem(0, "eins", 0);
+        ASSERT_TRUE(list.SetItem(0, 1, LVIF_IMAGE, nullptr, 1, 0, 0, 0));
+        LVITEM item;
+        item.mask = LVIF_IMAGE;
+        item.iSubItem = 1;
+        ASSERT_TRUE(list.GetItem(&item));
+        EXPECT_EQ(item.iImage, 1);
+        CRect icon, cell;
+        ASSERT_TRUE(list.GetItemRect(0, &icon, LVIR_ICON));
+        EXPECT_EQ(icon.Width(), 16);
+        ASSERT_TRUE(list.GetSubItemRect(0, 1, LVIR_BOUNDS, cell));
+        CRect first(0, cell.top, 100, cell.bottom);
+        EXPECT_TRUE(Shows(&list, first, RGB(255, 0, 0)));
+        EXPECT_EQ(Shows(&list, cell, RGB(0, 0, 255)), r.subItemImage);
+    }
+}
+
+TEST(CListCtrl, TheWheelScrollsOnlyWhenTheListLeavesItToTheDefault)
+{
+    struct Row {
+        const char* name;
+        bool swallow;
+        bool scrolls;
+    };
+    const std::vector<Row> table = {{"left to the default", false, true}, {"swallowed by the list", true, false}};
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        Spy spy;
+        ASSERT_TRUE(spy.CreateSpy());
+        SpyList list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+        list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+        list.SetItemCount(1000);
+        list.swallowWheel = r.swallow;
+        QTableView* table = TableOf(&list);
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+        QWidget* vp = table->viewport();
+        QPointF at(20, 20);
+        QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(vp, &wheel);
+        EXPECT_EQ(list.heard, (std::vector<std::string>{"wheel -120"}));
+        EXPECT_EQ(list.GetTopIndex() > 0, r.scrolls);
+    }
+}
+
+TEST(CListCtrl, RedrawOffHoldsPaintingUntilItIsOnAgain)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.SetItemCount(50);
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+    list.SendMessage(WM_SETREDRAW, FALSE);
+    spy.askedRows.clear();
+    table->viewport()->repaint();
+    EXPECT_TRUE(spy.askedRows.empty());
+    list.SendMessage(WM_SETREDRAW, TRUE);
+    table->viewport()->repaint();
+    EXPECT_FALSE(spy.askedRows.empty());
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+#include "platform/gui/WindowTestSupport.h"
+
+#include "platform/gui/itemviews/CListCtrl.h"
+#include "platform/gui/kernel/CWinApp.h"
+#include "platform/gui/painting/CDC.h"
+#include "platform/gui/widgets/CButton.h"
+#include "platform/gui/widgets/CComboBox.h"
+#include "platform/gui/widgets/CFrameWnd.h"
+#include "platform/gui/widgets/CListBox.h"
+#include "platform/gui/widgets/CMonthCalCtrl.h"
+#include "platform/gui/widgets/CProgressCtrl.h"
+#include "platform/gui/widgets/CStatic.h"
+#include "platform/gui/widgets/CStatusBar.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace wintest;
+
+namespace {
+
+constexpr int IDC_COMBO = 2001;
+constexpr int IDC_LISTVIEW = 2002;
+constexpr int IDC_LISTBOX = 2003;
+constexpr int IDC_DRAWNCOMBO = 2004;
+
+// A parent that writes down what its controls tell it.
+class Host : public CWnd {
+public:
+    std::vector<std::string> heard;
+    std::vector<NMLISTVIEW> changes;
+    std::vector<int> drawnItems;
+    std::vector<int> drawnRows;
+    int rowWidth = 0;
+
+    BOOL CreateHost() { return CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0); }
+    void OnComboChange() { heard.push_back("combo selchange"); }
+    void OnListBoxChange() { heard.push_back("listbox selchange"); }
+    void OnItemChanged(NMHDR* hdr, LRESULT*)
+    {
+        changes.push_back(*reinterpret_cast<NMLISTVIEW*>(hdr));
+        heard.push_back("itemchanged");
+    }
+    void OnColumnClick(NMHDR* hdr, LRESULT*)
+    {
+        heard.push_back("columnclick " + std::to_string(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem));
+    }
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 24; }
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override
+    {
+        if (id == IDC_LISTVIEW && dis->CtlType == ODT_LISTVIEW) {
+            drawnRows.push_back(static_cast<int>(dis->itemID));
+            rowWidth = dis->rcItem.right - dis->rcItem.left;
+            CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(128, 0, 128));
+            return;
+        }
+        if (id == IDC_DRAWNCOMBO && dis->CtlType == ODT_COMBOBOX) {
+            drawnItems.push_back(static_cast<int>(dis->itemID));
+            CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 128, 0));
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Host, CWnd)
+    ON_CBN_SELCHANGE(IDC_COMBO, OnComboChange)
+    ON_LBN_SELCHANGE(IDC_LISTBOX, OnListBoxChange)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_LISTVIEW, OnItemChanged)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_LISTVIEW, OnColumnClick)
+END_MESSAGE_MAP()
+
+TEST(CComboBox, ItemsDataAndTheUsersSelection)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 150, 200), &host, IDC_COMBO));
+    EXPECT_EQ(combo.AddString("Birne"), 0);
+    EXPECT_EQ(combo.AddString("Apfel"), 0); // sorted in front
+    EXPECT_EQ(combo.AddString("\xC4" "pfelchen"), 1);
+    EXPECT_EQ(combo.SetItemData(2, 77), 0);
+    EXPECT_EQ(combo.GetItemData(2), 77u);
+    CString text;
+    combo.GetLBText(1, text);
+    EXPECT_EQ(text, CString("\xC4" "pfelchen"));
+    EXPECT_EQ(combo.SetCurSel(5), CB_ERR);
+    EXPECT_EQ(combo.SetCurSel(0), 0);
+    EXPECT_TRUE(host.heard.empty()); // the program's own choice is not a notification
+    EXPECT_EQ(combo.FindStringExact(-1, "birne"), 2);
+    // The user steps down with the keyboard.
+    Platform::PostKey(&combo, VK_DOWN);
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return !host.heard.empty(); }));
+    EXPECT_EQ(host.heard, (std::vector<std::string>{"combo selchange"}));
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    // The closed box is as high as its text, not as the template's list.
+    CRect r;
+    combo.GetWindowRect(&r);
+    EXPECT_LT(r.Height(), 60);
+}
+
+TEST(CComboBox, OwnerDrawnItemsArePaintedByTheParent)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, CRect(10, 10, 150, 200), &host,
+                             IDC_DRAWNCOMBO));
+    combo.AddString("eins");
+    combo.AddString("zwei");
+    combo.SetCurSel(1);
+    std::string path = ScreenshotFolder() + "/gui-owner-drawn-combo.png";
+    ASSERT_TRUE(Platform::GrabWindowToPng(&host, path.c_str()));
+    ASSERT_FALSE(host.drawnItems.empty());
+    EXPECT_EQ(host.drawnItems.front(), 1); // the selected item in the closed box
+    CRect r;
+    combo.GetWindowRect(&r);
+    host.ScreenToClient(&r);
+    EXPECT_EQ(Platform::GrabPixel(&host, r.left + 10, r.CenterPoint().y), RGB(0, 128, 0));
+}
+
+TEST(CListCtrl, ReportRowsAndTheirNotifications)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 300, 200), &host, IDC_LISTVIEW));
+    EXPECT_EQ(list.InsertColumn(0, "Nummer", LVCFMT_RIGHT, 60), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Name", LVCFMT_LEFT, 120), 1);
+    EXPECT_EQ(list.InsertItem(0, "1"), 0);
+    EXPECT_EQ(list.InsertItem(1, "2"), 1);
+    EXPECT_EQ(list.InsertItem(0, "0"), 0); // in front
+    EXPECT_TRUE(list.SetItemText(1, 1, "M\xFC" "ller"));
+    EXPECT_FALSE(list.SetItemText(7, 1, "x"));
+    EXPECT_EQ(list.GetItemText(1, 1), CString("M\xFC" "ller"));
+    EXPECT_EQ(list.GetItemText(2, 0), CString("2"));
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_TRUE(host.changes.empty());
+
+    EXPECT_TRUE(list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED));
+    ASSERT_FALSE(host.changes.empty());
+    EXPECT_EQ(host.changes.back().iItem, 2);
+    EXPECT_EQ(host.changes.back().uNewState & LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+
+    // Inserting a column in front moves the texts with it.
+    list.InsertColumn(0, "Neu");
+    EXPECT_EQ(list.GetItemText(1, 2), CString("M\xFC" "ller"));
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_ALL), -1);
+}
+
+TEST(CListCtrl, OwnerDrawnRowsArePaintedWholeByTheParent)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 300, 200), &host, IDC_LISTVIEW));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 80);
+    list.InsertItem(0, "eins");
+    list.InsertItem(1, "zwei");
+    std::string path = ScreenshotFolder() + "/gui-owner-drawn-list.png";
+    ASSERT_TRUE(Platform::GrabWindowToPng(&host, path.c_str()));
+    std::vector<int> rows = host.drawnRows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{0, 1})); // one call per row, not per column
+    EXPECT_GE(host.rowWidth, 160);
+    CRect item;
+    ASSERT_TRUE(list.GetItemRect(0, &item, 0));
+    EXPECT_EQ(item.Height(), 24); // measured by the parent
+}
+
+TEST(CListBox, StringsAndTheirData)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 100, 100), &host, IDC_LISTBOX));
+    box.AddString("a");
+    box.AddString("b");
+    EXPECT_EQ(box.InsertString(0, "c"), 0);
+    EXPECT_EQ(box.GetCount(), 3);
+    box.SetItemData(1, 5);
+    EXPECT_EQ(box.GetItemData(1), 5u);
+    EXPECT_EQ(box.SetCurSel(2), 2);
+    EXPECT_TRUE(host.heard.empty());
+    CString t;
+    box.GetText(2, t);
+    EXPECT_EQ(t, CString("b"));
+    EXPECT_EQ(box.DeleteString(9), LB_ERR);
+}
+
+TEST(Controls, SmallControlsKeepTheirValues)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateHost());
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 10), &host, 1));
+    progress.SetRange32(0, 10);
+    progress.SetPos(4);
+    progress.SetStep(3);
+    EXPECT_EQ(progress.StepIt(), 4);
+    EXPECT_EQ(progress.GetPos(), 7);
+    progress.SetPos(99);
+    EXPECT_EQ(progress.GetPos(), 10);
+
+    CMonthCalCtrl cal;
+    ASSERT_TRUE(cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 20, 200, 180), &host, 2));
+    SYSTEMTIME st;
+    st.wYear = 2026;
+    st.wMonth = 2;
+    st.wDay = 28;
+    EXPECT_TRUE(cal.SetCurSel(&st));
+    SYSTEMTIME back;
+    EXPECT_TRUE(cal.GetCurSel(&back));
+    EXPECT_EQ(back.wDay, 28);
+    EXPECT_EQ(back.wDayOfWeek, 6); // a Saturday
+    st.wDay = 30;
+    EXPECT_FALSE(cal.SetCurSel(&st));
+
+    CStatic picture;
+    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP, CRect(0, 0, 1, 1), &host));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.LoadBitmap(IDB_TEST));
+    picture.SetBitmap(bmp);
+    EXPECT_EQ(picture.GetBitmap(), static_cast<HBITMAP>(bmp.m_hObject));
+    CRect r;
+    picture.GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(16, 16));
+}
+
+// Command UI updates at idle, routed child first, then the frame, then the application.
+class TestApp : public CWinApp {
+public:
+    int appCommands = 0;
+    void OnAppCommand() { ++appCommands; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+    ON_COMMAND(501, OnAppCommand)
+END_MESSAGE_MAP()
+
+class Frame : public CFrameWnd {
+public:
+    bool enableFirst = false;
+    void OnUpdatePane(CCmdUI* ui) { ui->SetText(enableFirst ? "bereit" : "besetzt"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Frame, CFrameWnd)
+    ON_UPDATE_COMMAND_UI(AFX_IDW_PANE_FIRST + 1, OnUpdatePane)
+END_MESSAGE_MAP()
+
+TEST(CFrameWnd, CommandsRouteToTheApplicationAndTheCommandUiUpdatesAtIdle)
+{
+    TestApp app;
+    Frame frame;
+    frame.m_bAutoDelete = false;
+    ASSERT_TRUE(frame.Create(nullptr, "Rahmen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+    app.m_pMainWnd = &frame;
+    EXPECT_EQ(AfxGetMainWnd(), &frame);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    frame.SetStatusBar(&bar);
+    CStatic pane;
+    ASSERT_TRUE(pane.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &bar, AFX_IDW_PANE_FIRST + 1));
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(501, 0), 0);
+    EXPECT_EQ(app.appCommands, 1);
+    EXPECT_TRUE(app.OnIdle(0) == FALSE);
+    CString text;
+    pane.GetWindowText(text);
+    EXPECT_EQ(text, CString("besetzt"));
+    frame.enableFirst = true;
+    app.OnIdle(0);
+    pane.GetWindowText(text);
+    EXPECT_EQ(text, CString("bereit"));
+    CRect client, barRect;
+    frame.GetClientRect(&client);
+    bar.GetWindowRect(&barRect);
+    frame.ScreenToClient(&barRect);
+    EXPECT_EQ(barRect.bottom, client.bottom);
+    app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// Writes down which buttons said BN_CLICKED.
+class ClickHost : public CWnd {
+public:
+    std::vector<int> clicked;
+    BOOL CreateHost() { return CreateEx(0, "ClickHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, 0); }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED)
+            clicked.push_back(LOWORD(wParam));
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override
+    {
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 90, 200));
+    }
+};
+
+struct HitCase {
+    const char* name;
+    DWORD style;
+    bool ownerDrawnLater; // a library control makes the template's box owner-drawn
+    CPoint at;
+};
+
+TEST(CButton, AButtonIsHitOverItsWholeWindowRectangle)
+{
+    const HitCase cases[] = {
+        {"CheckBoxAtItsRightEnd", BS_AUTOCHECKBOX, false, CPoint(195, 10)},
+        {"OwnerDrawnCheckBoxAtItsRightEnd", BS_AUTOCHECKBOX, true, CPoint(195, 10)},
+        {"RadioButtonAtItsRightEnd", BS_AUTORADIOBUTTON, false, CPoint(195, 10)},
+        {"OwnerDrawnButtonAtItsCorner", BS_OWNERDRAW, false, CPoint(1, 1)},
+    };
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickHost host;
+        ASSERT_TRUE(host.CreateHost());
+        CButton box;
+        ASSERT_TRUE(box.Create("Ja", WS_CHILD | WS_VISIBLE | c.style, CRect(10, 10, 210, 30), &host, 77));
+        if (c.ownerDrawnLater)
+            box.SetButtonStyle(BS_OWNERDRAW);
+        Platform::GuiDriver d(FailTest());
+        d.WaitUntilIdle();
+        ASSERT_TRUE(d.Click(&box, c.at));
+        d.WaitUntilIdle();
+        EXPECT_EQ(host.clicked, (std::vector<int>{77}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Hears the calendar's notifications in order, with the dates they carry.
+class CalendarHost : public CWnd {
+public:
+    std::vector<std::string> heard;
+    std::vector<WORD> days;
+    BOOL CreateHost() { return CreateEx(0, "CalendarHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 260, 220, nullptr, 0); }
+    void OnChange(UINT, NMHDR* hdr, LRESULT*)
+    {
+        heard.push_back("selchange");
+        days.push_back(reinterpret_cast<NMSELCHANGE*>(hdr)->stSelStart.wDay);
+    }
+    void OnSelect(UINT, NMHDR* hdr, LRESULT*)
+    {
+        heard.push_back("select");
+        days.push_back(reinterpret_cast<NMSELECT*>(hdr)->stSelStart.wDay);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CalendarHost, CWnd)
+    ON_NOTIFY_RANGE(MCN_SELCHANGE, 10, 19, OnChange)
+    ON_NOTIFY_RANGE(MCN_SELECT, 10, 19, OnSelect)
+END_MESSAGE_MAP()
+
+TEST(CMonthCalCtrl, AClickOnADayTellsTheChangeAndThenTheChoice)
+{
+    CalendarHost host;
+    ASSERT_TRUE(host.CreateHost());
+    CMonthCalCtrl cal;
+    ASSERT_TRUE(cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 260, 220), &host, 12));
+    SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 2;
+    st.wDay = 1;
+    ASSERT_TRUE(cal.SetCurSel(&st));
+    Platform::GuiDriver d(FailTest());
+    ASSERT_TRUE(d.WaitUntil([&] { return Platform::GuiDriver::IsVisible(&cal); }, "the calendar"));
+    // The lower middle of the calendar is a day of the shown month's weeks.
+    CRect rc;
+    cal.GetClientRect(&rc);
+    ASSERT_TRUE(d.Click(&cal, CPoint(rc.Width() / 2, rc.Height() * 3 / 4)));
+    ASSERT_TRUE(d.WaitUntil([&] { return host.heard.size() >= 2; }, "the notifications"));
+    SYSTEMTIME now{};
+    ASSERT_TRUE(cal.GetCurSel(&now));
+    EXPECT_EQ(host.heard, (std::vector<std::string>{"selchange", "select"}));
+    EXPECT_EQ(host.days, (std::vector<WORD>{now.wDay, now.wDay}));
+    EXPECT_NE(now.wDay, 1);
+    host.DestroyWindow();
+}
+
+} // namespace
