@@ -70,9 +70,12 @@ pid_t Fork()
     return fork();
 }
 
-// A child that tells its parent when it runs, so that a kill timed from that
-// moment lands in its work even when a busy machine is slow to schedule it.
-pid_t ForkRunning()
+// A child that tells its parent when its work starts (TellParentTheWorkStarts),
+// so that a kill timed from that moment lands in the work even when a busy
+// machine is slow to schedule the child or to set it up.
+int g_workStartsFd = -1;
+
+pid_t ForkWorker()
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -80,21 +83,30 @@ pid_t ForkRunning()
     pid_t pid = Fork();
     if (pid == 0) {
         close(fds[0]);
-        char running = 1;
-        (void)!write(fds[1], &running, 1);
-        close(fds[1]);
+        g_workStartsFd = fds[1];
         return 0;
     }
     close(fds[1]);
     if (pid > 0) {
+        // A byte when the work starts, or the end of the pipe when the child died first.
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 10000) > 0) {
-            char running = 0;
-            (void)!read(fds[0], &running, 1);
+            char starts = 0;
+            (void)!read(fds[0], &starts, 1);
         }
     }
     close(fds[0]);
     return pid;
+}
+
+void TellParentTheWorkStarts()
+{
+    if (g_workStartsFd < 0)
+        return;
+    char starts = 1;
+    (void)!write(g_workStartsFd, &starts, 1);
+    close(g_workStartsFd);
+    g_workStartsFd = -1;
 }
 
 // Exit code of a child, or 255 when it did not exit by itself.
@@ -448,7 +460,7 @@ CrashTrialResult RunCrashTrials(int trials, uint64_t seed)
         const uint64_t childSeed = rng();
         // Up to 40 ms: from the child's start-up scan to a few hundred operations.
         const auto delay = std::chrono::microseconds(rng() % 40000);
-        pid_t pid = ForkRunning();
+        pid_t pid = ForkWorker();
         if (pid < 0)
             break;
         if (pid == 0) {
@@ -458,6 +470,7 @@ CrashTrialResult RunCrashTrials(int trials, uint64_t seed)
             options.seed = childSeed;
             options.operations = 1 << 30;
             options.targetLive = 30;
+            TellParentTheWorkStarts();
             RunWorkload(path, journal, options);
             _exit(0);
         }
@@ -667,7 +680,7 @@ SettingsResult RunSettingsCrashTrials(int trials, uint64_t seed)
         std::filesystem::remove(journalPath);
         const uint64_t childSeed = rng();
         const auto delay = std::chrono::microseconds(rng() % 30000);
-        pid_t pid = ForkRunning();
+        pid_t pid = ForkWorker();
         if (pid < 0)
             break;
         if (pid == 0) {
@@ -675,6 +688,7 @@ SettingsResult RunSettingsCrashTrials(int trials, uint64_t seed)
             Journal journal(journalPath);
             CZalStammdaten settings;
             std::mt19937_64 mine(childSeed);
+            TellParentTheWorkStarts();
             for (int i = 0;; ++i) {
                 int key = static_cast<int>(mine() % 150);
                 uint64_t value = static_cast<uint64_t>(t) * 1000000u + static_cast<uint64_t>(i);
