@@ -207,27 +207,19 @@ namespace {
 // window layer knows the loop, until the scope ends on whichever path.
 class ModalScope {
 public:
-    ModalScope(HWND dialog, HWND owner) : m_dialog(dialog), m_owner(owner)
+    ModalScope(HWND dialog, HWND owner) : m_dialog(dialog)
     {
-        if (IsLive(owner) && !(owner->style & WS_DISABLED)) {
-            owner->style |= WS_DISABLED;
-            m_ownerSerial = owner->serial;
-        }
+        if (owner != nullptr)
+            m_ownerOff.Add(owner);
         PushModal(dialog);
     }
-    ~ModalScope()
-    {
-        PopModal(m_dialog);
-        if (m_ownerSerial != 0 && IsLiveSerial(m_owner, m_ownerSerial))
-            m_owner->style &= ~WS_DISABLED;
-    }
+    ~ModalScope() { PopModal(m_dialog); }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 
 private:
     HWND m_dialog;
-    HWND m_owner;
-    unsigned long m_ownerSerial = 0;
+    InputOffScope m_ownerOff; // left after PopModal, as before
 };
 
 } // namespace

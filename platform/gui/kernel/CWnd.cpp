@@ -123,6 +123,22 @@ bool IsLiveSerial(HWND h, unsigned long serial)
     return it != l.windows.end() && it->second == serial;
 }
 
+void InputOffScope::Add(HWND h)
+{
+    unsigned long serial = 0;
+    if (!SerialOf(h, &serial) || (h->style & WS_DISABLED))
+        return;
+    h->style |= WS_DISABLED;
+    m_disabled.push_back({h, serial});
+}
+
+InputOffScope::~InputOffScope()
+{
+    for (const auto& [h, serial] : m_disabled)
+        if (IsLiveSerial(h, serial))
+            h->style &= ~WS_DISABLED;
+}
+
 HWND FromWidget(const QWidget* w)
 {
     for (const QWidget* p = w; p != nullptr; p = p->parentWidget()) {

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <thread>
-#include <vector>
 
 namespace Platform {
 namespace {
@@ -21,31 +20,6 @@ bool OnGuiThread()
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-// The enabled top-level windows, now disabled; enabled again on leaving, those still alive.
-class InputBlock {
-public:
-    InputBlock()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            HWND h = Win::FromWidget(w);
-            if (h == nullptr || h->widget != w || (h->style & WS_DISABLED))
-                continue;
-            h->style |= WS_DISABLED;
-            m_blocked.push_back({h, h->serial});
-        }
-    }
-    ~InputBlock()
-    {
-        for (const auto& [h, serial] : m_blocked)
-            if (Win::IsLiveSerial(h, serial))
-                h->style &= ~WS_DISABLED;
-    }
-    InputBlock(const InputBlock&) = delete;
-    InputBlock& operator=(const InputBlock&) = delete;
-
-private:
-    std::vector<std::pair<HWND, unsigned long>> m_blocked;
-};
 
 } // namespace
 
@@ -67,7 +41,13 @@ bool WaitProcessingEvents(const std::function<bool()>& finished, DWORD limitMs, 
         return false;
     }
 
-    InputBlock block;
+    // Every top-level window, as a modal call refuses its owner's input.
+    Win::InputOffScope block;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        HWND h = Win::FromWidget(w);
+        if (h != nullptr && h->widget == w)
+            block.Add(h);
+    }
     bool done = false;
     QEventLoop loop;
     QTimer poll;

@@ -24,6 +24,7 @@ class QMouseEvent;
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HWND__ {
@@ -140,6 +141,20 @@ void ScheduleIdle();
 // The modal dialogs' loops, which get WM_KICKIDLE at idle.
 void PushModal(HWND h);
 void PopModal(HWND h);
+
+// Windows refused input for a scope (a modal loop, a wait): those that were
+// enabled are disabled, and enabled again on leaving if they still exist.
+class InputOffScope {
+public:
+    InputOffScope() = default;
+    ~InputOffScope();
+    InputOffScope(const InputOffScope&) = delete;
+    InputOffScope& operator=(const InputOffScope&) = delete;
+    void Add(HWND h);
+
+private:
+    std::vector<std::pair<HWND, unsigned long>> m_disabled;
+};
 
 // Translates a Qt event of the window's widget into messages; returns true when
 // the event was consumed (Qt's default must not run).
