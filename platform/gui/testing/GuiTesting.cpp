@@ -121,14 +121,15 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers, const QString
 
 } // namespace
 
-void RepeatOnUiThread(std::function<bool()> step, int timeoutMs)
+RepeatingStep RepeatOnUiThread(std::function<bool()> step, int timeoutMs)
 {
     EnsureGuiApplication();
     auto* timer = new QTimer(qApp);
     auto clock = std::make_shared<QElapsedTimer>();
+    auto running = std::make_shared<bool>(true);
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, step = std::move(step), timeoutMs] {
-        if (step()) {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, running, step = std::move(step), timeoutMs] {
+        if (!*running || step()) {
             timer->stop();
             timer->deleteLater();
             return;
@@ -141,6 +142,7 @@ void RepeatOnUiThread(std::function<bool()> step, int timeoutMs)
             QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
     });
     timer->start(20);
+    return RepeatingStep(running);
 }
 
 bool IsFileDialogOpen() { return OpenFileDialog() != nullptr; }

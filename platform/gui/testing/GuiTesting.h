@@ -6,6 +6,8 @@
 #include "platform/gui/kernel/WinTypes.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 class CWnd;
 
@@ -24,11 +26,31 @@ bool GrabWindowToPng(CWnd* wnd, const char* path);
 // The colour of a pixel of the window's picture at a client point.
 COLORREF GrabPixel(CWnd* wnd, int x, int y);
 
+// Ends a repeated step when it goes out of scope, so that a step never runs
+// after what it refers to is gone (a test's locals, the next test).
+class [[nodiscard]] RepeatingStep {
+public:
+    explicit RepeatingStep(std::shared_ptr<bool> running) : m_running(std::move(running)) {}
+    ~RepeatingStep()
+    {
+        if (m_running)
+            *m_running = false;
+    }
+    RepeatingStep(RepeatingStep&&) = default;
+    RepeatingStep& operator=(RepeatingStep&&) = delete;
+    RepeatingStep(const RepeatingStep&) = delete;
+    RepeatingStep& operator=(const RepeatingStep&) = delete;
+
+private:
+    std::shared_ptr<bool> m_running;
+};
+
 // Calls step on the user-interface thread every few milliseconds, also inside
-// nested loops (a modal dialog, a question box it asks), until it returns true.
-// After timeoutMs the open modal dialogs are rejected, so a test fails instead of
-// hanging. A step must not block: the actions below only queue their presses.
-void RepeatOnUiThread(std::function<bool()> step, int timeoutMs = 10000);
+// nested loops (a modal dialog, a question box it asks), until it returns true
+// or the returned object goes out of scope. After timeoutMs the open modal
+// dialogs are rejected, so a test fails instead of hanging. A step must not
+// block: the actions below only queue their presses.
+RepeatingStep RepeatOnUiThread(std::function<bool()> step, int timeoutMs = 10000);
 // Qt's own file dialog as the user meets it: true while one is shown.
 bool IsFileDialogOpen();
 // Types the name into the open file dialog's name field key by key, then presses

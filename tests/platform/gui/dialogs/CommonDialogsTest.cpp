@@ -102,7 +102,7 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
         int stage = 0;
         CString question;
         bool openAfterNo = false;
-        Platform::RepeatOnUiThread([&] {
+        const Platform::RepeatingStep steps = Platform::RepeatOnUiThread([&] {
             switch (stage) {
             case 0:
                 if (Platform::TypeIntoFileDialogAndAccept(c.typed))
