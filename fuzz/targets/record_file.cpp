@@ -104,22 +104,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CVarBase store(path.c_str());
     ScanAll(store, types, blocks);
-    // A repair of damage first keeps the file as it was beside it; without a
-    // copy only what a cut write leaves (blocks in use with a plausible id) may go.
+    // A repair of damage first keeps the file as it was beside it; only what
+    // a cut write leaves (blocks in use with a plausible id) goes without a
+    // copy, so it may already be gone from the copy as well as from the file.
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string firstScan = Fuzz::ReadFile(path);
-    if (!store.GetRepairCopyPath().IsEmpty()) {
-        FUZZ_CHECK(Fuzz::ReadFile(store.GetRepairCopyPath().str()) == input, "the copy is not the file as it was");
-    } else {
-        constexpr size_t kBlock = CVarBase::kBlockSize;
-        for (size_t at = kBlock; at + kBlock <= std::min(input.size(), firstScan.size()); at += kBlock) {
-            if (input.compare(at, kBlock, firstScan, at, kBlock) == 0)
-                continue;
-            DWORD id = 0;
-            std::memcpy(&id, input.data() + at + CVarBase::kRecordId, sizeof id);
-            FUZZ_CHECK(input[at + CVarBase::kInUse] == 1 && id <= CVarBase::kHighestPlausibleId,
-                       "block %zu repaired without a copy", at / kBlock);
-        }
+    const bool copied = !store.GetRepairCopyPath().IsEmpty();
+    const std::string kept = copied ? Fuzz::ReadFile(store.GetRepairCopyPath().str()) : firstScan;
+    FUZZ_CHECK(!copied || kept.size() == input.size(), "the copy is %zu bytes, the file was %zu", kept.size(), size);
+    constexpr size_t kBlock = CVarBase::kBlockSize;
+    FUZZ_CHECK(!copied || input.compare(0, std::min(kBlock, size), kept, 0, std::min(kBlock, size)) == 0,
+               "the copy's header is not the file's");
+    for (size_t at = kBlock; at + kBlock <= std::min(input.size(), kept.size()); at += kBlock) {
+        if (input.compare(at, kBlock, kept, at, kBlock) == 0)
+            continue;
+        DWORD id = 0;
+        std::memcpy(&id, input.data() + at + CVarBase::kRecordId, sizeof id);
+        FUZZ_CHECK(input[at + CVarBase::kInUse] == 1 && id <= CVarBase::kHighestPlausibleId,
+                   "block %zu is no leftover, yet %s", at / kBlock, copied ? "differs in the copy" : "was repaired without a copy");
+        FUZZ_CHECK(!copied || kept.compare(at, kBlock, std::string(kBlock, '\0')) == 0,
+                   "block %zu of the copy is neither as it was nor zeroed", at / kBlock);
     }
     const int afterRepair = Faults(path);
     FUZZ_CHECK(afterRepair <= before.GetFaultCount(), "the repair added faults: %d before, %d after",
