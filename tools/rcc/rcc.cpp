@@ -16,6 +16,7 @@
 //   END
 //   100 MENU BEGIN POPUP "&File" BEGIN MENUITEM "&Open", 101  MENUITEM SEPARATOR END END
 //   300 BITMAP "file.bmp"                       (path relative to the script; bytes embedded)
+//   #include "other.rc"                         (a script beside this one, read in its place)
 //
 // Strings use the .rc escapes: "" for a quote, \n, \t, \\ and \" .
 // Any error (bad id, duplicate id, unknown name, unmappable character, a broken
@@ -82,6 +83,14 @@ struct Parser {
     int line = 1;
     std::string file;
     std::map<std::string, long long> defines;
+    // The scripts that include the one being read, with where to go on in them.
+    struct Outer {
+        std::string text;
+        size_t pos;
+        int line;
+        std::string file;
+    };
+    std::vector<Outer> outer;
 
     [[noreturn]] void Fail(const std::string& why)
     {
@@ -99,8 +108,15 @@ struct Parser {
         std::istringstream in(d);
         std::string hash, name, rest;
         in >> hash;
+        if (hash == "#include") {
+            std::string name;
+            in >> name;
+            if (name.size() > 5 && name.front() == '"' && name.back() == '"' && name.ends_with(".rc\""))
+                Include(name.substr(1, name.size() - 2));
+            return; // an #include of a header is ignored
+        }
         if (hash != "#define")
-            return; // other preprocessor lines (#include of headers) are ignored
+            return; // other preprocessor lines are ignored
         in >> name;
         std::getline(in, rest);
         Parser sub;
@@ -116,6 +132,24 @@ struct Parser {
         defines[name] = v;
     }
 
+    void Include(const std::string& name)
+    {
+        std::filesystem::path path = std::filesystem::path(file).parent_path() / name;
+        for (const Outer& o : outer)
+            if (o.file == path.string())
+                Fail("script includes itself: " + name);
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            Fail("cannot open " + path.string());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        outer.push_back({std::move(text), pos, line, file});
+        text = ss.str();
+        pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        line = 1;
+        file = path.string();
+    }
+
     void SkipSpace()
     {
         for (;;) {
@@ -123,6 +157,16 @@ struct Parser {
                 if (text[pos] == '\n')
                     ++line;
                 ++pos;
+            }
+            if (pos >= text.size() && !outer.empty()) {
+                // The end of an included script: back to the one that included it.
+                Outer o = std::move(outer.back());
+                outer.pop_back();
+                text = std::move(o.text);
+                pos = o.pos;
+                line = o.line;
+                file = std::move(o.file);
+                continue;
             }
             if (text.compare(pos, 2, "//") == 0) {
                 while (pos < text.size() && text[pos] != '\n')
@@ -168,9 +212,10 @@ struct Parser {
 
     std::string PeekWord()
     {
+        // Space and directives are passed for good: an #include switches scripts.
+        SkipSpace();
         size_t p = pos;
         int l = line;
-        SkipSpace();
         size_t start = pos;
         while (pos < text.size() && IsWordChar(text[pos]))
             ++pos;
