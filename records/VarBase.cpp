@@ -737,6 +737,7 @@ CVarBase::Run CVarBase::ReadRun(int first, DWORD id)
     if (block[kInUse] == 0 || block[kBlockIndex] != 0 || GetDWord(block + kRecordId) != id)
         return run;
     run.start = true;
+    run.plausible = IsPlausibleHeader(block);
     run.type = block[kRecordType];
     run.count = std::max<int>(1, block[kBlockCountByte]);
     std::vector<BYTE> blocks(static_cast<size_t>(run.count) * kBlock);
@@ -752,7 +753,7 @@ CVarBase::Run CVarBase::ReadRun(int first, DWORD id)
     return run;
 }
 
-bool CVarBase::ZeroRun(int first, DWORD id)
+bool CVarBase::ZeroRun(int first, DWORD id, Repair kind)
 {
     ULONGLONG offset = static_cast<ULONGLONG>(first) * kBlock;
     // Looked at again under the lock of its blocks: their owner may rewrite them in place.
@@ -765,7 +766,7 @@ bool CVarBase::ZeroRun(int first, DWORD id)
     const int locked = run.count;
     run = ReadRun(first, id);
     bool ok = false;
-    if (run.start && run.whole > 0 && PrepareRepair(Repair::leftover)) {
+    if (run.start && run.whole > 0 && PrepareRepair(kind)) {
         const int n = std::min(run.whole, locked);
         std::vector<BYTE> zeros(static_cast<size_t>(n) * kBlock, 0);
         ok = WriteBlocks(first, n, zeros.data(), id) != FALSE;
@@ -826,7 +827,10 @@ bool CVarBase::ResolveDuplicates()
         if (!keeper)
             continue;
         bool keepLower = kept.whole == kept.count || second.whole < second.count;
-        changed = ZeroRun(keepLower ? block : keeper, id) || changed;
+        // Two starts this store could have written are what a move cut short
+        // leaves; any other pair is damage, and the file is copied first.
+        const Repair kind = kept.plausible && second.plausible ? Repair::leftover : Repair::damage;
+        changed = ZeroRun(keepLower ? block : keeper, id, kind) || changed;
     }
     return changed;
 }

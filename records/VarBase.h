@@ -181,15 +181,17 @@ private:
     BOOL EnsureMap();
     // Notes a record start whose id the map already holds.
     void NoteStart(int block, const BYTE* bytes);
+    enum class Repair { damage, leftover };
     struct Run {
         bool start = false; // in use, block index 0, the id asked for
         int type = 0;
         int count = 0;      // from the start block, at least 1
         int whole = 0;      // blocks from the start that continue it
+        bool plausible = false; // the start is one this store writes
     };
     Run ReadRun(int first, DWORD id);
     // Zeroes the blocks of the run at first that still carry the id.
-    bool ZeroRun(int first, DWORD id);
+    bool ZeroRun(int first, DWORD id, Repair kind);
     void ClearMaps();
     void SetMapEntries(int first, int n, DWORD id, UINT type);
     void SetMapEntry(int block, DWORD id, UINT type);
@@ -207,7 +209,6 @@ private:
     BOOL RefuseReadOnly();
     // Before a repair writes: true when the file may be repaired (for damage,
     // once its copy is made).
-    enum class Repair { damage, leftover };
     bool PrepareRepair(Repair kind);
     bool CopyFileForRepair(const CString& target);
     // The report of a repair or of its refusal, once nothing is held any more.
