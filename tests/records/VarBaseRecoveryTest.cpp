@@ -99,6 +99,21 @@ TEST_F(VarBaseRecoveryTest, ALoadRemovesASecondCopyToo)
     EXPECT_EQ(File(), Header(3) + RecordBlocks(31, 1, Form("old")) + FreeBlock());
 }
 
+TEST_F(VarBaseRecoveryTest, TwoStartsNoCopyOfTheStoreWritesAreCopiedBeforeOneGoes)
+{
+    // An in-use byte of 5 and an id far above any handed out: damage, not a
+    // move cut short, so the file as it was is kept beside it first.
+    Bytes odd = RecordBlocks(31, 0x65636572, Form("odd"));
+    odd[CVarBase::kInUse] = 5;
+    const Bytes file = Header(3) + RecordBlocks(31, 1, Form("kept")) + odd + odd;
+    SetFile(file);
+    CTextRecord r(m_store);
+    ASSERT_TRUE(r.Load(1));
+    ASSERT_NE(m_store.GetRepairCopyPath(), "");
+    EXPECT_EQ(ReadFileBytes(m_store.GetRepairCopyPath().str()), file);
+    EXPECT_EQ(File(), Header(3) + RecordBlocks(31, 1, Form("kept")) + odd + FreeBlock());
+}
+
 TEST_F(VarBaseRecoveryTest, OneIdUnderTwoTypesIsDamageAndStays)
 {
     // No move ever changes the type: this is not a leftover, and there is no telling which is right.
