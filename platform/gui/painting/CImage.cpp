@@ -48,10 +48,20 @@ QImage GreyToIndexed(const QImage& grey)
 // bitmap of that depth can hold no more.
 QImage CoverAllIndexes(QImage img)
 {
+    // Read from the scan lines: a call per pixel is slow on a big picture.
     int highest = -1;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            highest = std::max(highest, img.pixelIndex(x, y));
+    const int width = img.width();
+    for (int y = 0; y < img.height() && highest < 255; ++y) {
+        const uchar* line = img.constScanLine(y);
+        if (img.depth() == 8) {
+            for (int x = 0; x < width; ++x)
+                highest = std::max<int>(highest, line[x]);
+        } else {
+            // Format_Mono: the first pixel in the top bit; bits past the width are padding.
+            for (int x = 0; x < width && highest < 1; ++x)
+                highest = std::max(highest, (line[x >> 3] >> (7 - (x & 7))) & 1);
+        }
+    }
     QList<QRgb> table = img.colorTable();
     const qsizetype most = qsizetype(1) << img.depth();
     if (highest < table.size() && table.size() <= most)
