@@ -84,6 +84,14 @@ public:
         return index >= 0 && index < GetSize() ? m_items[static_cast<size_t>(index)] : nullptr;
     }
     T* operator[](int index) const { return GetAt(index); }
+    // Deletes the element and closes the gap; nothing outside the array.
+    void RemoveAt(int index)
+    {
+        if (index < 0 || index >= GetSize())
+            return;
+        delete m_items[static_cast<size_t>(index)];
+        m_items.erase(m_items.begin() + index);
+    }
 
     // Deletes every owned element and gives the storage back.
     void DeleteAll()

@@ -15,6 +15,9 @@ namespace {
 
 thread_local int t_lastError = 0;
 
+// The read-only attribute: not one write permission bit (root is refused as well).
+bool HasReadOnlyBits(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
 void Fail()
 {
     t_lastError = errno ? errno : EIO;
@@ -142,7 +145,7 @@ bool CFile::Open(const char* path, UINT flags)
     }
     m_fd = fd;
     m_readOnlyHandle = (mode & O_ACCMODE) == O_RDONLY;
-    m_readOnlyAttribute = known && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    m_readOnlyAttribute = known && HasReadOnlyBits(st);
     m_lengthAtOpen = known ? static_cast<LONGLONG>(st.st_size) : 0;
     m_path = path ? path : "";
     return true;
@@ -408,7 +411,7 @@ bool IsReadOnlyFile(const char* path)
     if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     const int savedErrno = errno;
-    const bool refused = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
+    const bool refused = HasReadOnlyBits(st) || ::access(native.c_str(), W_OK) != 0;
     errno = savedErrno;
     return refused;
 }

@@ -294,9 +294,11 @@ BOOL CDialog::PreTranslateMessage(MSG* msg)
             return FALSE;
         UINT id = m_defId;
         CWnd* button = nullptr;
+        // A focused push button is pressed; any other button (an owner-drawn
+        // one too: it is no push button to the dialog) leaves Enter to the default.
         if (f != nullptr && f->className == "Button") {
             DWORD type = f->style & BS_TYPEMASK;
-            if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW) {
+            if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
                 id = static_cast<UINT>(f->id);
                 button = focus;
             }

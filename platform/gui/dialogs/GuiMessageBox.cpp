@@ -55,11 +55,28 @@ int ShowQtMessageBox(const CString& text, UINT flags, int countdown)
     return (flags & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
 }
 
+namespace {
+
+MessageBoxPresenter& RegisteredPresenter()
+{
+    static MessageBoxPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+void SetGuiMessageBoxPresenter(MessageBoxPresenter presenter) { RegisteredPresenter() = std::move(presenter); }
+
+MessageBoxPresenter GetGuiMessageBoxPresenter()
+{
+    return RegisteredPresenter() ? RegisteredPresenter() : MessageBoxPresenter(&ShowQtMessageBox);
+}
+
 void InstallGuiMessageBox(MessageBoxPresenter presenter)
 {
     EnsureGuiApplication();
     if (!presenter)
-        presenter = &ShowQtMessageBox;
+        presenter = GetGuiMessageBoxPresenter();
     SetMessageBoxHandler([presenter](const CString& text, UINT flags, int countdown) {
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr || QThread::currentThread() == app->thread())

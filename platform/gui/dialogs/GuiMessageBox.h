@@ -13,8 +13,14 @@ namespace Platform {
 // countdown seconds (0 = none); returns IDOK, IDYES, ...
 using MessageBoxPresenter = std::function<int(const CString& text, UINT flags, int countdown)>;
 
-// Installs the GUI handler with the given presenter (empty: a plain Qt message box).
+// Installs the GUI handler with the given presenter (empty: the registered one,
+// else a plain Qt message box).
 void InstallGuiMessageBox(MessageBoxPresenter presenter = nullptr);
+// The program's own box, registered once at start (empty: none); the GUI handler
+// and the GUI driver's shown boxes use it.
+void SetGuiMessageBoxPresenter(MessageBoxPresenter presenter);
+// The registered box, else the plain Qt message box.
+MessageBoxPresenter GetGuiMessageBoxPresenter();
 // The plain Qt message box.
 int ShowQtMessageBox(const CString& text, UINT flags, int countdown);
 

@@ -70,6 +70,8 @@ protected:
 private:
     void PaintOwnerRows(QPaintEvent* e);
     bool m_skipNextClick = false;
+    // The buttons pressed on the rows: a release whose press the list kept from the view is no click.
+    Qt::MouseButtons m_pressed;
     bool m_layoutStale = true;
 };
 
@@ -83,20 +85,36 @@ private:
     HWND m_list;
 };
 
-// The wheel over the rows reaches the list as WM_MOUSEWHEEL first; the view
-// scrolls only when the list leaves it to the default processing.
-class WheelWatch : public QObject {
+// The pointer over the rows reaches the list as over any window: WM_SETCURSOR,
+// the mouse messages in the list's client coordinates, and the wheel. The view
+// selects, tells NM_CLICK and scrolls only when the list leaves the message to
+// the default processing.
+class ViewportInput : public QObject {
 public:
-    WheelWatch(HWND list, QObject* parent) : QObject(parent), m_list(list) {}
+    ViewportInput(HWND list, QTableView* view) : QObject(view), m_list(list), m_view(view) {}
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Wheel && IsLive(m_list))
-            return HandleEvent(m_list, e);
-        return QObject::eventFilter(watched, e);
+        if (!IsLive(m_list))
+            return QObject::eventFilter(watched, e);
+        switch (e->type()) {
+        case QEvent::Wheel: return HandleEvent(m_list, e);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            QMouseEvent inList(me->type(), m_view->viewport()->mapTo(m_view, me->position()), me->scenePosition(),
+                               me->globalPosition(), me->button(), me->buttons(), me->modifiers(), me->pointingDevice());
+            inList.setTimestamp(me->timestamp());
+            return HandleEvent(m_list, &inList);
+        }
+        default: return QObject::eventFilter(watched, e);
+        }
     }
 
 private:
     HWND m_list;
+    QTableView* m_view;
 };
 
 // The header's window: the list's QHeaderView does the work; this names it for
@@ -463,7 +481,7 @@ struct ListViewWindow : HWND__ {
         return true;
     }
 
-    void NotifyClick(UINT code, const QMouseEvent* me)
+    LRESULT NotifyClick(UINT code, const QMouseEvent* me)
     {
         NMITEMACTIVATE nm;
         QPoint p = me->position().toPoint() + ViewportOrigin();
@@ -478,7 +496,7 @@ struct ListViewWindow : HWND__ {
                        ((m & Qt::ShiftModifier) ? LVKF_SHIFT : 0u);
         if (hit.iItem >= 0)
             nm.lParam = model->RowData(hit.iItem);
-        NotifyParent(this, &nm.hdr, code);
+        return NotifyParent(this, &nm.hdr, code);
     }
 
     HWND Header()
@@ -647,6 +665,7 @@ void ReportView::mousePressEvent(QMouseEvent* e)
         return;
     HWND self = m_h;
     m_skipNextClick = false;
+    m_pressed |= e->button();
     {
         ListViewWindow::ChangeBatch batch(v);
         QTableView::mousePressEvent(e);
@@ -664,21 +683,27 @@ void ReportView::mouseReleaseEvent(QMouseEvent* e)
     if (v == nullptr || !AcceptsInput(m_h))
         return;
     HWND self = m_h;
+    const bool pressed = (m_pressed & e->button()) != 0;
+    m_pressed &= ~e->button();
     {
         ListViewWindow::ChangeBatch batch(v);
         QTableView::mouseReleaseEvent(e);
     }
-    if (View(self) == nullptr)
+    if (View(self) == nullptr || !pressed)
         return;
     // The release that ends a double click is no click of its own.
     if (m_skipNextClick) {
         m_skipNextClick = false;
         return;
     }
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         v->NotifyClick(NM_CLICK, e);
-    else if (e->button() == Qt::RightButton)
-        v->NotifyClick(NM_RCLICK, e);
+    } else if (e->button() == Qt::RightButton && v->NotifyClick(NM_RCLICK, e) == 0 && View(self) != nullptr) {
+        // A right click the parent left alone asks for the context menu.
+        const QPoint g = e->globalPosition().toPoint();
+        Send(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self),
+             MAKELPARAM(static_cast<WORD>(static_cast<short>(g.x())), static_cast<WORD>(static_cast<short>(g.y()))));
+    }
 }
 
 void ReportView::mouseDoubleClickEvent(QMouseEvent* e)
@@ -687,6 +712,7 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent* e)
     if (v == nullptr || !AcceptsInput(m_h))
         return;
     HWND self = m_h;
+    m_pressed |= e->button();
     {
         ListViewWindow::ChangeBatch batch(v);
         QTableView::mouseDoubleClickEvent(e);
@@ -824,7 +850,8 @@ QWidget* ListViewWindow::MakeWidget(QWidget* parentWidget)
     columns->setMinimumSectionSize(0);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->viewport()->installEventFilter(new HeaderWatch(this, columns));
-    view->viewport()->installEventFilter(new WheelWatch(this, view));
+    view->viewport()->installEventFilter(new ViewportInput(this, view));
+    view->viewport()->setMouseTracking(true); // hover reaches the list as WM_MOUSEMOVE
     widget = view; // the styles and the row height reach the view through the window
     StyleChanged();
     UpdateRowHeight();
@@ -1123,6 +1150,12 @@ LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bo
     switch (message) {
     case WM_SIZE:
         Table()->LayoutStale(); // and the default processing goes on
+        return 0;
+    case WM_RBUTTONUP:
+        // The view's release tells NM_RCLICK, and the context menu comes after it.
+        handled = true;
+        if (qtEvent.active && qtEvent.message == message)
+            qtEvent.passToQt = true;
         return 0;
     case WM_SETREDRAW: {
         handled = true;

@@ -331,9 +331,17 @@ COLORREF HWND__::Background() const
 RECT HWND__::NonClient() const
 {
     RECT r{};
-    // Qt draws the frames of top-level windows and of the controls it paints.
-    if (!QtPaints() && (style & WS_CHILD)) {
-        int edge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
+    // Qt draws the frames of top-level windows and of the controls it paints; a
+    // child whose client area we paint (owner-drawn controls too) has its border
+    // around it, each kind adding its width.
+    if (PaintsOwnScrollBars() && (style & WS_CHILD)) {
+        int edge = 0;
+        if (style & WS_BORDER)
+            edge += GetSystemMetrics(SM_CXBORDER);
+        if (exStyle & WS_EX_STATICEDGE)
+            edge += GetSystemMetrics(SM_CXBORDER);
+        if (exStyle & WS_EX_CLIENTEDGE)
+            edge += GetSystemMetrics(SM_CXEDGE);
         r.left = r.top = r.right = r.bottom = edge;
     }
     if (PaintsOwnScrollBars()) {
@@ -349,6 +357,15 @@ QPoint HWND__::ClientOrigin() const
 {
     RECT r = NonClient();
     return QPoint(r.left, r.top);
+}
+
+RECT HWND__::ClientRect() const
+{
+    if (widget == nullptr)
+        return RECT{};
+    const RECT nc = NonClient();
+    return RECT{0, 0, std::max(0, widget->width() - static_cast<int>(nc.left + nc.right)),
+                std::max(0, widget->height() - static_cast<int>(nc.top + nc.bottom))};
 }
 
 namespace Platform::Win {
@@ -389,7 +406,8 @@ int GetSystemMetrics(int index)
 
 HCURSOR LoadStandardCursor(int id)
 {
-    static std::map<int, QCursor*> cursors;
+    // Kept for the whole run (a handle stays valid); reachable, so no leak.
+    static auto& cursors = *new std::map<int, QCursor*>;
     auto it = cursors.find(id);
     if (it != cursors.end())
         return it->second;
@@ -466,6 +484,9 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
             f = Qt::Tool | (f & Qt::FramelessWindowHint);
         if (exStyle & WS_EX_TOPMOST)
             f |= Qt::WindowStaysOnTopHint;
+        // A layered window that lets the mouse through to the windows below.
+        if ((exStyle & WS_EX_LAYERED) && (exStyle & WS_EX_TRANSPARENT))
+            f |= Qt::WindowTransparentForInput;
         h->widget->setWindowFlags(f);
         h->widget->setGeometry(cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1));
         h->widget->setWindowTitle(Platform::ToQString(h->text));
@@ -681,6 +702,14 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
         return FALSE;
     CWnd* item = parent->GetDlgItem(static_cast<int>(id));
     return item != nullptr && SubclassWindow(item->m_hWnd);
+}
+
+BOOL CWnd::SubclassDlgItemWithVScroll(UINT id, CWnd* parent)
+{
+    if (!SubclassDlgItem(id, parent))
+        return FALSE;
+    ModifyStyle(0, WS_VSCROLL, SWP_FRAMECHANGED);
+    return TRUE;
 }
 
 HWND CWnd::UnsubclassWindow()
@@ -917,10 +946,7 @@ void CWnd::GetClientRect(LPRECT rect) const
     *rect = RECT{};
     if (!IsLive(m_hWnd))
         return;
-    RECT nc = m_hWnd->NonClient();
-    QWidget* w = m_hWnd->widget;
-    rect->right = std::max(0, w->width() - static_cast<int>(nc.left + nc.right));
-    rect->bottom = std::max(0, w->height() - static_cast<int>(nc.top + nc.bottom));
+    *rect = m_hWnd->ClientRect();
 }
 
 namespace {
@@ -1141,6 +1167,11 @@ void CWnd::SetWindowCursor(HCURSOR cursor)
     m_hWnd->widget->setCursor(cursor ? *static_cast<QCursor*>(cursor) : QCursor(Qt::ArrowCursor));
 }
 
+namespace {
+// The cursor a widget had before SetCursor changed it (false: none of its own).
+constexpr char kCursorBeforeSetCursor[] = "receipts_cursor_before";
+} // namespace
+
 HCURSOR SetCursor(HCURSOR cursor)
 {
     // Applies to the window under the pointer (the one handling WM_SETCURSOR or a mouse message).
@@ -1148,12 +1179,40 @@ HCURSOR SetCursor(HCURSOR cursor)
     HCURSOR old = current;
     current = cursor;
     HWND h = CaptureWindow();
-    if (h == nullptr && qApp != nullptr)
-        h = FromWidget(QApplication::widgetAt(QCursor::pos()));
-    if (h != nullptr && h->widget)
-        h->widget->setCursor(cursor ? *static_cast<QCursor*>(cursor) : QCursor(Qt::ArrowCursor));
+    if (h == nullptr && qApp != nullptr) {
+        const CPoint at = GetMessagePos(); // where the input being handled happened
+        h = FromWidget(QApplication::widgetAt(QPoint(at.x, at.y)));
+    }
+    if (h != nullptr && h->widget) {
+        // The widget's own cursor comes back with the next WM_SETCURSOR left to the default.
+        QWidget* w = h->widget;
+        if (!w->property(kCursorBeforeSetCursor).isValid())
+            w->setProperty(kCursorBeforeSetCursor, w->testAttribute(Qt::WA_SetCursor) ? QVariant(w->cursor()) : QVariant(false));
+        w->setCursor(cursor ? *static_cast<QCursor*>(cursor) : QCursor(Qt::ArrowCursor));
+    }
     return old;
 }
+
+namespace Platform::Win {
+
+void ApplyClassCursor(HWND h)
+{
+    if (!IsLive(h) || h->widget == nullptr)
+        return;
+    QWidget* w = h->widget;
+    const QVariant before = w->property(kCursorBeforeSetCursor);
+    if (before.isValid()) {
+        w->setProperty(kCursorBeforeSetCursor, QVariant());
+        if (before.typeId() == QMetaType::QCursor)
+            w->setCursor(before.value<QCursor>());
+        else
+            w->unsetCursor();
+    }
+    if (h->cursor != nullptr)
+        w->setCursor(*static_cast<QCursor*>(h->cursor));
+}
+
+} // namespace Platform::Win
 
 void CWnd::BringWindowToTop()
 {
@@ -1169,7 +1228,7 @@ void CWnd::BringWindowToTop()
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
 {
     HWND h = m_hWnd;
-    if (!IsLive(h) || id == 0)
+    if (!IsLive(h))
         return 0;
     auto it = h->timers.find(id);
     if (it != h->timers.end())
@@ -1178,7 +1237,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
     if (q == 0)
         return 0;
     h->timers[id] = q;
-    return id;
+    // A window timer may have id 0 (WM_TIMER then carries 0); success is still nonzero.
+    return id != 0 ? id : 1;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id)

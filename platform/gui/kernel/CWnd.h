@@ -70,6 +70,9 @@ public:
     // A library object takes over a live window (a control of a template).
     BOOL SubclassWindow(HWND h);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // As SubclassDlgItem, and the item gets a vertical scroll bar (WS_VSCROLL
+    // added, the frame changed).
+    BOOL SubclassDlgItemWithVScroll(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
 
     // Family.

@@ -43,26 +43,34 @@ private:
     unsigned long m_serial;
 };
 
+// The borders of a child window, outside in: WS_BORDER, the static edge, the client edge.
 void PaintNonClient(HWND h, QPainter& p)
 {
-    int w = h->widget->width(), hh = h->widget->height();
-    QRect r(0, 0, w, hh);
-    if (h->exStyle & WS_EX_CLIENTEDGE) {
-        p.setPen(QColor(160, 160, 160));
-        p.drawLine(0, 0, w - 1, 0);
-        p.drawLine(0, 0, 0, hh - 1);
-        p.setPen(QColor(255, 255, 255));
-        p.drawLine(0, hh - 1, w - 1, hh - 1);
-        p.drawLine(w - 1, 0, w - 1, hh - 1);
-        p.setPen(QColor(105, 105, 105));
-        p.drawLine(1, 1, w - 2, 1);
-        p.drawLine(1, 1, 1, hh - 2);
-        r.adjust(2, 2, -2, -2);
-    } else if (h->style & WS_BORDER) {
-        p.setPen(QColor(0, 0, 0));
-        p.drawRect(0, 0, w - 1, hh - 1);
+    if (!(h->style & WS_CHILD))
+        return;
+    QRect r = h->widget->rect();
+    // Top and left in one colour, bottom and right in the other, one pixel wide.
+    auto frame = [&](QColor topLeft, QColor bottomRight) {
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        p.setPen(topLeft);
+        p.drawLine(r.left(), r.top(), r.right(), r.top());
+        p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        p.setPen(bottomRight);
+        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        p.drawLine(r.right(), r.top() + 1, r.right(), r.bottom());
         r.adjust(1, 1, -1, -1);
+    };
+    p.save();
+    if (h->style & WS_BORDER)
+        frame(QColor(0, 0, 0), QColor(0, 0, 0));
+    if (h->exStyle & WS_EX_STATICEDGE)
+        frame(QColor(160, 160, 160), QColor(255, 255, 255));
+    if (h->exStyle & WS_EX_CLIENTEDGE) {
+        frame(QColor(160, 160, 160), QColor(255, 255, 255));
+        frame(QColor(105, 105, 105), QColor(227, 227, 227));
     }
+    p.restore();
 }
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -452,8 +460,7 @@ bool HandleEvent(HWND h, QEvent* e)
         const QRegion clientRegion = region & client;
         if (h->PaintsOwnScrollBars()) {
             QPainter p(h->widget);
-            if (!h->QtPaints())
-                PaintNonClient(h, p);
+            PaintNonClient(h, p);
             PaintScrollBars(h, p);
         }
         // A repaint of the frame alone (a bar's thumb) is no paint of the client.
@@ -491,9 +498,9 @@ bool HandleEvent(HWND h, QEvent* e)
                 ScrollBarMouse(h, me);
             return true;
         }
-        if (SendFromQt(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(1, static_cast<WORD>(msg))) &&
-            IsLive(h) && h->cursor != nullptr)
-            h->widget->setCursor(*static_cast<QCursor*>(h->cursor));
+        // Left to the default, the window shows its class cursor again (after a SetCursor of its own).
+        if (SendFromQt(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, static_cast<WORD>(msg))))
+            ApplyClassCursor(h);
         if (!IsLive(h))
             return true;
         return !SendFromQt(h, msg, MouseFlags(me->buttons(), me->modifiers()), PointParam(h, me->position()));

@@ -54,6 +54,7 @@ bool Named(int index) { return index >= 0 && index < kColorCount && kColors[stat
 // The keyboard settings of a fresh installation; the desktop here has no equivalent to read.
 constexpr int kKeyboardDelay = 1;
 constexpr DWORD kKeyboardSpeed = 31;
+constexpr UINT kWheelScrollLines = 3;
 
 } // namespace
 
@@ -78,6 +79,7 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID value, UINT)
     switch (action) {
     case SPI_GETKEYBOARDDELAY: *static_cast<int*>(value) = kKeyboardDelay; return TRUE;
     case SPI_GETKEYBOARDSPEED: *static_cast<DWORD*>(value) = kKeyboardSpeed; return TRUE;
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(value) = kWheelScrollLines; return TRUE;
     case SPI_GETWORKAREA: {
         Platform::EnsureGuiApplication();
         QScreen* screen = QGuiApplication::primaryScreen();

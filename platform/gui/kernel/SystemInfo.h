@@ -52,11 +52,13 @@ HBRUSH GetSysColorBrush(int index);
 constexpr UINT SPI_GETKEYBOARDSPEED = 0x000A;
 constexpr UINT SPI_GETKEYBOARDDELAY = 0x0016;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 
 // SPI_GETKEYBOARDDELAY: an int 0..3 (250 ms steps of the first repeat, 1 by
 // default); SPI_GETKEYBOARDSPEED: a DWORD 0..31 (31 by default, about 30 a second);
-// SPI_GETWORKAREA: a RECT, the primary screen less its panels. FALSE for any
-// other action or a null parameter.
+// SPI_GETWORKAREA: a RECT, the primary screen less its panels;
+// SPI_GETWHEELSCROLLLINES: a UINT, the lines one notch of the wheel scrolls (3).
+// FALSE for any other action or a null parameter.
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID value, UINT winIni);
 
 // The pointer position in screen coordinates.

@@ -487,6 +487,8 @@ constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT PBM_SETRANGE32 = 0x0406;
 constexpr UINT PBM_SETPOS = 0x0402;
 constexpr UINT PBM_GETPOS = 0x0408;
@@ -552,6 +554,11 @@ constexpr UINT TPM_LEFTBUTTON = 0x0;
 constexpr UINT TPM_RIGHTBUTTON = 0x2;
 constexpr UINT TPM_NONOTIFY = 0x80;
 constexpr UINT TPM_RETURNCMD = 0x100;
+
+// CWnd::RedrawWindow flags (the layer always invalidates, erases and updates).
+constexpr UINT RDW_INVALIDATE = 0x1;
+constexpr UINT RDW_ERASE = 0x4;
+constexpr UINT RDW_UPDATENOW = 0x100;
 
 // Cursors (the standard shapes).
 constexpr int IDC_ARROW = 32512;

@@ -91,6 +91,8 @@ struct HWND__ {
     // Non-client widths (borders and scroll bars) around the client area.
     RECT NonClient() const;
     QPoint ClientOrigin() const;
+    // The client rectangle in client coordinates (GetClientRect).
+    RECT ClientRect() const;
 };
 
 namespace Platform::Win {
@@ -159,6 +161,8 @@ private:
 // Translates a Qt event of the window's widget into messages; returns true when
 // the event was consumed (Qt's default must not run).
 bool HandleEvent(HWND h, QEvent* e);
+// WM_SETCURSOR left to the default: the widget's own cursor, or the window's class cursor, again.
+void ApplyClassCursor(HWND h);
 // Sends a message made from the current Qt event; true when the default processing asked for Qt's.
 bool SendFromQt(HWND h, UINT message, WPARAM w, LPARAM l);
 // Input reaches a window only while it and every window above it up to its top-level one are enabled.

@@ -19,7 +19,14 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
+
+// A mouse hook of the thread.
+struct HHOOK__ {
+    HOOKPROC proc = nullptr;
+};
 
 namespace Platform::Win {
 namespace {
@@ -105,6 +112,22 @@ void CheckMouseLeave(const QPoint& global)
                                      static_cast<WORD>(static_cast<short>(local.y()))));
         }
     }
+}
+
+// The thread's mouse hooks, the newest first.
+std::vector<HHOOK> g_mouseHooks;
+
+// Runs the hook chain for one mouse message; true when a hook ate it.
+bool RunMouseHooks(UINT message, const QPoint& global, HWND target)
+{
+    if (g_mouseHooks.empty())
+        return false;
+    MOUSEHOOKSTRUCT info;
+    info.pt = POINT{global.x(), global.y()};
+    info.hwnd = target;
+    info.wHitTestCode = HTCLIENT;
+    HHOOK first = g_mouseHooks.front();
+    return first->proc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info)) != 0;
 }
 
 // CClientDC/CWindowDC of a window: Qt paints a widget only inside its paint
@@ -222,9 +245,17 @@ public:
             HWND cap = CaptureWindow();
             if (cap != nullptr && cap->widget != nullptr && w != cap->widget && !IsDescendant(w, cap->widget) &&
                 w->isWidgetType()) {
+                // A copy the capture window left to Qt climbs on to its parents: on
+                // Windows the message went to the capture window alone.
+                if (m_redirected.active && e->type() == m_redirected.type &&
+                    me->globalPosition() == m_redirected.global)
+                    return true;
                 QPointF local = cap->widget->mapFromGlobal(me->globalPosition());
                 QMouseEvent copy(me->type(), local, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+                const Redirected outer = m_redirected;
+                m_redirected = {true, me->type(), me->globalPosition()};
                 QCoreApplication::sendEvent(cap->widget, &copy);
+                m_redirected = outer;
                 return true;
             }
             // Mouse messages pass the pre-translation as keys do, once per event
@@ -233,6 +264,8 @@ public:
                 return false;
             m_lastMouse.Note(e->type(), me->timestamp(), g_lastPointer, w);
             HWND h = FromWidget(w);
+            if (RunMouseHooks(MouseMessageOf(me), g_lastPointer, h))
+                return true;
             if (h == nullptr || h->widget == nullptr)
                 return false;
             if (!AcceptsInput(h))
@@ -264,6 +297,12 @@ public:
     }
 
 private:
+    // The copy of a mouse event being handed to the capture window.
+    struct Redirected {
+        bool active = false;
+        QEvent::Type type = QEvent::None;
+        QPointF global;
+    } m_redirected;
     // The last key event seen; the same one again for a parent of its receiver is Qt's propagation.
     struct LastKey {
         const QEvent* event = nullptr;
@@ -441,6 +480,40 @@ void SimulateMouseMove(int screenX, int screenY)
     Win::g_lastPointer = QPoint(screenX, screenY);
     if (!Win::g_leaveWatch.empty())
         Win::CheckMouseLeave(QPoint(screenX, screenY));
+    Win::RunMouseHooks(WM_MOUSEMOVE, QPoint(screenX, screenY), nullptr);
 }
 
 } // namespace Platform
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId)
+{
+    if (idHook != WH_MOUSE || proc == nullptr || (threadId != 0 && threadId != GetCurrentThreadId()))
+        return nullptr;
+    Platform::Win::EnsureWindowSystem();
+    auto* hook = new HHOOK__;
+    hook->proc = proc;
+    Platform::Win::g_mouseHooks.insert(Platform::Win::g_mouseHooks.begin(), hook);
+    return hook;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook)
+{
+    auto& hooks = Platform::Win::g_mouseHooks;
+    auto it = std::find(hooks.begin(), hooks.end(), hook);
+    if (it == hooks.end())
+        return FALSE;
+    hooks.erase(it);
+    delete hook;
+    return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
+{
+    auto& hooks = Platform::Win::g_mouseHooks;
+    auto it = std::find(hooks.begin(), hooks.end(), hook);
+    if (it == hooks.end() || ++it == hooks.end())
+        return 0;
+    return (*it)->proc(code, wParam, lParam);
+}

@@ -2,11 +2,13 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/dialogs/CDialog.h"
+#include "platform/gui/dialogs/GuiMessageBox.h"
 #include "platform/gui/itemviews/CListCtrl.h"
 #include "platform/gui/kernel/WindowImpl_p.h"
 #include "platform/gui/testing/GuiTesting.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +16,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
@@ -151,10 +155,51 @@ struct GuiDriver::Impl {
     std::vector<ShownMessageBox> boxes;
     std::deque<int> answers;
     MessageBoxHandler previousBoxes;
+    bool showBoxes = false;
+
+    // Swallows the Qt timer events behind CWnd::SetTimer while the timers are held.
+    class TimerHold : public QObject {
+    public:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::Timer || !o->isWidgetType())
+                return false;
+            HWND h = FromWidget(static_cast<QWidget*>(o));
+            if (h == nullptr || h->widget != o)
+                return false;
+            const int qtId = static_cast<QTimerEvent*>(e)->timerId();
+            for (const auto& [id, q] : h->timers)
+                if (q == qtId)
+                    return true;
+            return false;
+        }
+    };
+    std::unique_ptr<TimerHold> timerHold;
 
     std::set<HWND> spied;
     std::vector<SpiedMessage> messages;
     QPointer<QWindow> hovered;
+
+    // The registered box on the user-interface thread, logged with the user's answer.
+    int ShowBox(const CString& text, UINT flags, int countdown)
+    {
+        size_t index = 0;
+        {
+            std::lock_guard<std::mutex> lock(boxMutex);
+            index = boxes.size();
+            boxes.push_back(ShownMessageBox{text, flags, 0});
+        }
+        MessageBoxPresenter presenter = GetGuiMessageBoxPresenter();
+        int answer = IDCANCEL;
+        if (QThread::currentThread() == qApp->thread())
+            answer = presenter(text, flags, countdown);
+        else
+            QMetaObject::invokeMethod(
+                qApp, [&] { answer = presenter(text, flags, countdown); }, Qt::BlockingQueuedConnection);
+        std::lock_guard<std::mutex> lock(boxMutex);
+        boxes[index].answer = answer;
+        return answer;
+    }
 
     static Impl*& Current()
     {
@@ -226,6 +271,11 @@ struct GuiDriver::Impl {
         for (HWND h : RunningModals())
             if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(h)))
                 dlg->EndDialog(-1);
+        // Qt's own modal dialogs too (a file dialog and its question).
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog != nullptr && dialog->isVisible() && dialog->isModal() &&
+                                                          FromWidget(dialog) == nullptr)
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
     }
 };
 
@@ -237,7 +287,9 @@ GuiDriver::GuiDriver(FailureHandler onFailure) : m(std::make_unique<Impl>())
     Impl::Current() = m.get();
     SetMessageSpy(&Impl::SpyMessage);
     Impl* d = m.get();
-    m->previousBoxes = SetMessageBoxHandler([d](const CString& text, UINT flags, int) {
+    m->previousBoxes = SetMessageBoxHandler([d](const CString& text, UINT flags, int countdown) {
+        if (d->showBoxes)
+            return d->ShowBox(text, flags, countdown);
         std::lock_guard<std::mutex> lock(d->boxMutex);
         int answer = DefaultAnswer(flags);
         if (!d->answers.empty()) {
@@ -254,6 +306,8 @@ GuiDriver::~GuiDriver()
     if (!m->failed && !m->steps.empty() && m->onFailure)
         m->onFailure("GUI driver: the script ended with " + std::to_string(m->steps.size()) +
                      " steps left (next: " + (m->steps.front().action ? std::string("an action") : m->steps.front().what) + ")");
+    if (m->timerHold)
+        qApp->removeEventFilter(m->timerHold.get());
     SetMessageBoxHandler(m->previousBoxes);
     SetMessageSpy(nullptr);
     Impl::Current() = nullptr;
@@ -436,6 +490,32 @@ void GuiDriver::AnswerNextMessageBox(int answer)
     m->answers.push_back(answer);
 }
 
+void GuiDriver::ShowMessageBoxes(bool on) { m->showBoxes = on; }
+
+void GuiDriver::HoldWindowTimers(bool hold)
+{
+    if (hold && !m->timerHold) {
+        m->timerHold = std::make_unique<Impl::TimerHold>();
+        qApp->installEventFilter(m->timerHold.get());
+    } else if (!hold && m->timerHold) {
+        qApp->removeEventFilter(m->timerHold.get());
+        m->timerHold.reset();
+    }
+}
+
+bool GuiDriver::IsTimerRunning(CWnd* wnd, UINT_PTR id)
+{
+    return wnd != nullptr && IsLive(wnd->m_hWnd) && wnd->m_hWnd->timers.count(id) != 0;
+}
+
+bool GuiDriver::FireTimer(CWnd* wnd, UINT_PTR id)
+{
+    if (!IsTimerRunning(wnd, id))
+        return false;
+    wnd->SendMessage(WM_TIMER, id, 0);
+    return true;
+}
+
 bool GuiDriver::Click(CWnd* wnd, CPoint at, MouseButton button, unsigned modifiers)
 {
     QWindow* window = nullptr;
@@ -507,6 +587,26 @@ bool GuiDriver::Drag(CWnd* wnd, CPoint from, CPoint to, MouseButton button)
         QTest::mouseMove(window, start + (end - start) * i / 4);
     if (target)
         QTest::mouseRelease(window, QtButton(button), Qt::NoModifier, end);
+    return true;
+}
+
+bool GuiDriver::Press(CWnd* wnd, CPoint at, MouseButton button)
+{
+    QWindow* window = nullptr;
+    QPoint pos;
+    if (!Hover(wnd, at) || !WindowPoint(wnd, at, &window, &pos))
+        return false;
+    QTest::mousePress(window, QtButton(button), Qt::NoModifier, pos);
+    return true;
+}
+
+bool GuiDriver::Release(CWnd* wnd, CPoint at, MouseButton button)
+{
+    QWindow* window = nullptr;
+    QPoint pos;
+    if (!Hover(wnd, at) || !WindowPoint(wnd, at, &window, &pos))
+        return false;
+    QTest::mouseRelease(window, QtButton(button), Qt::NoModifier, pos);
     return true;
 }
 

@@ -101,6 +101,16 @@ public:
     const std::vector<ShownMessageBox>& MessageBoxes() const;
     // The answer to the next message box (else it gets its default button).
     void AnswerNextMessageBox(int answer);
+    // Message boxes show the program's registered box (Platform::SetGuiMessageBoxPresenter)
+    // instead of being answered; the log gets each one, its answer once it closed.
+    void ShowMessageBoxes(bool on = true);
+
+    // Window timers (CWnd::SetTimer) stop reaching their windows while held, so a
+    // test lets them tick one by one without waiting.
+    void HoldWindowTimers(bool hold = true);
+    static bool IsTimerRunning(CWnd* wnd, UINT_PTR id);
+    // WM_TIMER to the window as its running timer sends it; false when it does not run.
+    static bool FireTimer(CWnd* wnd, UINT_PTR id);
 
     // Actions through the platform's input; points are client coordinates, (-1, -1)
     // the centre of the client area. False when the window cannot take input
@@ -112,6 +122,9 @@ public:
     bool Hover(CWnd* wnd, CPoint at = CPoint(-1, -1));
     bool Wheel(CWnd* wnd, int delta, CPoint at = CPoint(-1, -1), unsigned modifiers = kNoModifier);
     bool Drag(CWnd* wnd, CPoint from, CPoint to, MouseButton button = MouseButton::Left);
+    // The halves of a click, for a button held down while the script goes on.
+    bool Press(CWnd* wnd, CPoint at = CPoint(-1, -1), MouseButton button = MouseButton::Left);
+    bool Release(CWnd* wnd, CPoint at = CPoint(-1, -1), MouseButton button = MouseButton::Left);
     // A key chord to the window's focus (target null: the focused window); the
     // target gets the focus first.
     bool Key(CWnd* target, UINT vk, unsigned modifiers = kNoModifier);

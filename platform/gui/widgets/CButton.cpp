@@ -140,7 +140,7 @@ struct ButtonWindow : HWND__ {
                         (!widget->isEnabled() ? ODS_DISABLED : 0);
         dis.hwndItem = this;
         dis.hDC = dc;
-        dis.rcItem = RECT{0, 0, widget->width(), widget->height()};
+        dis.rcItem = ClientRect(); // inside the borders and scroll bars
         Send(parent, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&dis));
     }
 

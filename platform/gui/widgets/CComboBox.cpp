@@ -78,9 +78,10 @@ struct ComboWindow : HWND__ {
         int arrow = r.height();
         QRect face = r.adjusted(2, 2, -arrow, -2);
         int sel = Box()->currentIndex();
+        const UINT state = ODS_COMBOBOXEDIT | (widget->hasFocus() ? ODS_FOCUS | ODS_SELECTED : 0) |
+                           (widget->isEnabled() ? 0 : ODS_DISABLED);
         if (sel >= 0)
-            DrawOwnerItem(this, ODT_COMBOBOX, &p, face, sel, ODS_COMBOBOXEDIT | (widget->hasFocus() ? ODS_FOCUS | ODS_SELECTED : 0),
-                          static_cast<UINT_PTR>(Box()->itemData(sel).toULongLong()));
+            DrawOwnerItem(this, ODT_COMBOBOX, &p, face, sel, state, static_cast<UINT_PTR>(Box()->itemData(sel).toULongLong()));
         p.setPen(Qt::black);
         QPoint c(r.right() - arrow / 2, r.center().y());
         QPolygon tri;

@@ -12,6 +12,7 @@ using namespace Platform::Win;
 
 struct ListBoxWindow : HWND__ {
     bool quiet = false;
+    OwnerDrawDelegate* delegate = nullptr;
     bool QtPaints() const override { return true; }
     CWnd* MakeWrapper() override { return new CListBox; }
     QListWidget* List() const { return static_cast<QListWidget*>(widget); }
@@ -32,8 +33,10 @@ struct ListBoxWindow : HWND__ {
             if (IsLive(self) && (self->style & LBS_NOTIFY))
                 NotifyParent(self, LBN_DBLCLK);
         });
-        if (style & LBS_OWNERDRAWFIXED)
-            list->setItemDelegate(new OwnerDrawDelegate(this, ODT_LISTBOX, list));
+        if (style & LBS_OWNERDRAWFIXED) {
+            delegate = new OwnerDrawDelegate(this, ODT_LISTBOX, list);
+            list->setItemDelegate(delegate);
+        }
         return list;
     }
 
@@ -97,6 +100,13 @@ struct ListBoxWindow : HWND__ {
                 return LB_ERR;
             l->item(i)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
             return 0;
+        case LB_SETITEMHEIGHT:
+            if (delegate) {
+                delegate->itemHeight = static_cast<int>(lParam);
+                l->doItemsLayout();
+            }
+            return 0;
+        case LB_GETITEMHEIGHT: return delegate && delegate->itemHeight ? delegate->itemHeight : l->fontMetrics().height() + 2;
         default: handled = false; return 0;
         }
     }
@@ -148,4 +158,14 @@ DWORD_PTR CListBox::GetItemData(int index) const
 int CListBox::SetItemData(int index, DWORD_PTR data)
 {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+}
+
+int CListBox::SetItemHeight(int index, UINT height)
+{
+    return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), static_cast<LPARAM>(height)));
+}
+
+int CListBox::GetItemHeight(int index) const
+{
+    return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
 }

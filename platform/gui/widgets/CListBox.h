@@ -17,4 +17,7 @@ public:
     int GetTextLen(int index) const;
     DWORD_PTR GetItemData(int index) const;
     int SetItemData(int index, DWORD_PTR data);
+    // Owner-drawn fixed lists: one height for every item (index is ignored).
+    int SetItemHeight(int index, UINT height);
+    int GetItemHeight(int index) const;
 };

@@ -2,29 +2,76 @@
 
 #include "platform/gui/kernel/WindowImpl_p.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
 
 using namespace Platform::Win;
 
+// A scroll bar control as Windows has it: the user's arrows, pages, keys and
+// drags are told to the parent as WM_HSCROLL/WM_VSCROLL, and the thumb stays
+// where the program puts it (SetScrollPos, SetScrollInfo). A dragged thumb
+// follows the pointer while held (SB_THUMBTRACK with the track position) and
+// goes back on release unless the parent moved it.
+class ScrollBarWidget final : public WndWidget<QScrollBar> {
+public:
+    ScrollBarWidget(HWND h, Qt::Orientation orientation, QWidget* parent) : WndWidget<QScrollBar>(h, orientation, parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool m_stepping = false; // an arrow or the track is held: its release ends the scroll
+};
+
 struct ScrollBarWindow : HWND__ {
     bool QtPaints() const override { return true; }
     CWnd* MakeWrapper() override { return new CScrollBar; }
     QScrollBar* Bar() const { return static_cast<QScrollBar*>(widget); }
+    UINT Message() const { return (style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL; }
 
-    QWidget* MakeWidget(QWidget* parent) override
+    // Tells the parent; false when the bar went while it was told.
+    bool Tell(UINT code, int pos)
     {
-        auto* bar = new WndWidget<QScrollBar>(this, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+        HWND self = this;
+        const unsigned long serial = self->serial;
+        if (IsLive(parent))
+            Send(parent, Message(), MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos & 0xFFFF)),
+                 reinterpret_cast<LPARAM>(self));
+        return IsLiveSerial(self, serial);
+    }
+    // The thumb back where the program left it.
+    void KeepThumb() { Bar()->setSliderPosition(Bar()->value()); }
+
+    QWidget* MakeWidget(QWidget* parentWidget) override
+    {
+        auto* bar = new ScrollBarWidget(this, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parentWidget);
         bar->setRange(0, 100);
+        bar->setTracking(false); // a drag moves the thumb only; the value is the program's
         HWND self = this;
         QObject::connect(bar, &QScrollBar::actionTriggered, bar, [self, bar](int action) {
-            if (!IsLive(self) || !IsLive(self->parent))
+            if (!IsLive(self))
                 return;
-            const UINT code = ScrollCodeOfAction(action);
-            UINT msg = bar->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
-            Send(self->parent, msg, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(bar->sliderPosition())),
-                 reinterpret_cast<LPARAM>(self));
+            auto* w = static_cast<ScrollBarWindow*>(self);
+            UINT code = ScrollCodeOfAction(action);
+            // Qt's own moves without a drag (the wheel) are lines, as the system's lists tell them.
+            if (code == SB_THUMBTRACK)
+                code = bar->sliderPosition() < bar->value() ? SB_LINEUP : SB_LINEDOWN;
+            if (w->Tell(code, bar->value()))
+                w->KeepThumb();
+        });
+        QObject::connect(bar, &QScrollBar::sliderMoved, bar, [self](int pos) {
+            if (IsLive(self))
+                static_cast<ScrollBarWindow*>(self)->Tell(SB_THUMBTRACK, pos);
+        });
+        QObject::connect(bar, &QScrollBar::sliderReleased, bar, [self, bar] {
+            if (!IsLive(self))
+                return;
+            auto* w = static_cast<ScrollBarWindow*>(self);
+            if (w->Tell(SB_THUMBPOSITION, bar->sliderPosition()) && w->Tell(SB_ENDSCROLL, 0))
+                w->KeepThumb();
         });
         return bar;
     }
@@ -44,6 +91,22 @@ struct ScrollBarWindow : HWND__ {
         }
     }
 };
+
+void ScrollBarWidget::mousePressEvent(QMouseEvent* e)
+{
+    QScrollBar::mousePressEvent(e);
+    m_stepping = e->button() == Qt::LeftButton && !isSliderDown();
+}
+
+void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    HWND self = m_h;
+    QScrollBar::mouseReleaseEvent(e);
+    if (!m_stepping || e->button() != Qt::LeftButton || !IsLive(self))
+        return;
+    m_stepping = false;
+    static_cast<ScrollBarWindow*>(self)->Tell(SB_ENDSCROLL, 0);
+}
 
 } // namespace
 

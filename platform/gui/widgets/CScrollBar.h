@@ -1,5 +1,6 @@
 // A scroll bar control; it tells its parent with WM_HSCROLL/WM_VSCROLL (the SB_*
-// codes are in platform/gui/kernel/WinTypes.h).
+// codes are in platform/gui/kernel/WinTypes.h) and moves its thumb only when the
+// program sets the position: a drag the parent leaves alone springs back.
 #pragma once
 
 #include "platform/gui/kernel/CWnd.h"

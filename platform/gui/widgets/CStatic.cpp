@@ -124,7 +124,7 @@ struct StaticWindow : HWND__ {
         dis.itemState = widget->isEnabled() ? 0 : ODS_DISABLED;
         dis.hwndItem = this;
         dis.hDC = dc;
-        dis.rcItem = RECT{0, 0, widget->width(), widget->height()};
+        dis.rcItem = ClientRect(); // inside the borders and scroll bars
         Send(parent, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&dis));
     }
 

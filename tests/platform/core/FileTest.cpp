@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,38 @@ TEST_F(FileTest, ErrorsAreResultsWithText)
     EXPECT_FALSE(f.Write("x", 1));
     EXPECT_EQ(CFile::GetFileSize(Path("missing").c_str()), -1);
     EXPECT_FALSE(CFile::Remove(Path("missing").c_str()));
+}
+
+// A handle's read-only attribute and the path's answer follow the same rule:
+// without any write bit a file is read-only, also for root.
+TEST_F(FileTest, TheReadOnlyAttributeIsOneRuleForPathsAndHandles)
+{
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool readOnly;
+    } cases[] = {
+        {"no write bit", 0444, true},
+        {"owner may only read", 0400, true},
+        {"executable but not writable", 0555, true},
+        {"owner may write", 0644, false},
+        {"only the group may write", 0464, false},
+    };
+    const std::string path = Path("attr");
+    WriteAll(path, "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        CFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone));
+        EXPECT_EQ(f.HasReadOnlyAttribute(), c.readOnly);
+        // The path's answer also asks the system: the owner's missing bit refuses all but root.
+        const bool refused = geteuid() == 0 ? c.readOnly : (c.mode & S_IWUSR) == 0;
+        EXPECT_EQ(Platform::IsReadOnlyFile(path.c_str()), refused);
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_FALSE(Platform::IsReadOnlyFile(Path("missing").c_str()));
+    EXPECT_FALSE(Platform::IsReadOnlyFile(m_dir.c_str())); // a folder is no file
 }
 
 TEST_F(FileTest, FileNamesAreUtf8OnDisk)

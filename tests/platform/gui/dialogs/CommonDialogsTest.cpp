@@ -4,6 +4,7 @@
 #include "platform/gui/dialogs/CColorDialog.h"
 #include "platform/gui/dialogs/CFileDialog.h"
 #include "platform/gui/dialogs/GuiMessageBox.h"
+#include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/painting/FontFamilies.h"
 #include "platform/gui/testing/GuiTesting.h"
 
@@ -99,29 +100,29 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
     Platform::ProcessEvents();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int stage = 0;
         CString question;
         bool openAfterNo = false;
-        const Platform::RepeatingStep steps = Platform::RepeatOnUiThread([&] {
-            switch (stage) {
-            case 0:
-                if (Platform::TypeIntoFileDialogAndAccept(c.typed))
-                    stage = 1;
-                return false;
-            case 1:
-                question = Platform::GetOpenQuestionText();
-                if (question.IsEmpty())
-                    return !Platform::IsFileDialogOpen();
-                EXPECT_TRUE(Platform::AnswerOpenQuestion(c.answer == IDYES));
-                stage = 2;
-                return c.answer == IDYES;
-            default:
-                if (!Platform::GetOpenQuestionText().IsEmpty())
-                    return false;
+        Platform::GuiDriver d([](const std::string& message) { ADD_FAILURE() << message; });
+        d.ThenWaitUntil([] { return Platform::IsFileDialogOpen(); }, "the file dialog");
+        d.Then([&] { EXPECT_TRUE(Platform::TypeIntoFileDialogAndAccept(c.typed)); });
+        if (c.answer != 0) {
+            d.ThenWaitUntil(
+                [&] {
+                    question = Platform::GetOpenQuestionText();
+                    return !question.IsEmpty();
+                },
+                "the question about the existing file");
+            d.Then([&] { EXPECT_TRUE(Platform::AnswerOpenQuestion(c.answer == IDYES)); });
+        }
+        if (c.answer == IDNO) {
+            d.ThenWaitUntil([] { return Platform::GetOpenQuestionText().IsEmpty(); }, "the question to close");
+            d.Then([&] {
                 openAfterNo = Platform::IsFileDialogOpen();
-                return Platform::CancelFileDialog();
-            }
-        });
+                EXPECT_TRUE(Platform::CancelFileDialog());
+            });
+        }
+        // A question where none may come keeps the dialog open: the wait fails and ends it.
+        d.ThenWaitUntil([] { return !Platform::IsFileDialogOpen(); }, "the file dialog to close");
         CFileDialog dlg(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Pdf (*.pdf)|*.pdf||");
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
         EXPECT_EQ(dlg.DoModal(), c.result);
@@ -129,6 +130,7 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
         EXPECT_EQ(openAfterNo, c.answer == IDNO);
         const std::string expected = *c.chosen ? folder + "/" + c.chosen : std::string();
         EXPECT_EQ(dlg.GetPathName(), CString(expected.c_str()));
+        EXPECT_TRUE(d.RunScript());
     }
 }
 

@@ -626,6 +626,130 @@ TEST(CListCtrl, TheWheelScrollsOnlyWhenTheListLeavesItToTheDefault)
     }
 }
 
+// A library list on top: hot tracking by WM_MOUSEMOVE, a hand over the rows by
+// WM_SETCURSOR, and presses it may keep from the default. It writes its
+// messages into the parent's log, so the order against the notifications shows.
+class HotList : public CListCtrl {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::vector<CPoint> moves;
+    int hot = -1;
+    bool keepPresses = false;
+    void OnMouseMove(UINT flags, CPoint p) override
+    {
+        moves.push_back(p);
+        CListCtrl::OnMouseMove(flags, p);
+    }
+    // WM_SETCURSOR comes before the move: the row under the pointer is looked up here.
+    BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message) override
+    {
+        LVHITTESTINFO info;
+        info.pt = GetMessagePos();
+        ScreenToClient(&info.pt);
+        hot = HitTest(&info);
+        if (hit == HTCLIENT && hot >= 0) {
+            ::SetCursor(LoadStandardCursor(IDC_HAND));
+            return TRUE;
+        }
+        return CListCtrl::OnSetCursor(wnd, hit, message);
+    }
+    void OnLButtonDown(UINT flags, CPoint p) override
+    {
+        Note("ldown", p);
+        if (!keepPresses)
+            CListCtrl::OnLButtonDown(flags, p);
+    }
+    void OnLButtonUp(UINT flags, CPoint p) override
+    {
+        Note("lup", p);
+        CListCtrl::OnLButtonUp(flags, p);
+    }
+    void OnRButtonDown(UINT flags, CPoint p) override
+    {
+        Note("rdown", p);
+        CListCtrl::OnRButtonDown(flags, p);
+    }
+    void OnRButtonUp(UINT flags, CPoint p) override
+    {
+        Note("rup", p);
+        CListCtrl::OnRButtonUp(flags, p);
+    }
+    void OnContextMenu(CWnd*, CPoint p) override
+    {
+        ScreenToClient(&p);
+        Note("contextmenu", p);
+    }
+
+private:
+    void Note(const char* what, CPoint p) { log->push_back(std::string(what) + " " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+};
+
+TEST(CListCtrl, ThePointerOverTheRowsReachesTheListsOwnHandlersFirst)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    HotList list;
+    list.log = &spy.heard;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 20, 310, 220), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    for (const char* t : {"eins", "zwei", "drei"})
+        list.InsertItem(list.GetItemCount(), t);
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+    Platform::GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    CRect rows[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(list.GetItemRect(i, &rows[i], LVIR_BOUNDS));
+    auto at = [&](int row) { return CPoint(30, rows[row].CenterPoint().y); };
+    auto text = [](CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
+    const CPoint empty(200, rows[2].bottom + 30);
+
+    {
+        SCOPED_TRACE("hovering a row: the list hears the move in its client coordinates and shows the hand");
+        list.moves.clear();
+        ASSERT_TRUE(d.Hover(&list, at(1)));
+        EXPECT_EQ(list.moves, (std::vector<CPoint>{at(1)})); // once, though Qt's view sees it too
+        EXPECT_EQ(list.hot, 1);
+        EXPECT_EQ(table->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    }
+    {
+        SCOPED_TRACE("off the rows the default gives the list's own cursor back");
+        ASSERT_TRUE(d.Hover(&list, empty));
+        EXPECT_EQ(list.moves.back(), empty);
+        EXPECT_EQ(list.hot, -1);
+        EXPECT_EQ(table->viewport()->cursor().shape(), Qt::ArrowCursor);
+    }
+    struct Step {
+        const char* name;
+        bool keep;
+        Platform::MouseButton button;
+        int row;
+        std::vector<std::string> heard;
+        int selected;
+    };
+    const std::vector<Step> steps = {
+        {"a click left to the default selects the row and tells the click", false, Platform::MouseButton::Left, 1,
+         {"ldown " + text(at(1)), "changed 0 3->0", "changed 1 0->3", "lup " + text(at(1)), "click 1/0"}, 1},
+        {"a press the list keeps selects nothing and is no click", true, Platform::MouseButton::Left, 2,
+         {"ldown " + text(at(2)), "lup " + text(at(2))}, 1},
+        {"a right click tells NM_RCLICK, then asks for the context menu", false, Platform::MouseButton::Right, 1,
+         {"rdown " + text(at(1)), "rup " + text(at(1)), "rclick 1/0", "contextmenu " + text(at(1))}, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        list.keepPresses = s.keep;
+        ASSERT_TRUE(d.Hover(&list, at(s.row)));
+        spy.heard.clear();
+        ASSERT_TRUE(d.Click(&list, at(s.row), s.button));
+        d.WaitUntilIdle();
+        EXPECT_EQ(spy.heard, s.heard);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), s.selected);
+    }
+}
+
 TEST(CListCtrl, RedrawOffHoldsPaintingUntilItIsOnAgain)
 {
     Spy spy;

@@ -176,6 +176,9 @@ TEST(SystemInfo, ParametersAndThePointer)
     DWORD speed = 0;
     ASSERT_TRUE(SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &speed, 0));
     EXPECT_EQ(speed, 31u);
+    UINT wheelLines = 0;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0));
+    EXPECT_EQ(wheelLines, 3u);
     CRect work;
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_GT(work.Width(), 0);

@@ -123,4 +123,20 @@ TEST(GuiDriver, TheSpySeesTheMessagesOfAClickInOrder)
     }
 }
 
+TEST(GuiDriver, APressHoldsTheButtonUntilTheRelease)
+{
+    PlainWnd w;
+    ASSERT_TRUE(w.CreateAt(20, 20));
+    GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    d.Spy(&w);
+    ASSERT_TRUE(d.Press(&w, CPoint(10, 12)));
+    d.WaitUntilIdle();
+    EXPECT_EQ(d.SpiedMessages(WM_LBUTTONDOWN, WM_LBUTTONUP), std::vector<UINT>{WM_LBUTTONDOWN});
+    ASSERT_TRUE(d.Release(&w, CPoint(40, 30)));
+    EXPECT_EQ(d.SpiedMessages(WM_LBUTTONDOWN, WM_LBUTTONUP), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    const std::vector<Platform::SpiedMessage> spied = d.Spied();
+    EXPECT_EQ(CPoint(GET_X_LPARAM(spied.back().lParam), GET_Y_LPARAM(spied.back().lParam)), CPoint(40, 30));
+}
+
 } // namespace

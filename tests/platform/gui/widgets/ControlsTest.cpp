@@ -9,8 +9,14 @@
 #include "platform/gui/widgets/CListBox.h"
 #include "platform/gui/widgets/CMonthCalCtrl.h"
 #include "platform/gui/widgets/CProgressCtrl.h"
+#include "platform/gui/widgets/CScrollBar.h"
 #include "platform/gui/widgets/CStatic.h"
 #include "platform/gui/widgets/CStatusBar.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <string>
@@ -393,6 +399,203 @@ TEST(CMonthCalCtrl, AClickOnADayTellsTheChangeAndThenTheChoice)
     EXPECT_EQ(host.days, (std::vector<WORD>{now.wDay, now.wDay}));
     EXPECT_NE(now.wDay, 1);
     host.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// A parent of a scroll bar control: it writes down what it hears and, when it
+// follows, sets the position as programs do.
+class BarHost : public CWnd {
+public:
+    struct Heard {
+        UINT code;
+        UINT pos;   // the message's position
+        int value;  // the bar's position while it is told
+        int track;  // SIF_TRACKPOS while it is told
+    };
+    std::vector<Heard> heard;
+    bool follow = false;
+    BOOL CreateHost() { return CreateEx(0, "BarHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0); }
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override
+    {
+        ASSERT_NE(bar, nullptr);
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        ASSERT_TRUE(bar->GetScrollInfo(&si));
+        heard.push_back({code, pos, si.nPos, si.nTrackPos});
+        if (!follow)
+            return;
+        switch (code) {
+        case SB_LINEDOWN: bar->SetScrollPos(si.nPos + 1); break;
+        case SB_PAGEDOWN: bar->SetScrollPos(si.nPos + static_cast<int>(si.nPage)); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: bar->SetScrollPos(si.nTrackPos); break;
+        default: break;
+        }
+    }
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> codes;
+        for (const Heard& h : heard)
+            if (codes.empty() || codes.back() != h.code || h.code != SB_THUMBTRACK)
+                codes.push_back(h.code); // a drag's track messages as one
+        return codes;
+    }
+};
+
+// Where the thumb of a Qt scroll bar is drawn, in its client coordinates.
+QRect ThumbOf(CWnd* wnd)
+{
+    QScrollBar* q = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->property("receipts_hwnd").toULongLong() == reinterpret_cast<quintptr>(wnd->m_hWnd))
+            q = qobject_cast<QScrollBar*>(w);
+    if (q == nullptr)
+        return QRect();
+    QStyleOptionSlider opt;
+    opt.initFrom(q);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = q->orientation();
+    opt.minimum = q->minimum();
+    opt.maximum = q->maximum();
+    opt.sliderPosition = q->sliderPosition();
+    opt.sliderValue = q->value();
+    opt.singleStep = q->singleStep();
+    opt.pageStep = q->pageStep();
+    return q->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, q);
+}
+
+TEST(CScrollBar, TheUsersInputIsToldAndOnlyTheProgramMovesTheThumb)
+{
+    enum class Act { DownArrow, PageBelowThumb, DragThumb };
+    const struct {
+        const char* name;
+        Act act;
+        bool follow;
+        std::vector<UINT> codes;
+        int after;
+    } cases[] = {
+        {"an arrow the parent ignores", Act::DownArrow, false, {SB_LINEDOWN, SB_ENDSCROLL}, 40},
+        {"an arrow the parent follows", Act::DownArrow, true, {SB_LINEDOWN, SB_ENDSCROLL}, 41},
+        {"the track below the thumb, ignored", Act::PageBelowThumb, false, {SB_PAGEDOWN, SB_ENDSCROLL}, 40},
+        {"the track below the thumb, followed", Act::PageBelowThumb, true, {SB_PAGEDOWN, SB_ENDSCROLL}, 50},
+        {"a drag the parent ignores goes back", Act::DragThumb, false, {SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}, 40},
+        {"a drag the parent follows stays", Act::DragThumb, true, {SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarHost host;
+        ASSERT_TRUE(host.CreateHost());
+        host.follow = c.follow;
+        CScrollBar bar;
+        ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(20, 10, 37, 190), &host, 31));
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = 99;
+        si.nPage = 10;
+        si.nPos = 40;
+        ASSERT_TRUE(bar.SetScrollInfo(&si));
+        Platform::GuiDriver d(FailTest());
+        d.WaitUntilIdle();
+        const QRect thumb = ThumbOf(&bar);
+        ASSERT_FALSE(thumb.isEmpty());
+        CRect rc;
+        bar.GetClientRect(&rc);
+        switch (c.act) {
+        case Act::DownArrow: ASSERT_TRUE(d.Click(&bar, CPoint(rc.Width() / 2, rc.Height() - 4))); break;
+        case Act::PageBelowThumb: ASSERT_TRUE(d.Click(&bar, CPoint(rc.Width() / 2, thumb.bottom() + 6))); break;
+        case Act::DragThumb:
+            ASSERT_TRUE(d.Drag(&bar, CPoint(rc.Width() / 2, thumb.center().y()), CPoint(rc.Width() / 2, thumb.center().y() + 40)));
+            break;
+        }
+        d.WaitUntilIdle();
+        EXPECT_EQ(host.Codes(), c.codes);
+        int last = -1;
+        for (const BarHost::Heard& h : host.heard) {
+            if (h.code != SB_THUMBTRACK && h.code != SB_THUMBPOSITION)
+                continue;
+            // The track position comes in the message and in SIF_TRACKPOS; the position is the program's.
+            EXPECT_EQ(static_cast<int>(h.pos), h.track);
+            EXPECT_GT(h.track, 40);
+            if (!c.follow) {
+                EXPECT_EQ(h.value, 40);
+            }
+            last = h.track;
+        }
+        const int expected = c.after >= 0 ? c.after : last;
+        EXPECT_EQ(bar.GetScrollPos(), expected);
+        SCROLLINFO now;
+        now.fMask = SIF_POS | SIF_TRACKPOS;
+        ASSERT_TRUE(bar.GetScrollInfo(&now, SIF_POS | SIF_TRACKPOS));
+        EXPECT_EQ(now.nTrackPos, expected); // the thumb is drawn where the position is
+        host.DestroyWindow();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Paints its owner-drawn controls in one colour and writes down the rectangles it is given.
+class DrawHost : public CWnd {
+public:
+    std::vector<RECT> items;
+    BOOL CreateHost() { return CreateEx(0, "DrawHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 140, nullptr, 0); }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override
+    {
+        items.push_back(dis->rcItem);
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 90, 200));
+    }
+};
+
+TEST(OwnerDrawnControls, BordersAndBarsTakeRoomAndTheItemIsTheClientArea)
+{
+    const COLORREF fill = RGB(0, 90, 200);
+    const COLORREF black = RGB(0, 0, 0), shadow = RGB(160, 160, 160);
+    const struct {
+        const char* name;
+        const char* cls;
+        DWORD style, exStyle;
+        int edge;            // on each side
+        int bar;             // the vertical bar's width at the right
+        COLORREF outermost;  // the frame's top-left pixel
+    } cases[] = {
+        {"button with WS_BORDER", WC_BUTTON, BS_OWNERDRAW | WS_BORDER, 0, 1, 0, black},
+        {"static with the client edge", WC_STATIC, SS_OWNERDRAW, WS_EX_CLIENTEDGE, 2, 0, shadow},
+        {"static with the static edge", WC_STATIC, SS_OWNERDRAW, WS_EX_STATICEDGE, 1, 0, shadow},
+        {"border and client edge add up", WC_BUTTON, BS_OWNERDRAW | WS_BORDER, WS_EX_CLIENTEDGE, 3, 0, black},
+        {"button with a bar and a border", WC_BUTTON, BS_OWNERDRAW | WS_BORDER | WS_VSCROLL, 0, 1, 17, black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawHost host;
+        ASSERT_TRUE(host.CreateHost());
+        CWnd control;
+        const CRect place(10, 10, 130, 90);
+        ASSERT_TRUE(control.CreateEx(c.exStyle, c.cls, "", WS_CHILD | WS_VISIBLE | c.style, place, &host, 41));
+        CRect client;
+        control.GetClientRect(&client);
+        EXPECT_EQ(client, CRect(0, 0, 120 - 2 * c.edge - c.bar, 80 - 2 * c.edge));
+        Platform::GuiDriver d(FailTest());
+        d.WaitUntilIdle();
+        ASSERT_TRUE(d.GrabWindow(&host, Platform::GuiDriver::PictureFolder() + "/gui-owner-drawn-border-" +
+                                            std::to_string(&c - cases) + ".png"));
+        ASSERT_FALSE(host.items.empty());
+        EXPECT_EQ(CRect(host.items.back()), client); // never under the frame or the bar
+        EXPECT_EQ(Platform::GrabPixel(&host, place.left, place.top), c.outermost);
+        EXPECT_EQ(Platform::GrabPixel(&host, place.left + c.edge, place.top + c.edge), fill);
+        EXPECT_EQ(Platform::GrabPixel(&host, place.left + c.edge - 1, place.top + c.edge + 5) == fill, c.edge == 0);
+        EXPECT_NE(Platform::GrabPixel(&host, place.right - c.edge - 1, place.top + 30) == fill, c.bar > 0);
+        // The client area starts inside the frame for the pointer too.
+        CPoint origin(0, 0);
+        control.ClientToScreen(&origin);
+        host.ScreenToClient(&origin);
+        EXPECT_EQ(origin, CPoint(place.left + c.edge, place.top + c.edge));
+        host.DestroyWindow();
+    }
 }
 
 } // namespace
