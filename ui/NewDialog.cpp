@@ -12,6 +12,10 @@
 #include "ui/NewBitmapX.h"
 #include "ui/ReportRowHeight.h"
 #include "ui/Theme.h"
+#include "ui/markup/DarkWnd.h"
+#include "ui/skin/DialogSkinner.h"
+#include "ui/skin/MarkupLabel.h"
+#include "ui/menus/MetroMenu.h"
 
 #include <algorithm>
 #include <memory>
@@ -29,58 +33,7 @@ constexpr int kCollapsedHelpWidth = 20;
 
 DialogSkinnerHook& SkinnerHook()
 {
-    static DialogSkinnerHook hook;
-    return hook;
-}
-
-DarkOverlayHook& OverlayHook()
-{
-    static DarkOverlayHook hook;
-    return hook;
-}
-
-// Without the markup renderer: the text without its tags, headings bold and larger.
-void DrawPlainLabel(CDC* dc, const CString& text, COLORREF background, COLORREF textColor, UINT format,
-                    const LOGFONT& lf, const RECT& rc)
-{
-    if (background != kTransparentBackground)
-        dc->FillSolidRect(&rc, background);
-    std::string in = text.GetString();
-    bool heading = in.find("<h1>") != std::string::npos || in.find("<big>") != std::string::npos;
-    bool bold = heading || in.find("<b>") != std::string::npos;
-    bool blue = in.find("<blue>") != std::string::npos;
-    std::string out;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '<') {
-            size_t end = in.find('>', i);
-            if (end != std::string::npos) {
-                if (in.compare(i, end - i + 1, "<br>") == 0)
-                    out += '\n';
-                i = end;
-                continue;
-            }
-        }
-        out += in[i];
-    }
-    LOGFONT f = lf;
-    if (bold)
-        f.lfWeight = FW_BOLD;
-    if (heading)
-        f.lfHeight = f.lfHeight * 3 / 2;
-    CFont font;
-    font.CreateFontIndirect(&f);
-    int saved = dc->SaveDC();
-    dc->SelectObject(&font);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(blue ? RGB(0x1F, 0x5F, 0xA8) : textColor);
-    RECT r = rc;
-    dc->DrawText(out.c_str(), -1, &r, format | DT_WORDBREAK | DT_NOPREFIX);
-    dc->RestoreDC(saved);
-}
-
-MarkupLabelHook& LabelHook()
-{
-    static MarkupLabelHook hook = DrawPlainLabel;
+    static DialogSkinnerHook hook = [](CNewDialog* dialog, CSkinInfo& info) { SkinDialogControls(dialog, info); };
     return hook;
 }
 
@@ -98,43 +51,6 @@ bool IsStaticId(int id) { return id == IDC_STATIC || id == 0xFFFF; }
 } // namespace
 
 DialogSkinnerHook SetDialogSkinnerHook(DialogSkinnerHook hook) { return std::exchange(SkinnerHook(), std::move(hook)); }
-
-MarkupLabelHook SetMarkupLabelHook(MarkupLabelHook hook)
-{
-    if (!hook)
-        hook = DrawPlainLabel;
-    return std::exchange(LabelHook(), std::move(hook));
-}
-
-DarkOverlayHook SetDarkOverlayHook(DarkOverlayHook hook) { return std::exchange(OverlayHook(), std::move(hook)); }
-
-void SkinStaticsAsOwnerDrawn(CNewDialog* dialog, CSkinInfo& info)
-{
-    for (CWnd* child = dialog->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        const DWORD style = child->GetStyle();
-        if (!dynamic_cast<CStatic*>(child) || !(style & WS_VISIBLE))
-            continue;
-        const DWORD type = style & SS_TYPEMASK;
-        if (type <= SS_RIGHT || type == SS_LEFTNOWORDWRAP) {
-            child->ModifyStyle(SS_TYPEMASK, SS_OWNERDRAW);
-            continue;
-        }
-        if (type != SS_BITMAP)
-            continue;
-        // The mask colour takes the colour of what lies behind the picture.
-        HBITMAP h = reinterpret_cast<HBITMAP>(child->SendMessage(STM_GETIMAGE, 0));
-        auto shown = std::make_unique<CNewBitmapX>();
-        if (!h || !CopyBitmap(nullptr, CBitmap::FromHandle(h), shown.get()))
-            continue;
-        CRect rect = ChildRect(dialog, child);
-        bool onPanel = info.rects.empty();
-        for (const RECT& r : info.rects)
-            onPanel = onPanel || CRect(r).PtInRect(rect.TopLeft());
-        shown->ReplaceTransparentColor(MASK_COLOR, onPanel ? info.panelColor : info.surroundColor);
-        child->SendMessage(STM_SETIMAGE, 0, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(*shown)));
-        dialog->KeepBitmap(std::move(shown));
-    }
-}
 
 void CNewDialog::KeepBitmap(std::unique_ptr<CNewBitmapX> bitmap) { m_scaledBitmaps.push_back(std::move(bitmap)); }
 
@@ -214,10 +130,8 @@ int CNewDialog::WidthNeeded(int textWidth, int zeroWidth, bool hasText, bool che
 
 BOOL CNewDialog::OnInitDialog()
 {
-    if (m_dimOwner && !m_isPage && OverlayHook()) {
-        OverlayHook()(GetParent(), true);
-        m_pushedOverlay = true;
-    }
+    if (m_dimOwner && !m_isPage)
+        m_pushedOverlay = PushDarkOverlay(GetParent()) != FALSE;
     CDialog::OnInitDialog();
 
     const int language = g_CurrentLanguage;
@@ -277,6 +191,8 @@ BOOL CNewDialog::OnInitDialog()
             child->ShowWindow(SW_HIDE);
         } else if (id == IDC_NEW_HELP) {
             m_helpPanel = child;
+            if (dynamic_cast<CButton*>(child) && m_helpCtrl.SubclassWindow(child->m_hWnd))
+                m_helpPanel = &m_helpCtrl;
             CString text;
             child->GetWindowText(text);
             if (text.Find("<help>") >= 0) {
@@ -359,7 +275,7 @@ BOOL CNewDialog::OnInitDialog()
     info.isPage = m_isPage;
     info.surroundStyle = m_surroundStyle;
     info.mainListId = &m_mainListId;
-    info.logFont = m_logFont;
+    info.font = &m_logFont;
     if (SkinnerHook())
         SkinnerHook()(this, info);
 
@@ -376,8 +292,9 @@ BOOL CNewDialog::OnInitDialog()
 
 void CNewDialog::OnDestroy()
 {
-    if (m_pushedOverlay && OverlayHook())
-        OverlayHook()(GetParent(), false);
+    // Only an overlay of our own comes off the stack.
+    if (m_pushedOverlay)
+        PopDarkOverlay();
     m_pushedOverlay = false;
     CDialog::OnDestroy();
 }
@@ -462,8 +379,13 @@ bool CNewDialog::OnSurround(POINT p) const
 
 void CNewDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
 {
-    if (!dis || dis->CtlType == ODT_MENU)
-        return; // the popup menus draw their own items
+    if (!dis)
+        return;
+    if (dis->CtlType == ODT_MENU) {
+        if (CMetroMenu* menu = SetActiveMetroMenu(nullptr, FALSE))
+            menu->DrawItem(dis);
+        return;
+    }
     if (dis->CtlType != ODT_STATIC) {
         CDialog::OnDrawItem(id, dis);
         return;
@@ -487,11 +409,14 @@ void CNewDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
         background = kTransparentBackground;
     CString text;
     control->GetWindowText(text);
-    LabelHook()(dc, text, background, textColor, 0, lf, dis->rcItem);
+    DrawMarkupLabel(dc, text, background, textColor, 0, &lf, FALSE, 0, dis->rcItem);
 }
 
 void CNewDialog::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
 {
+    if (mis != nullptr && mis->CtlType == ODT_MENU)
+        if (CMetroMenu* menu = SetActiveMetroMenu(nullptr, FALSE))
+            menu->MeasureItem(mis);
     // Every skinned list style draws its rows at the report lists' height (the
     // virtual list of style 2 has no height of its own).
     if (mis != nullptr && mis->CtlType == ODT_LISTVIEW && m_skinLists && GetThemeValue(THEME_VALUE_LIST_STYLE) != 0) {
@@ -550,6 +475,8 @@ void CNewDialog::LayoutHelpPanel()
     if (!m_helpPresent || !m_helpPanel || !::IsWindow(m_helpPanel->m_hWnd))
         return;
     m_helpCollapsed = !g_HelpPanelOn;
+    if (m_helpPanel == &m_helpCtrl)
+        m_helpCtrl.m_collapsed = m_helpCollapsed;
     int collapsed = kCollapsedHelpWidth;
     int unused = 0;
     ScaleSizeForDpi(collapsed, unused);
@@ -564,6 +491,7 @@ void CNewDialog::LayoutHelpPanel()
         SetWindowPos(nullptr, 0, 0, m_dialogWidth, dialog.Height(), flags | SWP_NOMOVE);
         m_helpPanel->SetWindowPos(nullptr, panel.left, panel.top, m_helpPanelWidth, panel.Height(), flags);
     }
+    m_helpPanel->Invalidate();
     Invalidate();
     UpdateWindow();
 }

@@ -6,6 +6,7 @@
 #include "foundation/RectList.h"
 #include "foundation/XFont.h"
 #include "platform/gui/dialogs/CDialog.h"
+#include "ui/markup/NewHelpCtrl.h"
 
 #include <functional>
 #include <memory>
@@ -23,42 +24,30 @@ constexpr int IDC_NEW_FOOTER = 0xC056;
 // background into the RECT at LPARAM (dialog client coordinates).
 constexpr UINT WM_PAINT_BACKGROUND_REQUEST = 1128;
 
-// What the dialog hands to the skinner.
+// What the dialog hands to the skinner (ui/skin/DialogSkinner.h). The defaults
+// matter only for callers other than CNewDialog, which fills every field.
 struct CSkinInfo {
     std::vector<RECT> rects; // the frame rectangle (when any), then the panels
-    COLORREF panelColor = 0;
-    COLORREF panelTextColor = 0;
-    COLORREF surroundColor = 0;
-    COLORREF surroundTextColor = 0;
-    COLORREF pairColor1 = 0;
-    COLORREF pairColor2 = 0;
-    COLORREF borderColor = 0;
+    COLORREF panelColor = 0xFFFFFF;
+    COLORREF panelTextColor = 0x141414;
+    COLORREF surroundColor = 0xFFFFFF;
+    COLORREF surroundTextColor = 0x141414;
+    COLORREF pairColor1 = 0xFFFFFF; // "<head>" background
+    COLORREF pairColor2 = 0x141414; // "<head>" text
+    COLORREF borderColor = 0xA0A0A0;
     BOOL skinButtons = TRUE;
-    BOOL skinLists = TRUE;
-    BOOL skinComboBoxes = TRUE;
+    BOOL skinLists = FALSE;
+    BOOL skinComboBoxes = FALSE;
     BOOL isPage = FALSE;
     int surroundStyle = 0;
     int* mainListId = nullptr;
-    LOGFONT logFont{};
+    const LOGFONT* font = nullptr; // null: the 9-pt user-interface font
 };
 
-// The skinner step of OnInitDialog; the default does nothing. Returns the previous one.
+// The skinner step of OnInitDialog; SkinDialogControls unless replaced (an empty
+// hook skins nothing). Returns the previous one.
 using DialogSkinnerHook = std::function<void(CNewDialog* dialog, CSkinInfo& info)>;
 DialogSkinnerHook SetDialogSkinnerHook(DialogSkinnerHook hook);
-
-// Draws an owner-drawn static's text with its markup. The default strips the tags
-// and draws plain text. Returns the previous one.
-using MarkupLabelHook = std::function<void(CDC* dc, const CString& text, COLORREF background, COLORREF textColor,
-                                           UINT format, const LOGFONT& lf, const RECT& rc)>;
-MarkupLabelHook SetMarkupLabelHook(MarkupLabelHook hook);
-
-// Dims the owner while a dialog is open (push) and undims it (pop); the default does nothing.
-using DarkOverlayHook = std::function<void(CWnd* owner, bool push)>;
-DarkOverlayHook SetDarkOverlayHook(DarkOverlayHook hook);
-
-// A plain skinner until the owner-drawn controls exist: plain text statics (not
-// the hidden helpers) become owner-drawn, so the dialog draws their markup.
-void SkinStaticsAsOwnerDrawn(CNewDialog* dialog, CSkinInfo& info);
 
 // Help panels of every dialog start expanded; toggling one applies to later dialogs.
 extern int g_HelpPanelOn;
@@ -108,7 +97,10 @@ public:
     const LOGFONT& GetDialogLogFont() const { return m_logFont; }
     BOOL IsHelpPresent() const { return m_helpPresent; }
     BOOL IsHelpCollapsed() const { return m_helpCollapsed; }
+    // The help child: the dialog's own panel, or the child itself when another
+    // object owns it already.
     CWnd* GetHelpPanel() const { return m_helpPanel; }
+    CNewHelpCtrl& GetHelpCtrl() { return m_helpCtrl; }
 
     CXFont m_ownFont;
     COLORREF m_surroundColor;
@@ -147,7 +139,8 @@ private:
     void InitColors();
     // The point lies on the surround: outside the frame, or with panels inside none.
     bool OnSurround(POINT p) const;
-    CWnd* m_helpPanel = nullptr; // the help child; its own control comes later
+    CNewHelpCtrl m_helpCtrl;
+    CWnd* m_helpPanel = nullptr;
     BOOL m_helpCollapsed = FALSE;
     LOGFONT m_logFont{};
     bool m_pushedOverlay = false;

@@ -1,8 +1,13 @@
 #include "ui/WindowDialogs.h"
 
 #include "foundation/FileDialogs.h"
+#include "foundation/Language.h"
 #include "foundation/WinHelpers.h"
 #include "platform/gui/dialogs/CFileDialog.h"
+#include "platform/gui/dialogs/GuiMessageBox.h"
+#include "platform/gui/kernel/Display.h"
+#include "ui/dialogs/ZalBoxDlg.h"
+#include "ui/dialogs/ZalSpracheWaehlenDlg.h"
 #include "ui/ZalUpdateDlg.h"
 
 namespace {
@@ -42,6 +47,11 @@ void InstallWindowDialogs()
         checkNow = dialog.m_checkNow != 0;
         return true;
     });
-    // Until the owner-drawn controls exist, the dialogs draw their text statics themselves.
-    SetDialogSkinnerHook(SkinStaticsAsOwnerDrawn);
+    // The library's message box. Without a screen nobody could answer it, so the
+    // boxes keep their default answers there (the GUI driver may still show them).
+    Platform::SetGuiMessageBoxPresenter(&CZalBoxDlg::Present);
+    if (!Platform::IsHeadless()) {
+        Platform::InstallGuiMessageBox();
+        SetLanguageDialogHook(&CZalSpracheWaehlenDlg::RunChoice);
+    }
 }

@@ -16,6 +16,8 @@
 #include "ui/Theme.h"
 #include "ui/WindowDialogs.h"
 #include "ui/ZalUpdateDlg.h"
+#include "ui/skin/DialogSkinner.h"
+#include "ui/markup/DarkWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -462,30 +464,31 @@ TEST_F(NewDialogTest, AboveNinetySixDpiUnitsAndPicturesFollowTheScreen)
 
 TEST_F(NewDialogTest, DimmingFollowsTheThemeSettingAtConstruction)
 {
-    std::vector<std::string> calls;
-    DarkOverlayHook old = SetDarkOverlayHook([&](CWnd*, bool push) { calls.push_back(push ? "push" : "pop"); });
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "DimOwner", "", WS_POPUP | WS_VISIBLE, 10, 10, 400, 300, nullptr, 0));
     struct Case {
         const char* name;
         int setting;
         bool page;
-        std::vector<std::string> expected;
+        size_t whileOpen;
     } cases[] = {
-        {"Off", 0, false, {}},
-        {"On", 1, false, {"push", "pop"}},
-        {"PagesNever", 1, true, {}},
+        {"Off", 0, false, 0},
+        {"On", 1, false, 1},
+        {"PagesNever", 1, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        calls.clear();
         SetThemeValue(7, c.setting);
         ProbeDialog dlg;
         dlg.m_isPage = c.page;
         SetThemeValue(7, 0); // read at construction only
-        ASSERT_TRUE(dlg.Create(IDD_UPDATE_SETTINGS));
+        ASSERT_TRUE(dlg.Create(IDD_UPDATE_SETTINGS, &owner));
+        EXPECT_EQ(g_DarkOverlays.size(), c.whileOpen);
         dlg.DestroyWindow();
-        EXPECT_EQ(calls, c.expected);
+        EXPECT_TRUE(g_DarkOverlays.empty());
     }
-    SetDarkOverlayHook(old);
+    ClearDarkOverlays();
+    owner.DestroyWindow();
 }
 
 // Drawing as data.
@@ -744,6 +747,7 @@ TEST_F(InstalledDialogsTest, UpdateSettingsHookRunsTheDialog)
 TEST_F(NewDialogTest, ScreenshotOfTheUpdateSettingsDialog)
 {
     InstallWindowDialogs();
+    SetDialogSkinnerHook([](CNewDialog* dialog, CSkinInfo& info) { SkinDialogControls(dialog, info); });
     CZalUpdateDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_UPDATE_SETTINGS));
     dlg.ShowWindow(SW_SHOW);

@@ -18,6 +18,10 @@
 //   300 BITMAP "file.bmp"                       (path relative to the script; bytes embedded)
 //   #include "other.rc"                         (a script beside this one, read in its place)
 //
+// With --skin-markers <file> (the dialog skinner's table, ui/skin/SkinMarkers.def)
+// a "Button" control whose caption begins with a marker whose control is not built
+// yet fails the build: the skinner would leave it a plain button.
+//
 // Strings use the .rc escapes: "" for a quote, \n, \t, \\ and \" .
 // Any error (bad id, duplicate id, unknown name, unmappable character, a broken
 // template) fails the build.
@@ -418,6 +422,8 @@ struct Item {
     unsigned long style = 0;
     unsigned long exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
+    std::string file; // where the statement stands
+    int line = 0;
 };
 
 struct Dialog {
@@ -592,7 +598,10 @@ Dialog ParseDialog(Parser& p, unsigned id)
     std::set<int> ids;
     while (!p.AtBlockEnd()) {
         int line = p.line;
+        std::string file = p.file;
         Item it = ParseControl(p, p.Word());
+        it.file = file;
+        it.line = line;
         if (it.id != -1 && !ids.insert(it.id).second) {
             p.line = line;
             p.Fail("duplicate control id " + std::to_string(it.id) + " in dialog " + std::to_string(id));
@@ -741,19 +750,102 @@ void WriteOutput(std::ostream& out, const std::string& source, bool primary, con
     }
 }
 
+// The markers of the skinner's table whose control is not built yet: the lines
+// SKIN_MARKER_PENDING("<marker>"). The table must name at least one marker.
+bool ReadPendingMarkers(const std::string& path, std::vector<std::string>& pending)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << path << ": error: cannot open the skinner's marker table\n";
+        return false;
+    }
+    int markers = 0;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        line = line.substr(0, line.find("//"));
+        size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos)
+            continue;
+        line = line.substr(start);
+        bool isPending = line.starts_with("SKIN_MARKER_PENDING(");
+        if (!isPending && !line.starts_with("SKIN_MARKER("))
+            continue;
+        size_t open = line.find('"');
+        size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close == std::string::npos || close == open + 1) {
+            std::cerr << path << ":" << number << ": error: a marker needs its text in quotes\n";
+            return false;
+        }
+        ++markers;
+        if (isPending)
+            pending.push_back(line.substr(open + 1, close - open - 1));
+    }
+    if (markers == 0) {
+        std::cerr << path << ": error: no SKIN_MARKER lines\n";
+        return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+bool IsButtonClass(const std::string& cls) { return cls.size() == 6 && StartsWithNoCase(cls, "Button"); }
+
+// Reports every button the skinner would look at (not id -1, not a check box, which
+// goes by its style) whose caption begins with a pending marker. True when none.
+bool CheckSkinMarkers(const std::vector<Dialog>& dialogs, const std::vector<std::string>& pending)
+{
+    bool clean = true;
+    for (const Dialog& d : dialogs)
+        for (const Item& it : d.items) {
+            const unsigned long type = it.style & BS_TYPEMASK;
+            if (!IsButtonClass(it.cls) || it.id == -1 || it.id == 0xFFFF || type == BS_CHECKBOX ||
+                type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)
+                continue;
+            for (const std::string& marker : pending)
+                if (StartsWithNoCase(it.text, marker)) {
+                    std::cerr << it.file << ":" << it.line << ": error: the marker " << marker << " of control "
+                              << it.id << " in dialog " << d.id << " has no control built yet\n";
+                    clean = false;
+                    break;
+                }
+        }
+    return clean;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: rcc script.rc output.cpp\n";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string markerTable;
+    if (args.size() == 4 && args[0] == "--skin-markers") {
+        markerTable = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() != 2) {
+        std::cerr << "usage: rcc [--skin-markers table.def] script.rc output.cpp\n";
         return 2;
     }
+    std::vector<std::string> pendingMarkers;
+    if (!markerTable.empty() && !ReadPendingMarkers(markerTable, pendingMarkers))
+        return 1;
+    const std::string script = args[0];
+    const std::string output = args[1];
     Parser p;
-    p.file = argv[1];
-    std::ifstream in(argv[1], std::ios::binary);
+    p.file = script;
+    std::ifstream in(script, std::ios::binary);
     if (!in) {
-        std::cerr << argv[1] << ": cannot open\n";
+        std::cerr << script << ": cannot open\n";
         return 1;
     }
     std::stringstream ss;
@@ -805,12 +897,15 @@ int main(int argc, char** argv)
         }
     }
 
-    std::string stem = std::filesystem::path(argv[2]).stem().string();
+    if (!markerTable.empty() && !CheckSkinMarkers(dialogs, pendingMarkers))
+        return 1;
+
+    std::string stem = std::filesystem::path(output).stem().string();
     bool primary = stem == "res_resources";
     std::string symbol;
     for (char c : stem)
         symbol += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    std::ofstream out(argv[2], std::ios::binary);
-    WriteOutput(out, argv[1], primary, symbol, strings, dialogs, menus, bitmaps);
+    std::ofstream out(output, std::ios::binary);
+    WriteOutput(out, script, primary, symbol, strings, dialogs, menus, bitmaps);
     return out ? 0 : 1;
 }

@@ -1,0 +1,187 @@
+// Sorting of the report list: every column type, the tie rule, numbers beyond
+// 64 bits, and a sort that stays a permutation whatever the comparison answers.
+#include "ListTestSupport.h"
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <set>
+
+using namespace listtest;
+
+namespace {
+
+class ReportListSort : public ListTest {
+protected:
+    // Column 0 the key, column 1 the row's name r0, r1, ...; sorted by column 0.
+    std::vector<std::string> SortedNames(int sortType, const std::vector<const char*>& keys)
+    {
+        std::vector<std::vector<const char*>> rows;
+        m_names.clear();
+        for (size_t i = 0; i < keys.size(); ++i)
+            m_names.push_back("r" + std::to_string(i));
+        for (size_t i = 0; i < keys.size(); ++i)
+            rows.push_back({keys[i], m_names[i].c_str()});
+        Fill({{"Wert", LVCFMT_LEFT, sortType}, {"Zeile", LVCFMT_LEFT, LIST_SORT_TEXT}}, rows);
+        list->SortByColumn(0);
+        return ColumnTexts(1);
+    }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(ReportListSort, EveryColumnTypeOrdersItsCells)
+{
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<const char*> keys;
+        Names order;
+    } cases[] = {
+        {"integer ignores the separators", 1, {"1.234,56", "999", "12"}, {"r2", "r1", "r0"}},
+        {"integer descending", 5, {"1.234,56", "999", "12"}, {"r0", "r1", "r2"}},
+        {"integer beyond 64 bits is clamped", 1, {"99999999999999999999", "5", "-99999999999999999999"}, {"r2", "r1", "r0"}},
+        {"clamped integers are equal, by row", 1, {"99999999999999999999", "9223372036854775807"}, {"r0", "r1"}},
+        {"clamped integers descending, by row", 5, {"99999999999999999999", "9223372036854775807"}, {"r1", "r0"}},
+        {"date ascending, equal dates by row", 2, {"03.05.2024", "01.01.2024", "03.05.2024"}, {"r1", "r0", "r2"}},
+        {"date descending reverses equal dates", 6, {"03.05.2024", "01.01.2024", "03.05.2024"}, {"r2", "r0", "r1"}},
+        {"an unreadable date sorts first", 2, {"15.06.2024", "kein Datum"}, {"r1", "r0"}},
+        {"time ascending, the empty time first", 3, {"18:30", "9:05", "", "12:00"}, {"r2", "r1", "r3", "r0"}},
+        {"time descending", 11, {"18:30", "9:05", "12:00", "9:05"}, {"r0", "r2", "r3", "r1"}},
+        {"day of the year ignores the year", 4, {"24.12.2020", "01.03.2024", "05.03.1999"}, {"r1", "r2", "r0"}},
+        {"trailing number ascending", 7, {"Titel 10", "Titel 9", "Abc 9"}, {"r2", "r1", "r0"}},
+        {"trailing number descending, equal ones by bytes", 8, {"Titel 9", "Titel 10", "Abc 9"}, {"r1", "r2", "r0"}},
+        {"text reads umlauts as two letters", 0, {"Af", "\xC4pfel", "Ad"}, {"r2", "r1", "r0"}},
+        {"text ignores case", 0, {"beta", "Alpha", "\xD6l", "Ode"}, {"r1", "r0", "r3", "r2"}},
+        {"date and time ascending, empty cells last",
+         9,
+         {"", "24.12.2024 18:30", "24.12.2024 09:00", "", "01.01.2024 12:00"},
+         {"r4", "r2", "r1", "r0", "r3"}},
+        {"date and time descending, empty cells first",
+         10,
+         {"", "24.12.2024 18:30", "24.12.2024 09:00", "", "01.01.2024 12:00"},
+         {"r0", "r3", "r1", "r2", "r4"}},
+        {"a date without its time equals every other cell", 9, {"24.12.2024", "01.01.2024 12:00"}, {"r0", "r1"}},
+        {"a type above 11 keeps the order", 12, {"b", "a", "c"}, {"r0", "r1", "r2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SortedNames(c.type, c.keys), c.order);
+    }
+}
+
+TEST_F(ReportListSort, TheComparisonBreaksTiesByRowAndLetsTwoEmptyDateTimesBeEqual)
+{
+    Fill({{"Datum", LVCFMT_LEFT, 2}}, {{"03.05.2024"}, {"03.05.2024"}, {""}, {""}});
+    const LPARAM self = reinterpret_cast<LPARAM>(list);
+    struct Case {
+        const char* name;
+        int type;
+        int a, b, result;
+    } cases[] = {
+        {"ascending: the lower row first", 2, 0, 1, -1},
+        {"ascending, the other way", 2, 1, 0, 1},
+        {"ascending: a row equals itself", 2, 1, 1, 0},
+        {"descending: the higher row first", 6, 0, 1, 1},
+        {"descending, the other way", 6, 1, 0, -1},
+        {"two empty date-times, ascending", 9, 2, 3, 0},
+        {"two empty date-times, the other way", 9, 3, 2, 0},
+        {"two empty date-times, descending", 10, 2, 3, 0},
+        {"an empty date-time after a full one", 9, 2, 0, 1},
+        {"an empty date-time before a full one, descending", 10, 2, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetColumnSortType(0, c.type);
+        EXPECT_EQ(CNewListCtrl2::CompareItems(c.a, c.b, self), c.result);
+    }
+}
+
+TEST(ReportListNumbers, ReadsAsAtolButClampsToSixtyFourBits)
+{
+    struct Case {
+        const char* text;
+        long long value;
+    } cases[] = {
+        {"123456", 123456},   {"  -42abc", -42}, {"+7", 7}, {"abc", 0}, {"", 0},
+        {"9223372036854775807", LLONG_MAX},       {"9223372036854775808", LLONG_MAX},
+        {"99999999999999999999999", LLONG_MAX},   {"-9223372036854775808", LLONG_MIN},
+        {"-99999999999999999999999", LLONG_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadClampedNumber(c.text), c.value);
+    }
+    EXPECT_EQ(ReadClampedNumber(nullptr), 0);
+}
+
+// A comparison that answers at random asks only about rows of the list and the
+// sort still yields every row once.
+TEST(ReportListStableOrder, AnyComparisonGivesAPermutationWithinTheRows)
+{
+    std::mt19937 random(4711);
+    for (int n : {0, 1, 2, 3, 7, 16, 33, 100}) {
+        SCOPED_TRACE(n);
+        bool outside = false;
+        std::vector<int> order = StableRowOrder(n, [&](int a, int b) {
+            outside = outside || a < 0 || b < 0 || a >= n || b >= n;
+            return static_cast<int>(random() % 3) - 1;
+        });
+        EXPECT_FALSE(outside);
+        std::sort(order.begin(), order.end());
+        std::vector<int> all(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            all[static_cast<size_t>(i)] = i;
+        EXPECT_EQ(order, all);
+    }
+    // A consistent comparison gives the stable order.
+    const std::vector<int> keys = {3, 1, 3, 2, 1};
+    EXPECT_EQ(StableRowOrder(5, [&](int a, int b) { return keys[static_cast<size_t>(a)] - keys[static_cast<size_t>(b)]; }),
+              (std::vector<int>{1, 4, 3, 0, 2}));
+}
+
+// A list that writes down the rows its sort reads.
+class ProbeList : public CNewListCtrl5 {
+public:
+    std::vector<int> readRows;
+    CString GetCellText(int row, int column) override
+    {
+        readRows.push_back(row);
+        return CNewListCtrl5::GetCellText(row, column);
+    }
+};
+
+TEST_F(ReportListSort, RandomColumnsOfEveryTypeSortIntoAPermutationOfTheirRows)
+{
+    ProbeList probe;
+    ASSERT_TRUE(probe.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 300, 200), &dlg, 31990));
+    const char* pool[] = {"",           "24.12.2024 18:30", "24.12.2024", "01.01.2024 09:00", "x y", "12:00",
+                          "1.234,56",   "-5",               "Titel 9",    "Titel 10",         "\xC4pfel", "31.02.2024",
+                          "99999999999999999999", "29.02.2024 25:99", " ", "0"};
+    std::mt19937 random(2024);
+    for (int type = 0; type <= 12; ++type) {
+        SCOPED_TRACE(type);
+        probe.DeleteAllItems();
+        probe.SetColumnCount(2);
+        probe.SetColumn(0, "Wert", LVCFMT_LEFT, type);
+        const int n = 40;
+        for (int i = 0; i < n; ++i) {
+            const int row = probe.AddRow(pool[random() % std::size(pool)], -1);
+            probe.SetCellText(row, 1, std::to_string(i).c_str());
+        }
+        probe.readRows.clear();
+        probe.SortByColumn(0);
+        EXPECT_TRUE(std::all_of(probe.readRows.begin(), probe.readRows.end(), [&](int r) { return r >= 0 && r < n; }));
+        std::set<std::string> names;
+        for (int r = 0; r < probe.GetItemCount(); ++r)
+            names.insert(probe.GetItemText(r, 1).GetString());
+        EXPECT_EQ(probe.GetItemCount(), n);
+        EXPECT_EQ(static_cast<int>(names.size()), n);
+    }
+    probe.DestroyWindow();
+}
+
+} // namespace

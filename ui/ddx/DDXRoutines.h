@@ -1,0 +1,33 @@
+// Data exchange for the values the framework's DDX functions lack: the library's
+// check box, dates, amounts in cents with a unit text, and combo boxes chosen by
+// item data or by the number in their text. Each moves the member into the
+// control (loading) or the control into the member (saving), as the exchange asks.
+#pragma once
+
+#include "foundation/DateValue.h"
+#include "platform/gui/dialogs/CDataExchange.h"
+
+class CComboBox;
+
+// The state (0, 1, 2) of a CNewCheckBox; any other control is left alone.
+void DDX_NewCheckBox(CDataExchange* dx, int id, int& state);
+// The date in the user's date format; what does not parse saves as the empty date.
+void DDX_DateEdit(CDataExchange* dx, int id, CDateValue& date);
+// The item whose value (item data >> 8) is the member; 0 saved without a selection.
+void DDX_ComboItemData(CDataExchange* dx, int id, int& value);
+// The item whose text is the number; the member is kept without a selection.
+void DDX_ComboNumber(CDataExchange* dx, int id, int& value);
+
+// Amounts in cents shown with the unit (null: none). An amount beyond what an int
+// holds is refused with a message and fails the exchange, the member unchanged.
+// The editor's reader (split at "." first).
+void DDX_MoneyEdit(CDataExchange* dx, int id, int& cents, const char* unit);
+// The reader that looks for the decimal separator first.
+void DDX_MoneyEditWithUnit(CDataExchange* dx, int id, int& cents, const char* unit);
+// As DDX_MoneyEditWithUnit, but 0 shows as an empty field.
+void DDX_MoneyEditBlankZero(CDataExchange* dx, int id, int& cents, const char* unit);
+
+// The first item whose item data >> 8 is value; -1 when none.
+int FindComboItemByData(CComboBox* combo, int value);
+// The first item whose text read as an integer is value; -1 when none.
+int FindComboItemByNumber(CComboBox* combo, int value);

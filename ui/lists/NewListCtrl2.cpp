@@ -1,0 +1,714 @@
+#include "ui/lists/NewListCtrl2.h"
+
+#include "foundation/DateValue.h"
+#include "foundation/Language.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TimeValue.h"
+#include "foundation/Tokenizer.h"
+#include "foundation/WinHelpers.h"
+#include "platform/gui/widgets/CScrollBar.h"
+#include "ui/lists/ColumnWnd.h"
+#include "ui/menus/MetroMenu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+
+namespace {
+
+constexpr int kCellTextMax = 1024; // 1023 characters and the terminator
+constexpr int kTitleMax = 80;
+constexpr COLORREF kMaskColor = 0x800080;
+
+int Sign(long long a, long long b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// The rows' positions in the wanted order, as a comparison the control's own
+// sort can take: a strict total order whatever the cell comparison was.
+int CALLBACK ByRank(LPARAM a, LPARAM b, LPARAM data)
+{
+    const auto* rank = reinterpret_cast<const std::vector<int>*>(data);
+    const auto n = static_cast<LPARAM>(rank->size());
+    if (a < 0 || b < 0 || a >= n || b >= n)
+        return 0;
+    return (*rank)[static_cast<size_t>(a)] - (*rank)[static_cast<size_t>(b)];
+}
+
+CString WithoutSeparators(CString text)
+{
+    text.Remove(',');
+    text.Remove('.');
+    return text;
+}
+
+} // namespace
+
+long long ReadClampedNumber(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    unsigned long long value = 0;
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const unsigned digit = *p - '0';
+        if (value > (limit - digit) / 10) {
+            value = limit;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    if (negative)
+        return value == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN : -static_cast<long long>(value);
+    return static_cast<long long>(value);
+}
+
+std::vector<int> StableRowOrder(int n, const std::function<int(int, int)>& compare)
+{
+    std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        order[static_cast<size_t>(i)] = i;
+    std::vector<int> buffer(order.size());
+    // Bottom-up merge: each step reads only the two runs it merges, so an
+    // inconsistent comparison can misorder rows but never lose or repeat one.
+    for (size_t width = 1; width < order.size(); width *= 2) {
+        for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+            const size_t mid = std::min(lo + width, order.size());
+            const size_t hi = std::min(lo + 2 * width, order.size());
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                buffer[k++] = compare(order[j], order[i]) < 0 ? order[j++] : order[i++];
+            while (i < mid)
+                buffer[k++] = order[i++];
+            while (j < hi)
+                buffer[k++] = order[j++];
+        }
+        order.swap(buffer);
+    }
+    return order;
+}
+
+BEGIN_MESSAGE_MAP(CNewListCtrl2, CListCtrl)
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_MOUSEWHEEL()
+    ON_MESSAGE(WM_LIST_REFIT, OnRefit)
+    ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+    ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
+    ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
+END_MESSAGE_MAP()
+
+CNewListCtrl2::CNewListCtrl2() = default;
+
+CNewListCtrl2::~CNewListCtrl2()
+{
+    if (m_strip != nullptr && m_strip->GetList() == this)
+        m_strip->SetList(nullptr);
+}
+
+CString CNewListCtrl2::GetCellText(int row, int column)
+{
+    char buffer[kCellTextMax] = {};
+    GetItemText(row, column, buffer, kCellTextMax);
+    buffer[kCellTextMax - 1] = '\0';
+    return CString(buffer);
+}
+
+int CNewListCtrl2::GetCellTextWidth(int row, int column) { return GetStringWidth(GetCellText(row, column)); }
+
+void CNewListCtrl2::SetColumnCount(int count)
+{
+    count = std::max(count, 0);
+    m_sortTypes.assign(static_cast<size_t>(count), 0);
+    m_desiredWidths.assign(static_cast<size_t>(count), 0);
+    m_columnCount = GetColumnCount();
+    while (m_columnCount > count && DeleteColumn(m_columnCount - 1))
+        m_columnCount = GetColumnCount();
+    while (m_columnCount < count && InsertColumn(m_columnCount, "", LVCFMT_LEFT) >= 0)
+        m_columnCount = GetColumnCount();
+    if (m_strip != nullptr)
+        m_strip->SetColumnCount(count);
+}
+
+BOOL CNewListCtrl2::SetColumn(int column, LPCTSTR title, int format, int sortType)
+{
+    if (column >= 0 && column < static_cast<int>(m_sortTypes.size()))
+        m_sortTypes[static_cast<size_t>(column)] = sortType;
+    CString text = title ? title : "";
+    LVCOLUMN info;
+    info.mask = LVCF_FMT | LVCF_TEXT;
+    info.fmt = format;
+    info.pszText = const_cast<LPSTR>(text.GetString());
+    CListCtrl::SetColumn(column, &info);
+    if (m_strip != nullptr)
+        m_strip->SetAlignment(column, (format & LVCFMT_RIGHT) ? 2 : (format & LVCFMT_CENTER) ? 1 : 0);
+    return TRUE;
+}
+
+int CNewListCtrl2::SetColumnTitlesFromIds(UINT firstStringId)
+{
+    for (int i = 0; i < m_columnCount; ++i) {
+        CString title;
+        if (LoadTranslatedString(title, firstStringId + static_cast<UINT>(i)))
+            SetColumn(i, title, LVCFMT_LEFT, 0);
+    }
+    return 1;
+}
+
+void CNewListCtrl2::SetColumnFormat(int column, int format)
+{
+    LVCOLUMN info;
+    info.mask = LVCF_FMT;
+    info.fmt = format;
+    CListCtrl::SetColumn(column, &info);
+    if (m_strip != nullptr)
+        m_strip->SetAlignment(column, (format & LVCFMT_RIGHT) ? 2 : (format & LVCFMT_CENTER) ? 1 : 0);
+}
+
+void CNewListCtrl2::SetColumnSortType(int column, int sortType)
+{
+    if (column >= 0 && column < static_cast<int>(m_sortTypes.size()))
+        m_sortTypes[static_cast<size_t>(column)] = sortType;
+}
+
+int CNewListCtrl2::GetColumnSortType(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_sortTypes.size()) ? m_sortTypes[static_cast<size_t>(column)] : 0;
+}
+
+CString CNewListCtrl2::GetColumnTitle(int column) const
+{
+    char buffer[kTitleMax] = {};
+    LVCOLUMN info;
+    info.mask = LVCF_TEXT;
+    info.pszText = buffer;
+    info.cchTextMax = kTitleMax;
+    if (!GetColumn(column, &info))
+        return CString();
+    buffer[kTitleMax - 1] = '\0';
+    return CString(buffer);
+}
+
+int CNewListCtrl2::AddRow(LPCTSTR text, int image, int position)
+{
+    LVITEM item;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = position < 0 ? GetItemCount() : position;
+    item.pszText = const_cast<LPSTR>(text ? text : "");
+    item.iImage = image;
+    return InsertItem(&item);
+}
+
+BOOL CNewListCtrl2::SetCellText(int row, int column, LPCTSTR text) { return SetItemText(row, column, text ? text : ""); }
+
+BOOL CNewListCtrl2::SetCell(int row, int column, LPCTSTR text, int image)
+{
+    BOOL ok = SetItemText(row, column, text ? text : "");
+    if (image >= 0) {
+        LVITEM item;
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        item.iImage = image;
+        ok = SetItem(&item) && ok;
+    }
+    return ok;
+}
+
+BOOL CNewListCtrl2::SetRowImage(int row, int image)
+{
+    LVITEM item;
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iImage = image;
+    return SetItem(&item);
+}
+
+int CNewListCtrl2::GetCellImage(int row, int column) const
+{
+    LVITEM item;
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.iImage = -1;
+    if (!GetItem(&item))
+        return -1;
+    return item.iImage;
+}
+
+int CNewListCtrl2::FindRowByData(DWORD_PTR data) const
+{
+    const int n = GetItemCount();
+    for (int i = 0; i < n; ++i)
+        if (GetItemData(i) == data)
+            return i;
+    return -1;
+}
+
+int CNewListCtrl2::GetNextSelected(int* position) const
+{
+    if (position == nullptr)
+        return GetNextItem(-1, LVNI_SELECTED);
+    if (*position >= GetItemCount())
+        return -1;
+    const int row = GetNextItem(*position < 0 ? -1 : *position, LVNI_SELECTED);
+    *position = row;
+    return row;
+}
+
+void CNewListCtrl2::SelectOnlyRow(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    for (int r = GetNextItem(-1, LVNI_SELECTED); r >= 0; r = GetNextItem(r, LVNI_SELECTED))
+        if (r != row)
+            SetItemState(r, 0, LVIS_SELECTED);
+    for (int r = GetNextItem(-1, LVNI_FOCUSED); r >= 0 && r != row; r = GetNextItem(-1, LVNI_FOCUSED))
+        SetItemState(r, 0, LVIS_FOCUSED);
+    SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    UpdateWindow();
+}
+
+void CNewListCtrl2::EnsureRowVisible(int row, BOOL select)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    const int top = GetTopIndex();
+    if (row < top || row >= top + GetCountPerPage())
+        EnsureVisible(row, FALSE);
+    if (select)
+        SelectOnlyRow(row);
+}
+
+void CNewListCtrl2::MeasureColumns(int stretchColumn)
+{
+    m_stretchColumn = stretchColumn;
+    const int rows = GetItemCount();
+    for (int i = 0; i < static_cast<int>(m_desiredWidths.size()); ++i) {
+        int width = GetStringWidth(GetColumnTitle(i)) + 20;
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, GetCellTextWidth(r, i) + 20);
+        if (m_strip != nullptr)
+            width = std::max(width, GetStringWidth(m_strip->GetTitle(i) + "XX"));
+        m_desiredWidths[static_cast<size_t>(i)] = width;
+    }
+    FitColumns(-1, -1);
+    Update(0);
+}
+
+void CNewListCtrl2::SetColumnWidthsFromSamples(int stretchColumn, const char* const* samples)
+{
+    if (samples == nullptr) {
+        MeasureColumns(stretchColumn);
+    } else {
+        m_stretchColumn = stretchColumn;
+        for (size_t i = 0; i < m_desiredWidths.size(); ++i)
+            m_desiredWidths[i] = GetStringWidth(samples[i] ? samples[i] : "") + (i == 0 ? 30 : 14);
+    }
+    FitColumns(-1, -1);
+}
+
+void CNewListCtrl2::SetColumnWidthsInChars(int stretchColumn, const int* counts)
+{
+    if (counts == nullptr) {
+        MeasureColumns(stretchColumn);
+    } else {
+        m_stretchColumn = stretchColumn;
+        const int w = GetStringWidth("0000") / 4;
+        for (size_t i = 0; i < m_desiredWidths.size(); ++i)
+            m_desiredWidths[i] = w * counts[i] + (i == 0 ? 30 : 14);
+    }
+    FitColumns(-1, -1);
+}
+
+int CNewListCtrl2::GetDesiredWidth(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_desiredWidths.size()) ? m_desiredWidths[static_cast<size_t>(column)]
+                                                                            : 0;
+}
+
+void CNewListCtrl2::FitColumns(int width, int height)
+{
+    static int s_scrollBarWidth = -1;
+    if (s_scrollBarWidth < 0)
+        s_scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+    long long sum = 0;
+    for (int w : m_desiredWidths)
+        sum += w;
+    if (m_desiredWidths.empty() || sum == 0 || m_columnsDragged)
+        return;
+    CRect area(0, 0, width, height);
+    if (width < 0 || height < 0)
+        GetClientRect(&area);
+    if (area.Width() == 0)
+        return;
+    long long available = area.right - area.left;
+    if (area.right - s_scrollBarWidth > area.left)
+        available -= s_scrollBarWidth;
+    if (m_strip != nullptr)
+        m_strip->SetOffset(0);
+    const int n = std::min(static_cast<int>(m_desiredWidths.size()), GetColumnCount());
+    const bool stretch = m_stretchColumn >= 0 && m_stretchColumn < n;
+    for (int i = 0; i < n; ++i) {
+        const int desired = m_desiredWidths[static_cast<size_t>(i)];
+        long long w = desired;
+        if (sum < available) {
+            if (!stretch)
+                w = static_cast<long long>(desired * (static_cast<double>(available) / static_cast<double>(sum)));
+            else if (i == m_stretchColumn)
+                w = std::max(0LL, desired + (available - sum - 2));
+        }
+        const int target = static_cast<int>(std::min<long long>(w, INT_MAX));
+        if (GetColumnWidth(i) != target)
+            SetColumnWidth(i, target);
+        if (m_strip != nullptr)
+            m_strip->SetColumnWidth(i, target);
+    }
+    RedrawStrip();
+}
+
+BOOL CNewListCtrl2::LoadImageList(UINT bitmapId)
+{
+    if (::IsWindow(m_hWnd))
+        SetImageList(nullptr, LVSIL_SMALL);
+    m_imageList.DeleteImageList();
+    if (bitmapId == 0)
+        return TRUE;
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(bitmapId))
+        return FALSE;
+    BITMAP bm{};
+    bitmap.GetBitmap(&bm);
+    const UINT color = bm.bmBitsPixel >= 24 ? ILC_COLOR24 : ILC_COLOR4;
+    if (!m_imageList.Create(16, 16, ILC_MASK | color, 4, 4))
+        return FALSE;
+    m_imageList.Add(&bitmap, kMaskColor);
+    if (::IsWindow(m_hWnd))
+        SetImageList(&m_imageList, LVSIL_SMALL);
+    return TRUE;
+}
+
+void CNewListCtrl2::EnableFullRowSelect()
+{
+    ModifyStyle(0, LVS_SHOWSELALWAYS);
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+}
+
+void CNewListCtrl2::EnableGridLines()
+{
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES);
+    m_gridLines = 1;
+}
+
+void CNewListCtrl2::SetColumnStrip(CColumnWnd* strip)
+{
+    if (m_strip == strip)
+        return;
+    if (m_strip != nullptr && m_strip->GetList() == this)
+        m_strip->SetList(nullptr);
+    m_strip = strip;
+    if (m_strip != nullptr)
+        m_strip->SetList(this);
+}
+
+void CNewListCtrl2::CopyWidthsToStrip()
+{
+    if (m_strip == nullptr || !::IsWindow(m_strip->GetSafeHwnd()))
+        return;
+    const int n = GetColumnCount();
+    for (int i = 0; i < n; ++i)
+        m_strip->SetColumnWidth(i, GetColumnWidth(i));
+    m_strip->Redraw();
+}
+
+void CNewListCtrl2::RedrawStrip()
+{
+    if (m_strip != nullptr)
+        m_strip->Redraw();
+}
+
+void CNewListCtrl2::SortByColumn(int column, PFNLVCOMPARE compare, PFNLVCOMPARE compareEx, DWORD_PTR data)
+{
+    if (column >= 0)
+        m_sortColumn = column;
+    const DWORD_PTR target = data != 0 ? data : reinterpret_cast<DWORD_PTR>(this);
+    if (compareEx != nullptr) {
+        SortItemsEx(compareEx, target);
+        return;
+    }
+    if (compare != nullptr) {
+        SortItems(compare, target);
+        return;
+    }
+    const int n = GetItemCount();
+    const std::vector<int> order = StableRowOrder(n, [this](int a, int b) { return CompareRows(a, b); });
+    std::vector<int> rank(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        rank[static_cast<size_t>(order[k])] = static_cast<int>(k);
+    SortItemsEx(ByRank, reinterpret_cast<DWORD_PTR>(&rank));
+}
+
+int CALLBACK CNewListCtrl2::CompareItems(LPARAM a, LPARAM b, LPARAM list)
+{
+    auto* self = reinterpret_cast<CNewListCtrl2*>(list);
+    return self != nullptr ? self->CompareRows(static_cast<int>(a), static_cast<int>(b)) : 0;
+}
+
+int CNewListCtrl2::CompareRows(int a, int b)
+{
+    const CString ta = GetCellText(a, m_sortColumn);
+    const CString tb = GetCellText(b, m_sortColumn);
+    if (m_columnCount == 0)
+        return ta.CompareNoCase(tb);
+    const int tieUp = a < b ? -1 : a > b ? 1 : 0;
+    const int tieDown = -tieUp;
+    const int type = GetColumnSortType(m_sortColumn);
+    switch (type) {
+    case LIST_SORT_TEXT: {
+        CString x = ta, y = tb;
+        TransliterateToAscii(x);
+        TransliterateToAscii(y);
+        return x.CompareNoCase(y);
+    }
+    case LIST_SORT_INT_UP:
+    case LIST_SORT_INT_DOWN: {
+        const long long x = ReadClampedNumber(WithoutSeparators(ta));
+        const long long y = ReadClampedNumber(WithoutSeparators(tb));
+        if (x == y)
+            return type == LIST_SORT_INT_UP ? tieUp : tieDown;
+        return type == LIST_SORT_INT_UP ? Sign(x, y) : Sign(y, x);
+    }
+    case LIST_SORT_DATE_UP:
+    case LIST_SORT_DATE_DOWN: {
+        CDateValue x, y;
+        x.ParseOtherFormat(ta);
+        y.ParseOtherFormat(tb);
+        const auto nx = static_cast<unsigned>(x.ToNumber()), ny = static_cast<unsigned>(y.ToNumber());
+        if (nx == ny)
+            return type == LIST_SORT_DATE_UP ? tieUp : tieDown;
+        return type == LIST_SORT_DATE_UP ? Sign(nx, ny) : Sign(ny, nx);
+    }
+    case LIST_SORT_TIME_UP:
+    case LIST_SORT_TIME_DOWN: {
+        CTimeValue x, y;
+        x.Parse(ta);
+        y.Parse(tb);
+        if (x == y)
+            return type == LIST_SORT_TIME_UP ? tieUp : tieDown;
+        const bool before = x.IsBefore(y) != FALSE;
+        return type == LIST_SORT_TIME_UP ? (before ? -1 : 1) : (before ? 1 : -1);
+    }
+    case LIST_SORT_DAY_OF_YEAR: {
+        CDateValue x, y;
+        x.Parse(ta);
+        y.Parse(tb);
+        const auto mx = static_cast<signed char>(x.GetMonth()), my = static_cast<signed char>(y.GetMonth());
+        if (mx != my)
+            return Sign(mx, my);
+        if (x.Day() != y.Day())
+            return Sign(x.Day(), y.Day());
+        return tieUp;
+    }
+    case LIST_SORT_TRAILING_UP:
+    case LIST_SORT_TRAILING_DOWN: {
+        const int x = GetTrailingNumber(ta), y = GetTrailingNumber(tb);
+        if (x != y)
+            return type == LIST_SORT_TRAILING_UP ? Sign(x, y) : Sign(y, x);
+        const int bytes = ta.str().compare(tb.str());
+        return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+    }
+    case LIST_SORT_DATETIME_UP:
+    case LIST_SORT_DATETIME_DOWN: {
+        const int d = type == LIST_SORT_DATETIME_UP ? 1 : -1;
+        // Two empty cells are equal; each other empty cell goes to its end.
+        if (ta.IsEmpty() && tb.IsEmpty())
+            return 0;
+        if (ta.IsEmpty())
+            return d;
+        if (tb.IsEmpty())
+            return -d;
+        CTokenizer pa(ta, " "), pb(tb, " ");
+        if (pa.GetCount() < 2 || pb.GetCount() < 2)
+            return 0;
+        CDateValue da, db;
+        da.Parse(pa.GetAt(0));
+        db.Parse(pb.GetAt(0));
+        CTimeValue ha, hb;
+        ha.Parse(pa.GetAt(1));
+        hb.Parse(pb.GetAt(1));
+        if (da.IsBefore(db))
+            return -d;
+        if (!(da == db))
+            return d;
+        if (ha.IsBefore(hb))
+            return -d;
+        if (ha.IsAfter(hb))
+            return d;
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+BOOL CNewListCtrl2::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN) {
+        const UINT vk = static_cast<UINT>(msg->wParam);
+        int command = 0;
+        if (vk == VK_DELETE && m_deleteCommand != 0) {
+            command = m_deleteCommand;
+        } else if (vk == VK_RETURN && m_enterCommand != 0) {
+            command = m_enterCommand;
+        } else if (GetKeyState(VK_CONTROL) < 0) {
+            if (vk == VK_INSERT || vk == 'C')
+                command = m_copyCommand;
+            else if (vk == 'V')
+                command = m_pasteCommand;
+            else
+                return CListCtrl::PreTranslateMessage(msg);
+        } else if (vk == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+            command = m_pasteCommand;
+        } else {
+            const int index = m_keyBindings.FindKey(vk);
+            if (index >= 0)
+                command = m_keyBindings.GetValueAt(index);
+        }
+        if (command != 0) {
+            PostCommand(command);
+            return TRUE;
+        }
+    }
+    return CListCtrl::PreTranslateMessage(msg);
+}
+
+void CNewListCtrl2::PostCommand(int command)
+{
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+BOOL CNewListCtrl2::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (hdr != nullptr && header != nullptr && hdr->hwndFrom == header->GetSafeHwnd() &&
+        (hdr->code == HDN_BEGINTRACKA || hdr->code == HDN_BEGINTRACKW))
+        m_columnsDragged = TRUE;
+    return CListCtrl::OnNotify(wParam, lParam, result);
+}
+
+void CNewListCtrl2::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    CListCtrl::OnHScroll(code, pos, bar);
+    if (m_strip != nullptr) {
+        m_strip->SetOffset(GetScrollPos(SB_HORZ));
+        m_strip->Redraw();
+    }
+}
+
+void CNewListCtrl2::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    CListCtrl::OnVScroll(code, pos, bar);
+    static const int s_version = GetWindowsVersion();
+    // Dragging the thumb leaves broken grid lines behind otherwise.
+    if (m_gridLines && s_version > 4 && GetKeyState(VK_LBUTTON) < 0) {
+        Invalidate();
+        UpdateWindow();
+    }
+}
+
+void CNewListCtrl2::OnDestroy()
+{
+    CListCtrl::OnDestroy();
+    m_imageList.DeleteImageList();
+    SetColumnStrip(nullptr);
+}
+
+void CNewListCtrl2::OnSize(UINT type, int cx, int cy)
+{
+    CListCtrl::OnSize(type, cx, cy);
+    CRect rect;
+    GetWindowRect(&rect);
+    if (rect != m_lastWindowRect) {
+        m_lastWindowRect = rect;
+        // Fitting at once would fight the control's own size handling.
+        PostMessage(WM_LIST_REFIT, static_cast<WPARAM>(cx), static_cast<LPARAM>(cy));
+    }
+}
+
+LRESULT CNewListCtrl2::OnRefit(WPARAM wParam, LPARAM lParam)
+{
+    if (m_columnCount > 0 && !m_desiredWidths.empty())
+        FitColumns(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
+}
+
+BOOL CNewListCtrl2::OnMouseWheel(UINT flags, short delta, CPoint point)
+{
+    CPoint p = point;
+    ScreenToClient(&p);
+    CRect client;
+    GetClientRect(&client);
+    if (!client.PtInRect(p))
+        return FALSE;
+    return CListCtrl::OnMouseWheel(flags, delta, point);
+}
+
+void CNewListCtrl2::OnColumnClick(NMHDR* hdr, LRESULT* result)
+{
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
+    SortByColumn(nm->iSubItem);
+    *result = 0;
+}
+
+void CNewListCtrl2::OnItemChanged(NMHDR* hdr, LRESULT* result)
+{
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
+    *result = 0;
+    if (!(nm->uChanged & LVIF_STATE))
+        return;
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    const auto id = static_cast<LPARAM>(GetDlgCtrlID());
+    if ((nm->uOldState ^ nm->uNewState) & LVIS_SELECTED)
+        parent->PostMessage(WM_LIST_SELECTION_CHANGED,
+                            static_cast<WPARAM>((nm->uNewState & LVIS_SELECTED) ? nm->iItem : -1), id);
+    parent->PostMessage(WM_LIST_ITEM_STATE_CHANGED, static_cast<WPARAM>(nm->iItem), id);
+}
+
+void CNewListCtrl2::OnRightClick(NMHDR* hdr, LRESULT* result)
+{
+    *result = 0;
+    if (m_contextMenuId == 0)
+        return;
+    const auto* nm = reinterpret_cast<const NMITEMACTIVATE*>(hdr);
+    CPoint point(nm->ptAction.x, nm->ptAction.y);
+    const int row = HitTest(point);
+    if (row >= 0)
+        SetSelectionMark(row);
+    CMetroMenu menu;
+    if (!menu.LoadOwnerDrawn(m_contextMenuId))
+        return;
+    menu.SetFontSize(90);
+    menu.SetIconSize(16, 16);
+    menu.DeleteIconLists();
+    if (m_pageFlag == 0 && m_commandTarget != nullptr)
+        menu.UpdateCommandUI(m_commandTarget);
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup == nullptr)
+        return;
+    ClientToScreen(&point);
+    CMetroMenu* previous = SetActiveMetroMenu(&menu, TRUE);
+    popup->TrackPopupMenu(TPM_LEFTBUTTON, point.x, point.y, m_commandTarget != nullptr ? m_commandTarget : GetParent());
+    SetActiveMetroMenu(previous, TRUE);
+}

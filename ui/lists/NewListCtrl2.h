@@ -1,0 +1,162 @@
+// The library's report list: columns with a sort type (a header click sorts by
+// numbers, dates, times or trailing numbers), desired widths fitted to the
+// window until the user drags a divider, a 16 x 16 image list, a flat context
+// menu, keys turned into commands for the parent, selection and state messages
+// to the parent, and an optional column strip below it.
+//
+// Messages to the parent (posted, lParam the list's control id):
+//   WM_LIST_SELECTION_CHANGED  wParam the row when now selected, else -1
+//   WM_LIST_ITEM_STATE_CHANGED wParam the row
+#pragma once
+
+#include "foundation/KeyValueMap.h"
+#include "platform/gui/itemviews/CListCtrl.h"
+
+#include <functional>
+#include <vector>
+
+class CColumnWnd;
+
+constexpr UINT WM_LIST_SELECTION_CHANGED = 1126;
+constexpr UINT WM_LIST_ITEM_STATE_CHANGED = 1127;
+// Posted by the list to itself after a size change: wParam width, lParam height.
+constexpr UINT WM_LIST_REFIT = 1128;
+
+// Sort types of SetColumn and SetColumnSortType.
+enum ListSortType {
+    LIST_SORT_TEXT = 0,
+    LIST_SORT_INT_UP = 1,
+    LIST_SORT_DATE_UP = 2,
+    LIST_SORT_TIME_UP = 3,
+    LIST_SORT_DAY_OF_YEAR = 4,
+    LIST_SORT_INT_DOWN = 5,
+    LIST_SORT_DATE_DOWN = 6,
+    LIST_SORT_TRAILING_UP = 7,
+    LIST_SORT_TRAILING_DOWN = 8,
+    LIST_SORT_DATETIME_UP = 9,   // empty cells last
+    LIST_SORT_DATETIME_DOWN = 10, // empty cells first
+    LIST_SORT_TIME_DOWN = 11,
+};
+
+// A number as atol reads it (blanks, a sign, digits), held in 64 bits and
+// saturating instead of overflowing.
+long long ReadClampedNumber(const char* text);
+
+// The order of n rows under compare (< 0: first before second) by a stable merge
+// sort that asks only about indexes 0 to n - 1 and gives a permutation even when
+// compare is no strict weak order.
+std::vector<int> StableRowOrder(int n, const std::function<int(int, int)>& compare);
+
+class CNewListCtrl2 : public CListCtrl {
+public:
+    CNewListCtrl2();
+    ~CNewListCtrl2() override;
+
+    // The cell as the list holds it, at most 1023 characters.
+    virtual CString GetCellText(int row, int column);
+    // Width of GetCellText in the list's font.
+    virtual int GetCellTextWidth(int row, int column);
+    // Re-allocates sort types and desired widths (all 0) and adds or deletes
+    // columns at the end; an attached strip follows.
+    virtual void SetColumnCount(int count);
+
+    // Columns. Format bits: LVCFMT_RIGHT, LVCFMT_CENTER.
+    BOOL SetColumn(int column, LPCTSTR title, int format, int sortType);
+    using CListCtrl::SetColumn;
+    int SetColumnTitlesFromIds(UINT firstStringId);
+    void SetColumnFormat(int column, int format);
+    // 0 to 11; anything above 11 leaves the column unsorted.
+    void SetColumnSortType(int column, int sortType);
+    int GetColumnSortType(int column) const;
+    // At most 79 characters.
+    CString GetColumnTitle(int column) const;
+    int GetColumnCountValue() const { return m_columnCount; }
+
+    // Rows and cells.
+    int AddRow(LPCTSTR text, int image, int position = -1);
+    BOOL SetCellText(int row, int column, LPCTSTR text);
+    BOOL SetCell(int row, int column, LPCTSTR text, int image);
+    BOOL SetRowImage(int row, int image);
+    int GetCellImage(int row, int column) const;
+    int GetItemImage(int row) const { return GetCellImage(row, 0); }
+    int FindRowByData(DWORD_PTR data) const;
+    // From row 0 when position is null, else after the row it holds; -1 when
+    // there is none. The result goes into position, except when position already
+    // holds a row at or beyond the row count (then -1 and position is kept).
+    int GetNextSelected(int* position) const;
+    void SelectOnlyRow(int row);
+    void EnsureRowVisible(int row, BOOL select);
+
+    // Widths.
+    void MeasureColumns(int stretchColumn);
+    void SetColumnWidthsFromSamples(int stretchColumn, const char* const* samples);
+    void SetColumnWidthsInChars(int stretchColumn, const int* counts);
+    // Negative width or height: the client rectangle.
+    void FitColumns(int width, int height);
+    int GetDesiredWidth(int column) const;
+    BOOL ColumnsDragged() const { return m_columnsDragged; }
+
+    // Appearance and behaviour.
+    BOOL LoadImageList(UINT bitmapId);
+    void EnableFullRowSelect();
+    void EnableGridLines();
+    void SetContextMenu(UINT menuId, CWnd* target)
+    {
+        m_contextMenuId = menuId;
+        m_commandTarget = target;
+    }
+    void SetColumnStrip(CColumnWnd* strip);
+    CColumnWnd* GetColumnStrip() const { return m_strip; }
+    void SetPageFlag(int page) { m_pageFlag = page; }
+
+    // Sorting: with no function the list's own comparison over the rows.
+    void SortByColumn(int column, PFNLVCOMPARE compare = nullptr, PFNLVCOMPARE compareEx = nullptr, DWORD_PTR data = 0);
+    // The comparison of rows a and b by the sort column (data: the list).
+    static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM list);
+    int GetSortColumn() const { return m_sortColumn; }
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    // Command ids posted to the parent; 0: no binding.
+    int m_deleteCommand = 0;
+    int m_enterCommand = 0;
+    int m_copyCommand = 0;
+    int m_pasteCommand = 0;
+    // Further keys: virtual-key code to command id.
+    CKeyValueMap m_keyBindings;
+
+protected:
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    LRESULT OnRefit(WPARAM wParam, LPARAM lParam);
+    void OnColumnClick(NMHDR* hdr, LRESULT* result);
+    void OnItemChanged(NMHDR* hdr, LRESULT* result);
+    void OnRightClick(NMHDR* hdr, LRESULT* result);
+    // The strip's widths from the list's columns, then a redraw.
+    void CopyWidthsToStrip();
+    void RedrawStrip();
+
+    int m_pageFlag = 0;
+    CImageList m_imageList;
+    int m_columnCount = 0;
+    std::vector<int> m_sortTypes;
+    std::vector<int> m_desiredWidths;
+    int m_stretchColumn = -1;
+    int m_sortColumn = 0;
+    CColumnWnd* m_strip = nullptr;
+    UINT m_contextMenuId = 0;
+    CWnd* m_commandTarget = nullptr;
+    int m_gridLines = 0;
+    BOOL m_columnsDragged = FALSE;
+    CRect m_lastWindowRect;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int CompareRows(int a, int b);
+    void PostCommand(int command);
+};

@@ -1,0 +1,114 @@
+// Report lists with cell markup. A cell may begin with tags that choose its font,
+// colour, indent or a percentage bar ("<b>", "<strike>", "<tab>", "<gray>",
+// "<red>", "<green>", "<blue>", "<proz>50", "<group>", "<subgroup>", "<line>",
+// "<icon>"); every reader of the texts (sorting, widths, sums, export) sees the
+// text without them. CNewListCtrl5 draws the rows itself.
+#pragma once
+
+#include "foundation/XFont.h"
+#include "ui/lists/NewListCtrl2.h"
+
+// Outcome of writing an export file.
+enum class ListExportResult { Written, CannotCreate, WriteFailed };
+
+class CNewListCtrl3 : public CNewListCtrl2 {
+public:
+    CNewListCtrl3();
+    ~CNewListCtrl3() override;
+
+    // The stored text with a leading "<b>", "<strike>", "<tab>" and "<icon>"
+    // removed in that order, then one colour tag, then "<group>" or "<subgroup>";
+    // empty for a text then beginning with "<line>" or "<proz>".
+    CString GetCellText(int row, int column) override;
+    // 1 for group, subgroup and line rows (they never widen a column).
+    int GetCellTextWidth(int row, int column) override;
+    void SetColumnCount(int count) override;
+
+    // The sum of the column's numbers with "." and "," removed (1.234,56 adds as
+    // 123456), over all rows or the selected ones; held in 64 bits and clamped to
+    // the int range. 0 for a column outside the list.
+    int SumColumn(int column, BOOL selectedOnly);
+
+    // Titles on line 1, then one line per row in the list's order, CR LF, ANSI,
+    // no byte-order mark. Plain: separators inside a field become blanks.
+    // Quoted: every field in double quotes, quotes inside doubled. False when the
+    // file cannot be created or written.
+    bool ExportText(const char* path, const char* separator);
+    bool ExportQuoted(const char* path, const char* separator);
+    ListExportResult Export(const char* path, const char* separator, bool quoted);
+
+    void SetAutoDelete(BOOL on) { m_autoDelete = on; }
+    COLORREF GetGroupBackground() const { return m_groupBackground; }
+    COLORREF GetGroupTextColor() const { return m_groupTextColor; }
+    COLORREF GetSelectionBackground() const { return m_selectionBackground; }
+    COLORREF GetSelectionTextColor() const { return m_selectionTextColor; }
+    COLORREF GetListBackground() const { return m_listBackground; }
+
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void PostNcDestroy() override;
+
+protected:
+    CXFont m_regularFont;
+    CXFont m_boldFont;
+    BOOL m_autoDelete = FALSE;
+    COLORREF m_groupBackground;
+    COLORREF m_groupTextColor;
+    COLORREF m_selectionBackground;
+    COLORREF m_selectionTextColor;
+    COLORREF m_textColor = 0x1E1E1E;
+    COLORREF m_disabledTextColor = 0x808080;
+    COLORREF m_listBackground = 0xFFFFFF;
+    int m_checkBoxFlag = -1;
+
+private:
+    BOOL m_deleted = FALSE;
+};
+
+class CNewListCtrl5 : public CNewListCtrl3 {
+public:
+    static constexpr int kColumnSlots = 100;
+
+    CNewListCtrl5();
+    ~CNewListCtrl5() override;
+
+    // Asks for a file with the save dialog (CSV first when the default name holds
+    // ".csv") and writes the quoted format when the chosen name holds ".csv", else
+    // the plain one. 1 when written; 0 when cancelled, and 0 after the file error
+    // message when the file could not be created or written.
+    int ExportCsv(const char* defaultName, const char* separator);
+
+    void SetColumnColors(int column, COLORREF background, COLORREF text);
+    COLORREF GetColumnBackground(int column) const;
+    // 0 for a list without row images; changes after the first drawing do nothing.
+    void SetImageStrips(UINT smallStrip, UINT largeStrip, UINT extraStrip = 0)
+    {
+        m_smallStripId = smallStrip;
+        m_largeStripId = largeStrip;
+        m_extraStripId = extraStrip;
+    }
+    int GetRowImageSize() const { return m_rowImageSize; }
+    BOOL HasRowImages() const { return m_normalImages.GetSafeHandle() != nullptr; }
+    int GetRowImageCount() const { return m_normalImages.GetImageCount(); }
+
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnDestroy() override;
+
+private:
+    void BuildRowImages(int fontSize);
+    static int RowImageSize(int fontSize);
+
+    CImageList m_normalImages;
+    CImageList m_selectedImages;
+    COLORREF m_columnBackgrounds[kColumnSlots];
+    COLORREF m_columnTextColors[kColumnSlots];
+    int m_rowImageSize = 0;
+    UINT m_smallStripId;
+    UINT m_largeStripId;
+    COLORREF m_red = 0x0000A4;
+    COLORREF m_blue;
+    COLORREF m_green = 0x209000;
+    UINT m_extraStripId = 0;
+};
