@@ -8,29 +8,12 @@ upwards (arrow up), one that opens downwards (arrow down), and a checked button
 Run from anywhere: python3 tools/bar_arrows.py
 """
 import os
-import struct
+
+from bitmap_art import MASK, cells, write_bmp
 
 RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
-MASK = (128, 0, 128)
 INK = (60, 60, 60)
 SIZE = 10
-
-
-def write_bmp(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b), y from the top."""
-    row = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        line = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - width * 3)
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
 
 
 def arrow_down(x, y):
@@ -55,7 +38,7 @@ PAINTERS = [arrow_up, arrow_down, check]
 
 def main():
     write_bmp(os.path.join(RES, "bar_arrows.bmp"), SIZE * len(PAINTERS), SIZE,
-              lambda x, y: PAINTERS[x // SIZE](x % SIZE, y))
+              cells(PAINTERS, SIZE))
 
 
 if __name__ == "__main__":

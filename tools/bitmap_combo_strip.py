@@ -2,12 +2,12 @@
 """Draws the image strip of the bitmap combo and list tests: five 16 by 16
 pictures side by side (a red dot, a green square, a blue triangle, an orange
 ring, a grey bar) on the mask colour 0x800080, as a 24-bit BMP."""
-import struct
 import sys
+
+from bitmap_art import MASK, write_bmp
 
 SIZE = 16
 COUNT = 5
-MASK = (128, 0, 128)  # red, green, blue
 
 
 def picture(index, x, y):
@@ -27,20 +27,7 @@ def picture(index, x, y):
 
 
 def main(path):
-    width, height = SIZE * COUNT, SIZE
-    row = (width * 3 + 3) & ~3
-    pixels = bytearray()
-    for y in range(height - 1, -1, -1):  # bottom-up rows
-        line = bytearray()
-        for x in range(width):
-            r, g, b = picture(x // SIZE, x % SIZE, y)
-            line += bytes((b, g, r))
-        line += bytes(row - len(line))
-        pixels += line
-    header = struct.pack('<2sIHHI', b'BM', 54 + len(pixels), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, 'wb') as f:
-        f.write(header + info + pixels)
+    write_bmp(path, SIZE * COUNT, SIZE, lambda x, y: picture(x // SIZE, x % SIZE, y))
 
 
 if __name__ == '__main__':

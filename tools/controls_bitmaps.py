@@ -15,35 +15,10 @@ Run from anywhere: python3 tools/controls_bitmaps.py
 """
 import math
 import os
-import struct
+
+from bitmap_art import MASK, cells, coverage, grey, write_bmp
 
 RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
-MASK = (128, 0, 128)
-SS = 4
-
-
-def write_bmp(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b), y from the top."""
-    row = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        line = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - width * 3)
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
-
-
-def cells(painters, size):
-    """One picture of painters side by side, each size wide."""
-    def pixel(x, y):
-        return painters[x // size](x % size, y)
-    return pixel
 
 
 # Check boxes ---------------------------------------------------------------
@@ -208,16 +183,10 @@ def coloured(symbol, colours, size):
 
 def template(symbol, size):
     # White where the symbol's body is; its details are cut out again.
-    def paint(x, y):
-        hits = 0
-        for i in range(SS):
-            for j in range(SS):
-                part = symbol((x + (i + 0.5) / SS) / size, (y + (j + 0.5) / SS) / size)
-                if part is not None and part != "detail":
-                    hits += 1
-        c = round(hits * 255 / (SS * SS))
-        return (c, c, c)
-    return paint
+    def solid(px, py):
+        part = symbol(px / size, py / size)
+        return part is not None and part != "detail"
+    return lambda x, y: grey(coverage(solid, x, y))
 
 
 def symbols():

@@ -14,77 +14,9 @@ is kept hard, so no purple fringe shows on any background.
 
 import math
 import os
-import struct
 import sys
 
-MASK = (128, 0, 128)
-SS = 4  # samples per pixel and axis
-
-
-def write_bmp(path, width, height, pixels):
-    """pixels[y][x] = (r, g, b), top row first."""
-    row_size = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixels[y][x]
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        data += row
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
-
-
-class Canvas:
-    """A picture of layers: each shape is a coverage function over (x, y) in pixels."""
-
-    def __init__(self, size_x, size_y):
-        self.w = size_x
-        self.h = size_y
-        self.shapes = []  # (inside(x, y) -> bool, colour)
-
-    def add(self, inside, colour):
-        self.shapes.append((inside, colour))
-
-    def render(self, blend_edge_with=None):
-        out = []
-        for py in range(self.h):
-            row = []
-            for px in range(self.w):
-                acc = [0.0, 0.0, 0.0]
-                covered = 0
-                for sy in range(SS):
-                    for sx in range(SS):
-                        x = px + (sx + 0.5) / SS
-                        y = py + (sy + 0.5) / SS
-                        colour = None
-                        for inside, c in self.shapes:
-                            if inside(x, y):
-                                colour = c
-                        if colour is not None:
-                            covered += 1
-                            for i in range(3):
-                                acc[i] += colour[i]
-                n = SS * SS
-                if covered == 0:
-                    row.append(MASK)
-                    continue
-                mean = [a / covered for a in acc]
-                if covered < n:
-                    if blend_edge_with is not None:
-                        t = covered / n
-                        mean = [m * t + e * (1 - t) for m, e in zip(mean, blend_edge_with)]
-                    elif covered < n / 2:
-                        row.append(MASK)
-                        continue
-                pixel = tuple(max(0, min(255, int(round(v)))) for v in mean)
-                # A drawn pixel must never read as the mask colour.
-                row.append(pixel if pixel != MASK else (129, 0, 128))
-            out.append(row)
-        return out
+from bitmap_art import Canvas, polygon, write_bmp
 
 
 def circle(cx, cy, r):
@@ -114,19 +46,6 @@ def round_rect(x0, y0, x1, y1, r):
         cx = min(max(x, x0 + r), x1 - r)
         cy = min(max(y, y0 + r), y1 - r)
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
-
-
-def polygon(points):
-    def inside(x, y):
-        hit = False
-        n = len(points)
-        for i in range(n):
-            ax, ay = points[i]
-            bx, by = points[(i + 1) % n]
-            if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-                hit = not hit
-        return hit
     return inside
 
 

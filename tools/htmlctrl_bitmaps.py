@@ -10,27 +10,10 @@ Run from anywhere: python3 tools/htmlctrl_bitmaps.py
 """
 import math
 import os
-import struct
+
+from bitmap_art import MASK, write_bmp
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "ui", "data")
-MASK = (128, 0, 128)
-
-
-def write_bmp(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b), y from the top; 24 bits per pixel."""
-    row = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        line = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - width * 3)
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
 
 
 def near_segment(px, py, ax, ay, bx, by, width):

@@ -2,10 +2,9 @@
 """Draws the row image strips of the list tests: four images each (a blue
 document, a green tick, a red cross, an orange folder) on the mask colour
 0x800080, as 24-bit BMP files of 16- and 32-pixel images."""
-import struct
 import sys
 
-MASK = (0x80, 0x00, 0x80)  # r, g, b
+from bitmap_art import MASK, write_bmp
 
 
 def image(size, kind):
@@ -52,21 +51,12 @@ def image(size, kind):
     return px
 
 
-def write_bmp(path, size, count):
+def write_strip(path, size, count):
     images = [image(size, k) for k in range(count)]
-    width, height = size * count, size
-    stride = (width * 3 + 3) & ~3
-    rows = b""
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for k in range(count) for (r, g, b) in images[k][y])
-        rows += row + b"\0" * (stride - width * 3)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + rows)
+    write_bmp(path, size * count, size, lambda x, y: images[x // size][y][x % size])
 
 
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    write_bmp(folder + "/list_icons16.bmp", 16, 4)
-    write_bmp(folder + "/list_icons32.bmp", 32, 4)
+    write_strip(folder + "/list_icons16.bmp", 16, 4)
+    write_strip(folder + "/list_icons32.bmp", 32, 4)

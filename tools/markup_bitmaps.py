@@ -11,42 +11,10 @@ Run from anywhere: python3 tools/markup_bitmaps.py
 """
 import math
 import os
-import struct
+
+from bitmap_art import MASK, cells, coverage, grey, write_bmp
 
 RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
-SS = 4  # samples per pixel and axis for the grey edges
-
-
-def write_bmp(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b), y from the top."""
-    row = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        line = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - width * 3)
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
-
-
-def coverage(inside, x, y):
-    """Share of the pixel (x, y) for which inside(px, py) holds, px and py in pixels."""
-    hits = 0
-    for i in range(SS):
-        for j in range(SS):
-            if inside(x + (i + 0.5) / SS, y + (j + 0.5) / SS):
-                hits += 1
-    return hits / (SS * SS)
-
-
-def grey(v):
-    c = max(0, min(255, int(round(v * 255))))
-    return (c, c, c)
 
 
 # Shapes in a 32 x 32 cell, coordinates in pixels.
@@ -92,22 +60,19 @@ def arrow(left):
     return inside
 
 
-def cells(shapes, size=32):
-    def pixel(x, y):
-        shape = shapes[x // size]
-        return grey(coverage(shape, x % size, y))
-    return pixel
+def grey_cells(shapes, size=32):
+    # Grey edges: each pixel as light as the share of it the shape covers.
+    return cells([lambda x, y, s=s: grey(coverage(s, x, y)) for s in shapes], size)
 
 
 def help_toggle():
-    mask = (128, 0, 128)
     ink = (0x99, 0x33, 0x00)[::-1]  # the theme's link blue 0x993300 as r, g, b
     frame = (0xC8, 0xC8, 0xC8)
     face = (0xFF, 0xFF, 0xFF)
 
     def shape(x, y, pointing_left):
         if x == 0 or y == 0 or x == 15 or y == 15:
-            return mask
+            return MASK
         if x == 1 or y == 1 or x == 14 or y == 14:
             return frame
         xx = 15 - x if pointing_left else x
@@ -126,8 +91,8 @@ def help_toggle():
 
 
 def main():
-    write_bmp(os.path.join(RES, "markup_pictures.bmp"), 96, 32, cells([eye, gear, tablet]))
-    write_bmp(os.path.join(RES, "markup_arrows.bmp"), 64, 32, cells([arrow(True), arrow(False)]))
+    write_bmp(os.path.join(RES, "markup_pictures.bmp"), 96, 32, grey_cells([eye, gear, tablet]))
+    write_bmp(os.path.join(RES, "markup_arrows.bmp"), 64, 32, grey_cells([arrow(True), arrow(False)]))
     write_bmp(os.path.join(RES, "help_toggle.bmp"), 32, 16, help_toggle())
 
 

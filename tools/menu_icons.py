@@ -19,12 +19,12 @@ Pictures by index (the commands of the menu icon map use them): 0 and 25 back,
 
 import math
 import os
-import struct
 import sys
+
+from bitmap_art import MASK, polygon, write_bmp
 
 SIZE = 32
 COUNT = 64
-MASK = (128, 0, 128)
 
 INK = (60, 60, 60)
 BLUE = (36, 112, 174)
@@ -35,23 +35,6 @@ RED = (200, 45, 40)
 GREEN = (40, 150, 60)
 YELLOW = (235, 180, 40)
 GREY = (150, 150, 150)
-
-
-def write_bmp(path, width, height, pixels):
-    """pixels[y][x] = (r, g, b), top row first."""
-    row_size = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixels[y][x]
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        data += row
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
 
 
 class Icon:
@@ -106,15 +89,7 @@ class Icon:
         self.fill(inside, c)
 
     def poly(self, pts, c):
-        def inside(x, y):
-            n, hit = len(pts), False
-            for i in range(n):
-                (ax, ay), (bx, by) = pts[i], pts[(i + 1) % n]
-                if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-                    hit = not hit
-            return hit
-
-        self.fill(inside, c)
+        self.fill(polygon(pts), c)
 
 
 def page(ic, x0=6, y0=3, x1=26, y1=29, fold=7):
