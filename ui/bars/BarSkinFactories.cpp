@@ -6,8 +6,6 @@
 #include "ui/controls/HoverTracking.h"
 #include "ui/skin/SkinFactories.h"
 
-#include <new>
-
 namespace {
 
 // A new bar over the target's window, owner-drawn and watched by the hover
@@ -15,20 +13,11 @@ namespace {
 template <class T>
 T* TakeOverBar(SkinTarget& target, SkinResult& result)
 {
-    T* bar = new (std::nothrow) T;
-    if (bar == nullptr) {
-        result = SkinResult::OutOfMemory;
+    T* bar = TakeOver<T>(target, result);
+    if (bar == nullptr)
         return nullptr;
-    }
-    if (!bar->SubclassWindow(target.control->GetSafeHwnd())) {
-        delete bar;
-        result = SkinResult::Left;
-        return nullptr;
-    }
-    target.made = bar;
-    result = SkinResult::Skinned;
     bar->m_autoDelete = TRUE;
-    bar->SetButtonStyle((target.style & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    MakeOwnerDrawn(bar, target, TRUE);
     RegisterHoverWindow(bar);
     return bar;
 }

@@ -134,16 +134,35 @@ int CBitmapCombo::InsertItem(int index, LPCTSTR text, int image, int value)
     return at;
 }
 
-CFont* CBitmapCombo::ItemFont(bool bold)
+CFont* GetBitmapItemFont(CXFont& regular, CXFont& bold, bool wantBold)
 {
-    CXFont& font = bold ? m_boldFont : m_font;
+    CXFont& font = wantBold ? bold : regular;
     if (font.GetSafeHandle() == nullptr) {
-        if (bold)
+        if (wantBold)
             font.CreateLocalizedBoldPointFont(kFontSize, GetUiFontName());
         else
             font.CreateLocalizedPointFont(kFontSize, GetUiFontName());
     }
     return font.GetSafeHandle() != nullptr ? &font : nullptr;
+}
+
+void DrawBitmapItemImage(CDC* dc, CNewImageList& images, DWORD_PTR data, int x, const CRect& row, int size)
+{
+    const int image = BitmapItemImage(data);
+    if (image < images.GetImageCount())
+        images.Draw(dc, image, x, row.top + std::max(0, (row.Height() - size) / 2), ILD_TRANSPARENT);
+}
+
+void DrawBitmapItemText(CDC* dc, const CString& text, CRect rect, CFont* font, COLORREF color)
+{
+    CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = dc->SetTextColor(color);
+    dc->DrawText(text, &rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    dc->SetTextColor(oldColor);
+    dc->SetBkMode(oldMode);
+    if (oldFont != nullptr)
+        dc->SelectObject(oldFont);
 }
 
 void CBitmapCombo::DrawItem(LPDRAWITEMSTRUCT dis)
@@ -173,11 +192,7 @@ void CBitmapCombo::DrawItem(LPDRAWITEMSTRUCT dis)
 
     int textLeft = rc.left + m_iconSize / 2;
     if (HasImages()) {
-        const int image = BitmapItemImage(dis->itemData);
-        if (image < m_images.GetImageCount()) {
-            const int y = rc.top + std::max(0, (rc.Height() - m_iconSize) / 2);
-            m_images.Draw(dc, image, rc.left + m_iconSize / 4, y, ILD_TRANSPARENT);
-        }
+        DrawBitmapItemImage(dc, m_images, dis->itemData, rc.left + m_iconSize / 4, rc, m_iconSize);
         textLeft = rc.left + 3 * m_iconSize / 2;
     }
     if (item.indent)
@@ -191,17 +206,8 @@ void CBitmapCombo::DrawItem(LPDRAWITEMSTRUCT dis)
         dc->LineTo(rc.right - m_iconSize / 2, y);
         dc->SelectObject(oldPen);
     } else {
-        CFont* oldFont = nullptr;
-        if (CFont* font = ItemFont(item.bold))
-            oldFont = dc->SelectObject(font);
-        const int oldMode = dc->SetBkMode(TRANSPARENT);
-        const COLORREF oldColor = dc->SetTextColor(textColor);
-        CRect textRect(textLeft, rc.top, rc.right, rc.bottom);
-        dc->DrawText(item.text, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        dc->SetTextColor(oldColor);
-        dc->SetBkMode(oldMode);
-        if (oldFont != nullptr)
-            dc->SelectObject(oldFont);
+        DrawBitmapItemText(dc, item.text, CRect(textLeft, rc.top, rc.right, rc.bottom),
+                           GetBitmapItemFont(m_font, m_boldFont, item.bold), textColor);
     }
 
     if (dis->itemState & ODS_FOCUS) {

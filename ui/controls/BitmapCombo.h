@@ -32,6 +32,17 @@ struct BitmapItemText {
 // or the key is no letter. Only items 0 to count - 1 are read.
 int FindTypeAheadItem(int count, int current, UINT key, const std::function<CString(int index)>& textOf);
 
+// Drawing shared by the bitmap combo and the bitmap list. The 9-point
+// user-interface font of an item, made on first use in regular or bold; null
+// when it cannot be made.
+CFont* GetBitmapItemFont(CXFont& regular, CXFont& bold, bool wantBold);
+// The item's image (from its item data) at x, centred in the row's height;
+// nothing for an index beyond the list's images.
+void DrawBitmapItemImage(CDC* dc, CNewImageList& images, DWORD_PTR data, int x, const CRect& row, int size);
+// One line of text in the rectangle, vertically centred, transparent, with the
+// font (null: the DC's) and colour; the DC's state is given back.
+void DrawBitmapItemText(CDC* dc, const CString& text, CRect rect, CFont* font, COLORREF color);
+
 class CBitmapCombo : public CComboBox {
 public:
     // Measures the icon size on the screen: the character height of the 9-point
@@ -71,8 +82,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CFont* ItemFont(bool bold);
-
     CNewImageList m_images;
     BOOL m_autoDelete = FALSE;
     int m_iconSize = 0;

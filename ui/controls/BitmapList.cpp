@@ -6,12 +6,9 @@
 #include "ui/Theme.h"
 #include "ui/controls/BitmapCombo.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kSelectionColor = 51;
-constexpr int kFontSize = 90; // tenths of a point
 
 } // namespace
 
@@ -70,18 +67,6 @@ void CBitmapList::MeasureItem(LPMEASUREITEMSTRUCT mis)
         mis->itemHeight = static_cast<UINT>(RowHeight());
 }
 
-CFont* CBitmapList::ItemFont(bool bold)
-{
-    CXFont& font = bold ? m_boldFont : m_font;
-    if (font.GetSafeHandle() == nullptr) {
-        if (bold)
-            font.CreateLocalizedBoldPointFont(kFontSize, GetUiFontName());
-        else
-            font.CreateLocalizedPointFont(kFontSize, GetUiFontName());
-    }
-    return font.GetSafeHandle() != nullptr ? &font : nullptr;
-}
-
 void CBitmapList::DrawItem(LPDRAWITEMSTRUCT dis)
 {
     if (dis == nullptr || static_cast<int>(dis->itemID) < 0)
@@ -109,24 +94,11 @@ void CBitmapList::DrawItem(LPDRAWITEMSTRUCT dis)
     dc->FillSolidRect(CRect(selectionLeft, rc.top, rc.right, rc.bottom), fill);
 
     if (HasImages()) {
-        const int image = BitmapItemImage(dis->itemData);
-        if (image < m_images.GetImageCount()) {
-            const int size = ImageSize();
-            m_images.Draw(dc, image, rc.left, rc.top + std::max(0, (rc.Height() - size) / 2), ILD_TRANSPARENT);
-        }
+        DrawBitmapItemImage(dc, m_images, dis->itemData, rc.left, rc, ImageSize());
     }
 
-    CFont* oldFont = nullptr;
-    if (CFont* font = ItemFont(index == m_boldItem))
-        oldFont = dc->SelectObject(font);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = dc->SetTextColor(textColor);
-    CRect textRect(rc.left + TextOffset(), rc.top, rc.right, rc.bottom);
-    dc->DrawText(text, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    dc->SetTextColor(oldColor);
-    dc->SetBkMode(oldMode);
-    if (oldFont != nullptr)
-        dc->SelectObject(oldFont);
+    DrawBitmapItemText(dc, text, CRect(rc.left + TextOffset(), rc.top, rc.right, rc.bottom),
+                       GetBitmapItemFont(m_font, m_boldFont, index == m_boldItem), textColor);
 
     if (dis->itemState & ODS_FOCUS) {
         CRect focus(selectionLeft, rc.top, rc.right, rc.bottom);

@@ -48,8 +48,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CFont* ItemFont(bool bold);
-
     CNewImageList m_images;
     BOOL m_autoDelete = FALSE;
     int m_boldItem = -1;

@@ -31,6 +31,25 @@ bool TakeMarker(CString& text, const char* marker)
     return true;
 }
 
+// The caption in the 9-point interface font (10 points, at the given pixels per
+// inch, for "<big>"), ellipsed when it does not fit.
+void DrawCaption(CDC* dc, const ButtonCaption& cap, CRect rect, COLORREF color, int logPixelsY)
+{
+    LOGFONT lf{};
+    GetUiPointFontLogFont(&lf, 90);
+    if (cap.big)
+        lf.lfHeight = -MulDiv(10, logPixelsY, 72);
+    if (cap.bold)
+        lf.lfWeight = FW_BOLD;
+    CXFont font;
+    font.CreateLocalizedFontIndirect(&lf);
+    CFont* oldFont = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(color);
+    dc->DrawText(cap.text, &rect, (cap.left ? DT_LEFT : DT_CENTER) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    dc->SelectObject(oldFont);
+}
+
 } // namespace
 
 CNewButtonCtrl2::CNewButtonCtrl2()
@@ -180,15 +199,7 @@ void CNewButtonCtrl2::DrawFlat(CDC* dc, const CRect& rc, UINT state)
         return;
     CString caption;
     GetWindowText(caption);
-    ButtonCaption cap = ParseCaption(caption);
-    LOGFONT lf{};
-    GetUiPointFontLogFont(&lf, 90);
-    if (cap.big)
-        lf.lfHeight = -MulDiv(10, dc->GetDeviceCaps(LOGPIXELSY), 72);
-    if (cap.bold)
-        lf.lfWeight = FW_BOLD;
-    CXFont font;
-    font.CreateLocalizedFontIndirect(&lf);
+    const ButtonCaption cap = ParseCaption(caption);
 
     const bool disabled = (state & ODS_DISABLED) != 0;
     const bool pressed = (state & ODS_SELECTED) != 0;
@@ -226,12 +237,7 @@ void CNewButtonCtrl2::DrawFlat(CDC* dc, const CRect& rc, UINT state)
     textRect.DeflateRect(4, 0);
     if (pressed)
         textRect.OffsetRect(1, 1);
-    CFont* oldFont = mem.SelectObject(&font);
-    mem.SetBkMode(TRANSPARENT);
-    mem.SetTextColor(text);
-    mem.DrawText(cap.text, &textRect,
-                 (cap.left ? DT_LEFT : DT_CENTER) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    mem.SelectObject(oldFont);
+    DrawCaption(&mem, cap, textRect, text, dc->GetDeviceCaps(LOGPIXELSY));
 
     if (m_dropDownZone || m_arrow) {
         BuildArrowImages();
@@ -271,18 +277,5 @@ void CNewButtonCtrl2::DrawClassic(CDC* dc, const CRect& rc, UINT state)
     }
     CString caption;
     GetWindowText(caption);
-    ButtonCaption cap = ParseCaption(caption);
-    LOGFONT lf{};
-    GetUiPointFontLogFont(&lf, 90);
-    if (cap.big)
-        lf.lfHeight = -MulDiv(10, dc->GetDeviceCaps(LOGPIXELSY), 72);
-    if (cap.bold)
-        lf.lfWeight = FW_BOLD;
-    CXFont font;
-    font.CreateLocalizedFontIndirect(&lf);
-    CFont* oldFont = dc->SelectObject(&font);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(text);
-    dc->DrawText(cap.text, &textRect, (cap.left ? DT_LEFT : DT_CENTER) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    dc->SelectObject(oldFont);
+    DrawCaption(dc, ParseCaption(caption), textRect, text, dc->GetDeviceCaps(LOGPIXELSY));
 }

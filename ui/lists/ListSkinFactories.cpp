@@ -6,36 +6,12 @@
 #include "ui/lists/NewListCtrl3.h"
 #include "ui/skin/SkinFactories.h"
 
-#include <new>
-
-namespace {
-
-template <class T>
-T* TakeOverWindow(SkinTarget& target, SkinResult& result)
-{
-    T* control = new (std::nothrow) T;
-    if (control == nullptr) {
-        result = SkinResult::OutOfMemory;
-        return nullptr;
-    }
-    if (!control->SubclassWindow(target.control->GetSafeHwnd())) {
-        delete control;
-        result = SkinResult::Left;
-        return nullptr;
-    }
-    target.made = control;
-    result = SkinResult::Skinned;
-    return control;
-}
-
-} // namespace
-
 SkinResult MakeReportList(SkinTarget& target)
 {
     SkinResult result;
     CNewListCtrl3* list = GetThemeValue(THEME_VALUE_LIST_STYLE) != 0
-                              ? static_cast<CNewListCtrl3*>(TakeOverWindow<CNewListCtrl5>(target, result))
-                              : TakeOverWindow<CNewListCtrl3>(target, result);
+                              ? static_cast<CNewListCtrl3*>(TakeOver<CNewListCtrl5>(target, result))
+                              : TakeOver<CNewListCtrl3>(target, result);
     if (list == nullptr)
         return result;
     list->SetAutoDelete(TRUE);
@@ -48,7 +24,7 @@ SkinResult MakeReportList(SkinTarget& target)
 SkinResult MakeColumnStrip(SkinTarget& target)
 {
     SkinResult result;
-    CColumnWnd* strip = TakeOverWindow<CColumnWnd>(target, result);
+    CColumnWnd* strip = TakeOver<CColumnWnd>(target, result);
     if (strip == nullptr)
         return result;
     strip->SetAutoDelete(TRUE);

@@ -9,7 +9,6 @@
 #include "ui/skin/SkinFactories.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -17,20 +16,11 @@ constexpr COLORREF kBlueBackground = 0xFFDCC0;
 
 CTextWnd* TakeOverText(SkinTarget& target, SkinResult& result)
 {
-    CTextWnd* text = new (std::nothrow) CTextWnd;
-    if (text == nullptr) {
-        result = SkinResult::OutOfMemory;
+    CTextWnd* text = TakeOver<CTextWnd>(target, result);
+    if (text == nullptr)
         return nullptr;
-    }
-    if (!text->SubclassWindow(target.control->GetSafeHwnd())) {
-        delete text;
-        result = SkinResult::Left;
-        return nullptr;
-    }
-    target.made = text;
-    result = SkinResult::Skinned;
     text->m_autoDelete = TRUE;
-    text->SetButtonStyle((target.style & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    MakeOwnerDrawn(text, target, TRUE);
     text->SetImageStrip(static_cast<UINT>(GetThemeResourceId(3)));
     return text;
 }
@@ -39,33 +29,25 @@ CTextWnd* TakeOverText(SkinTarget& target, SkinResult& result)
 
 SkinResult MakeOptionList(SkinTarget& target)
 {
-    COptionCtrl* list = new (std::nothrow) COptionCtrl;
+    SkinResult result;
+    COptionCtrl* list = TakeOver<COptionCtrl>(target, result, SkinScroll::Vertical);
     if (list == nullptr)
-        return SkinResult::OutOfMemory;
-    if (!list->SubclassDlgItemWithVScroll(static_cast<UINT>(target.id), target.dialog)) {
-        delete list;
-        return SkinResult::Left;
-    }
-    target.made = list;
+        return result;
     list->m_autoDelete = TRUE;
-    list->SetButtonStyle((target.style & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    MakeOwnerDrawn(list, target, TRUE);
     list->SetImageBitmap(static_cast<UINT>(GetThemeResourceId(13)));
-    return SkinResult::Skinned;
+    return result;
 }
 
 SkinResult MakeGroupList(SkinTarget& target)
 {
-    CNewGroupList* list = new (std::nothrow) CNewGroupList;
+    SkinResult result;
+    CNewGroupList* list = TakeOver<CNewGroupList>(target, result);
     if (list == nullptr)
-        return SkinResult::OutOfMemory;
-    if (!list->SubclassWindow(target.control->GetSafeHwnd())) {
-        delete list;
-        return SkinResult::Left;
-    }
-    target.made = list;
+        return result;
     list->m_autoDelete = TRUE;
-    list->SetButtonStyle((target.style & 0xFFFF) | BS_OWNERDRAW, TRUE);
-    return SkinResult::Skinned;
+    MakeOwnerDrawn(list, target, TRUE);
+    return result;
 }
 
 SkinResult MakeTextWindow(SkinTarget& target)

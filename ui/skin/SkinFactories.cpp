@@ -19,44 +19,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 
 constexpr COLORREF kTransparent = 0x010101;
 constexpr COLORREF kGrayLine = 0xDCDCDC;
 constexpr UINT kFirstStockStrip = 0xFFF0;
-
-enum class Scroll { None, Vertical };
-
-// A new control of type T over the target's window; null, with result set, when
-// it could not be made.
-template <class T>
-T* TakeOver(SkinTarget& target, SkinResult& result, Scroll scroll = Scroll::None)
-{
-    T* control = new (std::nothrow) T;
-    if (control == nullptr) {
-        result = SkinResult::OutOfMemory;
-        return nullptr;
-    }
-    const BOOL taken = scroll == Scroll::Vertical
-                           ? control->SubclassDlgItemWithVScroll(static_cast<UINT>(target.id), target.dialog)
-                           : control->SubclassWindow(target.control->GetSafeHwnd());
-    if (!taken) {
-        delete control;
-        result = SkinResult::Left;
-        return nullptr;
-    }
-    target.made = control;
-    result = SkinResult::Skinned;
-    return control;
-}
-
-// The owner-drawn type in the low word of the style, the rest of it kept.
-void MakeOwnerDrawn(CButton* button, const SkinTarget& target, BOOL redraw)
-{
-    button->SetButtonStyle((target.style & 0xFFFF) | BS_OWNERDRAW, redraw);
-}
 
 bool Is(const SkinTarget& target, const char* marker) { return std::strcmp(target.marker, marker) == 0; }
 
@@ -74,6 +42,11 @@ const MarkupTextOptions kMarkupTexts[] = {
 };
 
 } // namespace
+
+void MakeOwnerDrawn(CButton* button, const SkinTarget& target, BOOL redraw)
+{
+    button->SetButtonStyle((target.style & 0xFFFF) | BS_OWNERDRAW, redraw);
+}
 
 int TakeSymbolNumber(CString& text)
 {
@@ -94,7 +67,7 @@ int TakeSymbolNumber(CString& text)
 SkinResult MakeHtmlView(SkinTarget& target)
 {
     SkinResult result;
-    CNewHtmlCtrl* view = TakeOver<CNewHtmlCtrl>(target, result, Scroll::Vertical);
+    CNewHtmlCtrl* view = TakeOver<CNewHtmlCtrl>(target, result, SkinScroll::Vertical);
     if (view == nullptr)
         return result;
     view->SetSelfDeleting(TRUE);
