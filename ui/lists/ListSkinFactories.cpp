@@ -4,6 +4,7 @@
 #include "ui/Theme.h"
 #include "ui/lists/ColumnWnd.h"
 #include "ui/lists/NewListCtrl3.h"
+#include "ui/lists/NewListCtrl6.h"
 #include "ui/skin/SkinFactories.h"
 
 SkinResult MakeReportList(SkinTarget& target)
@@ -12,6 +13,19 @@ SkinResult MakeReportList(SkinTarget& target)
     CNewListCtrl3* list = GetThemeValue(THEME_VALUE_LIST_STYLE) != 0
                               ? static_cast<CNewListCtrl3*>(TakeOver<CNewListCtrl5>(target, result))
                               : TakeOver<CNewListCtrl3>(target, result);
+    if (list == nullptr)
+        return result;
+    list->SetAutoDelete(TRUE);
+    list->SetPageFlag(target.info != nullptr && target.info->isPage ? 1 : 0);
+    list->EnableFullRowSelect();
+    list->LoadImageList(static_cast<UINT>(GetThemeResourceId(3)));
+    return result;
+}
+
+SkinResult MakeVirtualList(SkinTarget& target)
+{
+    SkinResult result;
+    CNewListCtrl6* list = TakeOver<CNewListCtrl6>(target, result);
     if (list == nullptr)
         return result;
     list->SetAutoDelete(TRUE);

@@ -67,3 +67,4 @@ SkinResult MakePushButton(SkinTarget& target);
 SkinResult MakeBitmapList(SkinTarget& target);
 SkinResult MakeBitmapCombo(SkinTarget& target);
 SkinResult MakeReportList(SkinTarget& target); // ui/lists
+SkinResult MakeVirtualList(SkinTarget& target); // ui/lists
