@@ -8,6 +8,8 @@
 #include "foundation/XFont.h"
 #include "ui/lists/NewListCtrl2.h"
 
+class CPrintDocument;
+
 // Outcome of writing an export file.
 enum class ListExportResult { Written, CannotCreate, WriteFailed };
 
@@ -36,6 +38,11 @@ public:
     bool ExportText(const char* path, const char* separator);
     bool ExportQuoted(const char* path, const char* separator);
     ListExportResult Export(const char* path, const char* separator, bool quoted);
+
+    // Appends the rows as pages with title, page number, column titles and the
+    // strip's totals; margins in millimetres. 0 (document untouched) without rows.
+    int PrintList(CPrintDocument& document, const CString& title, int marginLeft, int marginTop, int marginRight,
+                  int marginBottom, int colors, int lines, int stretchColumn, int landscape);
 
     void SetAutoDelete(BOOL on) { m_autoDelete = on; }
     COLORREF GetGroupBackground() const { return m_groupBackground; }
