@@ -454,12 +454,15 @@ CrashTrialResult RunCrashTrials(int trials, uint64_t seed)
     std::mt19937_64 rng(seed);
     std::map<int, uint64_t> model; // the records of the last good trial
     std::set<int> deleted;
+    // Up to 40 ms: from the child's start-up scan to a few hundred operations.
+    // A machine so busy that a trial saw not one operation begin gets longer
+    // trials after it, so that kills still land in the work.
+    uint64_t windowUs = 40000;
     for (int t = 0; t < trials; ++t) {
         const std::string journalPath = dir.Path("journal");
         std::filesystem::remove(journalPath);
         const uint64_t childSeed = rng();
-        // Up to 40 ms: from the child's start-up scan to a few hundred operations.
-        const auto delay = std::chrono::microseconds(rng() % 40000);
+        const auto delay = std::chrono::microseconds(rng() % windowUs);
         pid_t pid = ForkWorker();
         if (pid < 0)
             break;
@@ -482,7 +485,10 @@ CrashTrialResult RunCrashTrials(int trials, uint64_t seed)
         std::map<int, uint64_t> expected = model;
         std::set<int> deletedNow = deleted;
         std::optional<Journal::Entry> pending;
-        for (const Journal::Entry& e : Journal::Read(journalPath)) {
+        const std::vector<Journal::Entry> entries = Journal::Read(journalPath);
+        if (entries.empty())
+            windowUs = std::min<uint64_t>(windowUs * 2, 2000000);
+        for (const Journal::Entry& e : entries) {
             if (!e.ack) {
                 pending = e;
                 continue;
