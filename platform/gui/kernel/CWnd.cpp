@@ -400,6 +400,7 @@ int GetSystemMetrics(int index)
     case SM_CYBORDER: return 1;
     case SM_CXEDGE:
     case SM_CYEDGE: return 2;
+    case SM_CYMENU: return 20;
     default: return 0;
     }
 }

@@ -530,6 +530,7 @@ constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
+constexpr int SM_CYMENU = 15;
 int GetSystemMetrics(int index);
 
 // Menus.

@@ -51,3 +51,9 @@ private:
     CWnd* m_pChild = nullptr;
     CStatusBar* m_pStatusBar = nullptr;
 };
+
+// The frame of a program with document windows; here it holds one child window
+// (SetChild), which fills what the bars leave of the client area.
+class CMDIFrameWnd : public CFrameWnd {};
+// A document window inside such a frame.
+class CMDIChildWnd : public CWnd {};
