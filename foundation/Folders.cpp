@@ -5,6 +5,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
+#include "platform/core/Process.h"
 
 #include <mutex>
 #include <unordered_set>
@@ -59,6 +60,22 @@ CString GetBaseFolder()
         g_haveBaseFolder = true;
     }
     return g_baseFolder;
+}
+
+void SetBaseFolder(const char* folder)
+{
+    CString absolute = AppendPathSeparator(Platform::MakeAbsolutePath(folder));
+    std::lock_guard<std::mutex> lock(g_folderMutex);
+    g_baseFolder = absolute;
+    g_haveBaseFolder = true;
+}
+
+void SetProgramFolder(const char* folder)
+{
+    CString absolute = AppendPathSeparator(Platform::MakeAbsolutePath(folder));
+    std::lock_guard<std::mutex> lock(g_folderMutex);
+    g_programFolder = absolute;
+    g_haveProgramFolder = true;
 }
 
 void ResetBaseFolderForTests()

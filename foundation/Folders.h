@@ -7,8 +7,12 @@
 // The current directory at the first call, with "/" appended; kept for the run.
 CString GetBaseFolder();
 CString GetBaseFilePath(const char* name);
-// Same path as the base folder.
+// Makes folder (made absolute, with "/" appended) the base folder for the rest of the run.
+void SetBaseFolder(const char* folder);
+// The base folder unless the program named its own folder (SetProgramFolder).
 CString GetProgramFolder();
+// Where the program's own files lie (language files, the manual), kept for the run.
+void SetProgramFolder(const char* folder);
 CString GetProgramFilePath(const char* name);
 CString GetDataFilePath(const char* name);
 CString GetImageFilePath(const char* name);

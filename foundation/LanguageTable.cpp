@@ -109,12 +109,11 @@ BOOL CLanguageTable::LoadFile(const char* fileName)
         target = g_CurrentLanguage;
     }
 
-    CString path = name;
-    if (!CFile::Exists(path)) {
-        path = GetProgramFilePath(name);
-        if (!CFile::Exists(path))
-            return FALSE;
-    }
+    // A bare name is one of the program's own files, which lie in its folder and
+    // never in whatever folder the program was started from.
+    const CString path = name.FindOneOf("/\\") >= 0 ? name : GetProgramFilePath(name);
+    if (!CFile::Exists(path))
+        return FALSE;
 
     // A folder of that name counts as no file. A file that exists but does not
     // open (no read permission, a socket, removed in between) is a file error the

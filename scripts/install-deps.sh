@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-pdf-dev libgl-dev
   libcairo2-dev libqrencode-dev
   fonts-liberation2 fonts-dejavu-core
-  qpdf poppler-utils xdg-utils
+  qpdf poppler-utils xdg-utils desktop-file-utils
   clang libclang-rt-14-dev
   locales
   xvfb xdotool x11-utils matchbox-window-manager

@@ -161,7 +161,7 @@ TEST_F(LanguageTableTest, MissingFileFailsSilentlyAndKeepsTheLoadedFlag)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(LanguageTableTest, FallsBackToTheProgramFolder)
+TEST_F(LanguageTableTest, ReadsOnlyFromTheProgramFolder)
 {
     Write("lang_p_com.ini", "item=Ja\tYes from program folder\r\n");
     std::string work = File("work");
@@ -173,10 +173,13 @@ TEST_F(LanguageTableTest, FallsBackToTheProgramFolder)
     ASSERT_TRUE(Table().LoadFile("lang_p_de.ini"));
     EXPECT_EQ(Tr("Ja", 2), "Yes from program folder");
 
-    // A file in the current directory comes first.
+    // A file in the current directory is never read: the program's own files
+    // lie beside it, whatever folder it was started from.
     testsupport::WriteBytes(work + "/lang_p_com.ini", "item=Ja\tYes from here\r\n");
     ASSERT_TRUE(Table().LoadFile("lang_p_de.ini"));
-    EXPECT_EQ(Tr("Ja", 2), "Yes from here");
+    EXPECT_EQ(Tr("Ja", 2), "Yes from program folder");
+    std::filesystem::remove(File("lang_p_com.ini"));
+    EXPECT_FALSE(Table().LoadFile("lang_p_de.ini"));
 }
 
 // A file that is there but does not open shows the file error with the caller's name.

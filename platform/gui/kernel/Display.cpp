@@ -16,6 +16,11 @@ bool HaveDisplay()
     return false;
 }
 
+void UseOffscreenDisplay()
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 bool IsHeadless()
 {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");

@@ -1,0 +1,52 @@
+#include "app/CommandLine.h"
+
+namespace {
+
+// The rest of arg after prefix when arg starts with it (any case), else null.
+bool StartsWithOption(const CString& arg, const char* prefix, CString* rest)
+{
+    const int n = static_cast<int>(std::char_traits<char>::length(prefix));
+    if (arg.GetLength() < n || arg.Left(n).CompareNoCase(prefix) != 0)
+        return false;
+    if (rest != nullptr)
+        *rest = arg.Mid(n);
+    return true;
+}
+
+} // namespace
+
+CString ParseImportArgument(const std::vector<CString>& args)
+{
+    for (const CString& arg : args) {
+        CString rest;
+        if (!StartsWithOption(arg, "/import:", &rest))
+            continue;
+        int start = 0;
+        while (start < rest.GetLength() && (rest[start] == ' ' || rest[start] == '"'))
+            ++start;
+        int end = rest.Find('"', start);
+        if (end < 0)
+            end = rest.GetLength();
+        CString name = rest.Mid(start, end - start);
+        if (!name.IsEmpty() && name[name.GetLength() - 1] == '\\')
+            name = name.Left(name.GetLength() - 1);
+        return name;
+    }
+    return CString();
+}
+
+CommandLine ParseCommandLine(const std::vector<CString>& args)
+{
+    CommandLine line;
+    for (const CString& arg : args) {
+        CString rest;
+        if (arg.CompareNoCase("/version") == 0)
+            line.version = true;
+        else if (arg.CompareNoCase("/import") == 0 || StartsWithOption(arg, "/import:", nullptr))
+            line.import = true;
+        else if (StartsWithOption(arg, "/base:", &rest))
+            line.baseFolder = rest;
+    }
+    line.importFile = ParseImportArgument(args);
+    return line;
+}

@@ -1,0 +1,219 @@
+#include "app/TolvaneApp.h"
+
+#include "app/BaseFolder.h"
+#include "app/CommandLine.h"
+#include "app/editor/TolvaneDlg.h"
+#include "app/frame/MainChildFrame.h"
+#include "app/frame/MainFrame.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/LanguageTable.h"
+#include "foundation/MessageBox.h"
+#include "foundation/ProductInfo.h"
+#include "foundation/TextHelpers.h"
+#include "platform/core/File.h"
+#include "platform/core/Process.h"
+#include "platform/core/StdioFile.h"
+#include "records/Stammdaten.h"
+#include "records/Titel.h"
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+#include "ui/ReportRowHeight.h"
+#include "ui/Theme.h"
+#include "ui/lists/ListPrint.h"
+
+#include <cstdio>
+
+namespace {
+
+// The folder the version dump writes "version.htm" into; unset, no file is written.
+constexpr const char* kVersionFolderVariable = "TOLVANE4_VERSION_DIR";
+constexpr UINT kTakeoverDoneMessage = 269;
+
+BOOL NoTakeover(CWnd*) { return FALSE; }
+TakeoverOfferHook g_takeoverOffer = &NoTakeover;
+
+struct ColorEntry {
+    UINT index;
+    COLORREF color;
+};
+
+const ColorEntry kThemeColors[] = {{0, 0xFFFFFF},  {2, 0xBEBEBE},  {3, 0xF8D6BF},  {4, 0xFFFFFF},  {6, 0xAAAAAA},
+                                   {7, 0xD0AE97},  {11, 0xFFFFFF}, {14, 0x282828}, {16, 0xCFDFE3}, {18, 0xF8D6BF},
+                                   {20, 0xF2EEEB}, {37, 0xAAAAAA}, {39, 0xE0A256}, {40, 0xFFFFFF}, {42, 0xE6D2C8},
+                                   {43, 0},        {50, 0xAE7024}, {51, 0xAE7024}, {52, 0xFFFFFF}, {53, 0xF8D6BF},
+                                   {58, 0xBEBEBE}, {59, 0xFFFFFF}};
+
+struct IconEntry {
+    UINT command;
+    int icon;
+};
+
+const IconEntry kProgramIcons[] = {{32774, 7},  {32776, 15}, {32778, 17}, {32819, 10}, {32805, 6},  {57664, 2},
+                                   {53258, 36}, {32816, 13}, {32794, 9},  {32806, 9},  {32823, 20}, {32824, 41},
+                                   {32802, 39}, {57665, 32}, {53256, 32}, {32780, 19}, {32865, 19}, {32800, 14},
+                                   {32799, 14}, {32798, 42}, {32846, 9},  {32845, 20}, {32847, 41}, {53262, 25}};
+
+void FillProductInfo()
+{
+    CProductInfo& product = GetProductInfo();
+    product.m_productBitmapId = 145;
+    product.m_versionStringId = 100;
+    product.m_productNumberStringId = 101;
+    product.m_languageFileName = "lang_tolvane4_de.ini";
+    product.m_dialogSurroundStyle = 1;
+    product.m_onlineUpdateAllowed = 1;
+    product.m_installerFileName = "tolv4.exe";
+}
+
+void SetProgramTheme()
+{
+    SetThemeValue(1, 1);
+    SetThemeValue(2, 110);
+    SetThemeValue(0, 1);
+    SetThemeValue(4, 1);
+    SetThemeValue(5, 0);
+    for (const ColorEntry& e : kThemeColors)
+        SetThemeColor(e.index, e.color);
+    SetThemeResourceId(3, 147);
+    InitThemeColorsStyle2(0x3C3C3C, 0);
+    for (const IconEntry& e : kProgramIcons)
+        SetMenuIconIndex(e.command, e.icon);
+    SetThemeResourceId(10, 175);
+}
+
+// A short, stable name for a folder, so the class name stays plain text.
+CString FolderKey(const CString& folder)
+{
+    unsigned long long h = 1469598103934665603ull;
+    for (int i = 0; i < folder.GetLength(); ++i) {
+        h ^= static_cast<unsigned char>(folder[i]);
+        h *= 1099511628211ull;
+    }
+    CString key;
+    key.Format("%016llx", h);
+    return key;
+}
+
+int CountReceipts()
+{
+    int count = 0;
+    CTolvane receipt;
+    while (receipt.Next())
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook)
+{
+    TakeoverOfferHook previous = g_takeoverOffer;
+    g_takeoverOffer = hook != nullptr ? hook : &NoTakeover;
+    return previous;
+}
+
+CtolvaneApp::CtolvaneApp() : CZalApp("Tolvane4") {}
+
+CString CtolvaneApp::FrameClassName(const CString& baseFolder) { return "Tolvane4Frame-" + FolderKey(baseFolder); }
+
+BOOL CtolvaneApp::InitInstance()
+{
+    FillProductInfo();
+
+    const CommandLine line = ParseCommandLine(m_args);
+    CString error;
+    if (!PrepareBaseFolder(ChooseBaseFolder(line), error)) {
+        std::fprintf(stderr, "The program cannot use its data folder: %s\n", error.GetString());
+        m_appExitCode = 2;
+        return FALSE;
+    }
+
+    CZalApp::InitInstance();
+
+    g_ListFontSize = 100;
+    g_ListRowPadding = 9;
+    g_PrintListMinFontSize = 7;
+    SetProgramTheme();
+    GetLanguageTable().SetAvailable(3, 1);
+    GetLanguageTable().SetAvailable(4, 1);
+
+    if (line.version)
+        return RunVersionDump();
+
+    g_VarBase.SetFileName(GetDataFilePath("tolvane.vdt"));
+    EnsureStandardTitles();
+    InstallReceiptEditor();
+
+    if (line.import)
+        return RunImport(line.importFile);
+
+    // One running copy per user and base folder: a second start brings the first
+    // to the front and ends.
+    const CString className = FrameClassName(GetBaseFolder());
+    if (CWnd* running = CWnd::FindWindow(className, nullptr)) {
+        running->SetForegroundWindow();
+        m_appExitCode = 0;
+        return FALSE;
+    }
+
+    auto* frame = new CMainFrame;
+    if (!frame->CreateMainWindow(className)) {
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+
+    GetCurrencySymbol(CStammdaten().GetCurrency());
+    frame->ShowPage(PAGE_LIST, FALSE);
+    m_receiptCount = CountReceipts();
+
+    if (!RunStartupChecks())
+        return FALSE;
+    if (m_receiptCount > 0)
+        return TRUE;
+    if (g_takeoverOffer(frame)) {
+        ShowMessageBoxId(kTakeoverDoneMessage, MB_ICONINFORMATION);
+        RestartProgram();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CtolvaneApp::RunVersionDump()
+{
+    CString version;
+    version.LoadString(GetProductInfo().m_versionStringId);
+    const CString folder = Platform::GetEnvironmentVariable(kVersionFolderVariable);
+    if (!folder.IsEmpty()) {
+        CStdioFile file;
+        if (file.Open(AppendPathSeparator(folder) + "version.htm", CFile::modeCreate | CFile::modeWrite))
+            file.WriteString(version);
+    }
+    std::printf("Version %s\n", version.GetString());
+    std::fflush(stdout);
+    m_appExitCode = 0;
+    return FALSE;
+}
+
+BOOL CtolvaneApp::RunImport(const CString& file)
+{
+    GetCurrencySymbol(CStammdaten().GetCurrency());
+    // Taking over a receipt from an import file comes in a later step; the run
+    // ends as it does for a file that cannot be read.
+    std::fprintf(stderr, "The import of a receipt file (%s) is not available in this version.\n", file.GetString());
+    m_appExitCode = 0;
+    return FALSE;
+}
+
+BOOL CtolvaneApp::OnIdle(LONG count)
+{
+    if (auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd); frame != nullptr && ::IsWindow(frame->m_hWnd))
+        if (CMainChildFrame* child = frame->GetChildFrame(); child != nullptr && child->GetPage() != nullptr)
+            child->OnIdleUpdate();
+    return CZalApp::OnIdle(count);
+}
+
+int CtolvaneApp::ExitInstance() { return CZalApp::ExitInstance(); }

@@ -1,0 +1,33 @@
+// The receipt program's application object: fills the product information,
+// sets the theme and the menu icons, reads the command line (the version dump
+// and the single-receipt import end without a main window), points the record
+// store at its file, makes sure the standard titles exist, and opens the main
+// window with the receipt list.
+#pragma once
+
+#include "app/ZalApp.h"
+
+class CtolvaneApp : public CZalApp {
+public:
+    CtolvaneApp();
+
+    BOOL InitInstance() override;
+    BOOL OnIdle(LONG count) override;
+    int ExitInstance() override;
+
+    // The main window's class: one running copy per user and base folder answers to it.
+    static CString FrameClassName(const CString& baseFolder);
+    // The receipts found at start.
+    int GetReceiptCountAtStart() const { return m_receiptCount; }
+
+private:
+    BOOL RunVersionDump();
+    BOOL RunImport(const CString& file);
+
+    int m_receiptCount = 0;
+};
+
+// The predecessor takeover offer when no receipt exists yet: TRUE when data were
+// taken over (the program then restarts). Until it is built it finds nothing.
+using TakeoverOfferHook = BOOL (*)(CWnd* mainWindow);
+TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook);

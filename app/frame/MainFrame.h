@@ -1,0 +1,48 @@
+// The receipt program's main frame: the four pages of the program and the
+// commands that switch between them, the search box and the period.
+#pragma once
+
+#include "app/frame/NewFrame.h"
+
+// The pages of the main window.
+constexpr UINT PAGE_LIST = 1;
+constexpr UINT PAGE_OUTPUT = 2;
+constexpr UINT PAGE_OPTIONS = 3;
+constexpr UINT PAGE_MANUAL = 4;
+
+// Commands that switch pages.
+constexpr UINT ID_SHOW_LIST = 32869;
+constexpr UINT ID_PREVIEW = 32833;
+constexpr UINT ID_SHOW_OPTIONS = 32780;
+constexpr UINT ID_SEARCH = 32816;
+constexpr UINT ID_CHOOSE_PERIOD = 32805;
+constexpr UINT ID_SIDEBAR_SEARCH = 32840;
+
+class CMainFrame : public CNewFrame {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the frame window (menu 128's caption, hidden menu bar) for the
+    // given window class name; FALSE when it cannot.
+    BOOL CreateMainWindow(LPCTSTR className);
+
+    BOOL ShowPage(UINT pageId, BOOL noHistory) override;
+    CMainChildDlg* CreatePage(UINT pageId) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    int OnCreate(LPCREATESTRUCT cs) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+
+protected:
+    void OnShowList();
+    void OnShowOutput();
+    void OnShowOptions();
+    void OnShowManual();
+    void OnChangeLanguage();
+    void OnSearch();
+    void OnChoosePeriod();
+    void OnSideBarSearch();
+
+    DECLARE_MESSAGE_MAP()
+};
