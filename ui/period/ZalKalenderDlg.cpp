@@ -49,6 +49,15 @@ BOOL CZalKalenderDlg::OnInitDialog()
     return TRUE;
 }
 
+void CZalKalenderDlg::OnOK()
+{
+    SYSTEMTIME chosen{};
+    auto* calendar = dynamic_cast<CMonthCalCtrl*>(GetDlgItem(IDC_CALENDAR_MONTHS));
+    if (calendar != nullptr && calendar->GetCurSel(&chosen))
+        m_date.Set(chosen.wDay, chosen.wMonth, chosen.wYear);
+    CNewDialog::OnOK();
+}
+
 void CZalKalenderDlg::OnSelect(NMHDR* header, LRESULT* result)
 {
     const auto* chosen = reinterpret_cast<const NMSELECT*>(header);

@@ -1,5 +1,5 @@
 // The calendar dialog: one month calendar; a click on a day takes that day and
-// closes the dialog.
+// closes the dialog, and so does Enter on the day chosen with the keys.
 #pragma once
 
 #include "foundation/DateValue.h"
@@ -16,6 +16,8 @@ public:
     CDateValue m_date;
 
     BOOL OnInitDialog() override;
+    // Enter takes the day the keyboard moved the selection to.
+    void OnOK() override;
     void OnSelect(NMHDR* header, LRESULT* result);
 
 protected:

@@ -6,20 +6,9 @@
 #include "ui/NewBitmapX.h"
 #include "ui/ddx/DDXRoutines.h"
 #include "ui/period/ZalKalenderDlg.h"
+#include "ui/period/Zeitraum.h"
 
 #include <memory>
-
-namespace {
-
-// Month and year months away from (month, year).
-void MoveMonths(int& month, int& year, int months)
-{
-    const int index = year * 12 + (month - 1) + months;
-    year = index >= 0 ? index / 12 : (index - 11) / 12;
-    month = index - year * 12 + 1;
-}
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CZalZeitraumDlg, CNewDialog)
     ON_BN_CLICKED(IDC_PERIOD_OPEN_END, OnOpenEndCheck)
@@ -114,7 +103,7 @@ void CZalZeitraumDlg::ShowMonthMenu()
     int previousYear = 0;
     for (UINT command = ID_PERIOD_MONTH_FIRST; command <= ID_PERIOD_MONTH_LAST; ++command) {
         int month = today.GetMonth(), year = today.GetYear();
-        MoveMonths(month, year, -static_cast<int>(ID_PERIOD_MONTH_LAST - command));
+        CZeitraum::MoveMonths(month, year, -static_cast<int>(ID_PERIOD_MONTH_LAST - command));
         if (previousYear != 0 && year != previousYear)
             menu.AppendMenu(MF_SEPARATOR);
         previousYear = year;
@@ -138,7 +127,7 @@ void CZalZeitraumDlg::OnMonthChosen(UINT command)
     CDateValue today;
     today.SetToday();
     int month = today.GetMonth(), year = today.GetYear();
-    MoveMonths(month, year, -static_cast<int>(ID_PERIOD_MONTH_LAST - command));
+    CZeitraum::MoveMonths(month, year, -static_cast<int>(ID_PERIOD_MONTH_LAST - command));
     m_fromDate.Set(1, month, year);
     m_toDate.Set(31, month, year);
     m_openEnd = 0;

@@ -29,19 +29,11 @@ bool MakeDate(CDateValue& out, int day, int month, int year)
     return true;
 }
 
-// Month and year months away from (month, year).
-void MoveMonths(int& month, int& year, int months)
-{
-    const int index = year * 12 + (month - 1) + months;
-    year = index >= 0 ? index / 12 : (index - 11) / 12;
-    month = index - year * 12 + 1;
-}
-
 // From the first day of the month to the last day of the month months later.
 bool MonthSpan(CDateValue& from, CDateValue& end, int month, int year, int months)
 {
     int endMonth = month, endYear = year;
-    MoveMonths(endMonth, endYear, months);
+    CZeitraum::MoveMonths(endMonth, endYear, months);
     return MakeDate(from, 1, month, year) && MakeDate(end, 31, endMonth, endYear);
 }
 
@@ -60,6 +52,13 @@ CString QuarterText(int firstMonth, int year)
 }
 
 } // namespace
+
+void CZeitraum::MoveMonths(int& month, int& year, int months)
+{
+    const int index = year * 12 + (month - 1) + months;
+    year = index >= 0 ? index / 12 : (index - 11) / 12;
+    month = index - year * 12 + 1;
+}
 
 CZeitraum::CZeitraum()
 {

@@ -86,6 +86,9 @@ public:
     // The period dialog; true after OK.
     bool EditInDialog(CWnd* parent);
 
+    // Month and year moved by months (negative: back), the year rolling over.
+    static void MoveMonths(int& month, int& year, int months);
+
 private:
     // Both dates at once, the open end following the end date under end tracking.
     void TakeDates(const CDateValue& from, const CDateValue& end);

@@ -372,6 +372,38 @@ TEST_F(ZalZeitraumDlgTest, TheCalendarClosesOnOneClickWithThatDay)
     }
 }
 
+TEST_F(ZalZeitraumDlgTest, TheCalendarTakesTheDayChosenWithTheKeysOnEnter)
+{
+    struct Case {
+        const char* name;
+        UINT key;
+        int result;
+        Day date;
+    } cases[] = {
+        {"EnterTakesTheNextDay", VK_RETURN, IDOK, {6, 3, 2026}},
+        {"EscapeKeepsTheDate", VK_ESCAPE, IDCANCEL, {5, 3, 2026}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZalKalenderDlg dialog;
+        dialog.m_date = Date({5, 3, 2026});
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_CALENDAR);
+        d.Then([&] { ASSERT_TRUE(d.Key(d.FindControl(IDC_CALENDAR_MONTHS), VK_RIGHT)); });
+        d.ThenWaitUntil(
+            [&] {
+                SYSTEMTIME shown{};
+                auto* calendar = dynamic_cast<CMonthCalCtrl*>(d.FindControl(IDC_CALENDAR_MONTHS));
+                return calendar != nullptr && calendar->GetCurSel(&shown) && shown.wDay == 6;
+            },
+            "the selection on the next day");
+        d.Then([&] { ASSERT_TRUE(d.Key(nullptr, c.key)); });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(Text(dialog.m_date), DayText(c.date));
+    }
+}
+
 // Today is 14 December 2026.
 TEST_F(ZalZeitraumDlgTest, ThePopupSetsThePeriodByTheChosenItem)
 {
