@@ -20,6 +20,7 @@
 #include "records/VarBase.h"
 #include "ui/ReportRowHeight.h"
 #include "ui/Theme.h"
+#include "ui/WindowDialogs.h"
 #include "ui/lists/ListPrint.h"
 
 #include <cstdio>
@@ -129,6 +130,7 @@ BOOL CtolvaneApp::InitInstance()
         return FALSE;
     }
 
+    InstallWindowDialogs();
     CZalApp::InitInstance();
 
     g_ListFontSize = 100;
