@@ -7,7 +7,7 @@ product.bmp (145): the receipt program's picture, 64 x 64: a receipt with a
     blue head, lines of text and a green stamp.
 library_product.bmp (24589): the library's own product picture, 64 x 64, for
     programs that name none of their own: three stacked building blocks.
-about_banner.bmp (24613): the banner above the web address, 340 x 92: a light
+about_banner.bmp (24613): the banner above the web address, 360 x 110: a light
     panel with a globe, a browser window and a row of receipts.
 
 Pixels in 0x800080 (red 128, blue 128) are transparent; outlines are kept hard,
@@ -146,15 +146,15 @@ def browser(c, x0, y0, x1, y1):
 
 
 def banner(path):
-    w, h = 340, 92
+    w, h = 360, 110
     c = Canvas(w, h)
     c.add(round_rect(0, 0, w, h, 10), PANEL_EDGE)
     c.add(round_rect(1.5, 1.5, w - 1.5, h - 1.5, 9), PANEL)
-    globe(c, 46, 46, 30)
-    browser(c, 92, 12, 196, 80)
+    globe(c, 54, 55, 36)
+    browser(c, 106, 16, 222, 94)
     for i, head in enumerate((BLUE, GREEN, ORANGE)):
-        x = 214 + i * 38
-        receipt(c, x, 14 + (i % 2) * 6, x + 30, 74 + (i % 2) * 6, head, 5, 4)
+        x = 238 + i * 38
+        receipt(c, x, 18 + (i % 2) * 8, x + 30, 84 + (i % 2) * 8, head, 5, 4)
     write_bmp(path, c.w, c.h, c.render())
 
 
