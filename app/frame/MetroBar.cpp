@@ -129,7 +129,8 @@ CMetroBarCtrl::CMetroBarCtrl() : m_tileBitmapId(STOCK_ICONS_RECOLORED)
 
 CMetroBarCtrl::~CMetroBarCtrl() = default;
 
-void CMetroBarCtrl::SetMetrics(CSize imageSize, int padding, int verticalPadding, int horizontalInset, int verticalInset)
+void CMetroBarCtrl::SetMetrics(CSize imageSize, int padding, int verticalPadding, int horizontalInset,
+                               int verticalInset)
 {
     m_imageSize = imageSize;
     m_padding = padding;
@@ -179,7 +180,8 @@ void CMetroBarCtrl::SetItems(const CMyUIntArray& commands, const CMyUIntArray& s
     m_pressed = -1;
     for (int i = 0; i < commands.GetSize(); ++i)
         AddItem(commands[i], i < styles.GetSize() ? styles[i] : 0, i < imageOnly.GetSize() ? imageOnly[i] : 0);
-    CWnd* target = m_commandTarget != nullptr && ::IsWindow(m_commandTarget->GetSafeHwnd()) ? m_commandTarget : MainWindow();
+    const bool ownTarget = m_commandTarget != nullptr && ::IsWindow(m_commandTarget->GetSafeHwnd());
+    CWnd* target = ownTarget ? m_commandTarget : MainWindow();
     UpdateCommandStates(target, FALSE);
     CalcLayout();
     int width = 0;
@@ -418,7 +420,8 @@ BOOL CMetroBarCtrl::Attach(UINT id, CWnd* parent)
     m_arrows.DeleteImageList();
     if (arrows.LoadRecolored(IDB_METRO_BAR_ARROWS, m_barColor, 0xFFFFFF)) {
         const CSize size = arrows.GetSize();
-        if (size.cx >= kArrowWidth && m_arrows.Create(kArrowWidth, size.cy, ILC_COLOR24 | ILC_MASK, size.cx / kArrowWidth, 1))
+        const int count = size.cx / kArrowWidth;
+        if (count > 0 && m_arrows.Create(kArrowWidth, size.cy, ILC_COLOR24 | ILC_MASK, count, 1))
             m_arrows.Add(&arrows, m_barColor);
     }
     BuildImageLists();
@@ -700,7 +703,8 @@ void CMetroBarCtrl::DrawTile(CDC* dc, int index)
         if (item.m_pageDrawsImage) {
             if (CMainChildDlg* page = GetCurrentMainPage()) {
                 const CRect imageRect(x, y, x + m_imageSize.cx, y + m_imageSize.cy);
-                const UINT state = (down ? ODS_SELECTED : 0u) | (hot ? ODS_HOTLIGHT : 0u) | (item.m_enabled ? 0u : ODS_DISABLED);
+                const UINT state =
+                    (down ? ODS_SELECTED : 0u) | (hot ? ODS_HOTLIGHT : 0u) | (item.m_enabled ? 0u : ODS_DISABLED);
                 drawn = page->DrawBarItem(dc, imageRect, state, &item);
             }
         }
@@ -811,7 +815,8 @@ void CMetroBar::OnSize(UINT type, int cx, int cy)
     CDialogBar::OnSize(type, cx, cy);
     m_barWidth = cx;
     if (::IsWindow(m_ctrl.GetSafeHwnd()))
-        m_ctrl.MoveWindow(m_leftMargin, m_topMargin, std::max(0, cx - m_leftMargin - m_rightMargin), std::max(0, cy - 1));
+        m_ctrl.MoveWindow(m_leftMargin, m_topMargin, std::max(0, cx - m_leftMargin - m_rightMargin),
+                          std::max(0, cy - 1));
 }
 
 BOOL CMetroBar::OnEraseBkgnd(CDC* dc)

@@ -37,7 +37,8 @@ CString CZalInfoDlg::BuildHeading(int year)
     CString versionNumber;
     versionNumber.LoadString(IDS_INFO_VERSION);
     CString versionLine;
-    FormatTranslated(versionLine, IDS_INFO_VERSION_LINE, FormatVersionText(atoi(versionNumber.GetString())).GetString());
+    const CString version = FormatVersionText(atoi(versionNumber.GetString()));
+    FormatTranslated(versionLine, IDS_INFO_VERSION_LINE, version.GetString());
     CString rights;
     rights.Format(GetProductInfo().m_rightsNoticeFormat.GetString(), year);
     return "<h1>" + title + "</h1><br>" + versionLine + "<br>" + rights + "<br>" + GetMakerWebUrl();

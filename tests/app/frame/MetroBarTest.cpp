@@ -306,14 +306,15 @@ TEST(MetroBarTexts, LabelIsTheShortNameAfterTheNewline)
 
 TEST(MetroBarTexts, ToolTipIsThePromptBesideALabelElseTheShortName)
 {
+    const char* kBackString = "Zur\xFC" "ck zur vorigen Seite\nZur\xFC" "ck";
     struct Row {
         const char* name;
         const char* text;
         BOOL hasLabel;
         const char* tip;
     } rows[] = {
-        {"label shown: the prompt", "Zur\xFC" "ck zur vorigen Seite\nZur\xFC" "ck", TRUE, "Zur\xFC" "ck zur vorigen Seite"},
-        {"image only: the short name", "Zur\xFC" "ck zur vorigen Seite\nZur\xFC" "ck", FALSE, "Zur\xFC" "ck"},
+        {"label shown: the prompt", kBackString, TRUE, "Zur\xFC" "ck zur vorigen Seite"},
+        {"image only: the short name", kBackString, FALSE, "Zur\xFC" "ck"},
         {"no short name", "Ein Text", FALSE, "Ein Text"},
         {"empty short name", "Ein Text\n", FALSE, "Ein Text"},
     };
@@ -536,7 +537,8 @@ TEST_F(MetroBarTest, UpdateHandlersEnableCheckAndRelabelTiles)
     d.WaitUntilIdle();
     // A checked tile shows down: in the hot fill without the pointer on it.
     const CRect search = Ctrl().GetItem(ID_SEARCH)->m_rect;
-    EXPECT_EQ(Platform::GrabPixel(&Ctrl(), search.left + Ctrl().GetHorizontalInset() + 3, search.CenterPoint().y), kHotColor);
+    const CPoint probe(search.left + Ctrl().GetHorizontalInset() + 3, search.CenterPoint().y);
+    EXPECT_EQ(Platform::GrabPixel(&Ctrl(), probe.x, probe.y), kHotColor);
     frame->commands.clear();
     ASSERT_TRUE(d.Click(&Ctrl(), CentreOf(Ctrl(), ID_EDIT)));
     d.WaitUntilIdle();

@@ -54,7 +54,8 @@ public:
         const char* path = std::getenv("PATH");
         m_oldPath = path ? path : "";
         const std::string script = m_dir + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << m_dir << "/opened'; done\n";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << m_dir
+                              << "/opened'; done\n";
         chmod(script.c_str(), 0755);
         setenv("PATH", (m_dir + ":" + m_oldPath).c_str(), 1);
     }
@@ -149,7 +150,8 @@ TEST_F(ZalInfoDlgTest, TheBoxNamesTheProductItsVersionAndTheWebSite)
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(d.ScriptDone());
-    EXPECT_STREQ(heading.GetString(), "<h1>Tolvane4</h1><br>Version 4.06<br>\xA9 2026 orvatek<br>http://www.orvatek.de");
+    EXPECT_STREQ(heading.GetString(),
+                 "<h1>Tolvane4</h1><br>Version 4.06<br>\xA9 2026 orvatek<br>http://www.orvatek.de");
     EXPECT_STREQ(link.GetString(), "<link>http://www.orvatek.de</link>");
 }
 
