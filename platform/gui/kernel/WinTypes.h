@@ -350,6 +350,9 @@ constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1u;
 constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8u;
 constexpr UINT MCN_FIRST = 0u - 746u;
 constexpr UINT MCN_SELCHANGE = MCN_FIRST - 3u;
+constexpr UINT TBN_FIRST = 0u - 700u;
+// A toolbar button with a drop-down menu was pressed (NMTOOLBAR, iItem = its command).
+constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10u;
 
 struct NMHDR {
     HWND hwndFrom = nullptr;
@@ -357,6 +360,25 @@ struct NMHDR {
     UINT code = 0;
 };
 using LPNMHDR = NMHDR*;
+
+struct TBBUTTON {
+    int iBitmap = 0;
+    int idCommand = 0;
+    BYTE fsState = 0;
+    BYTE fsStyle = 0;
+    DWORD_PTR dwData = 0;
+    INT_PTR iString = 0;
+};
+
+struct NMTOOLBAR {
+    NMHDR hdr;
+    int iItem = 0;
+    TBBUTTON tbButton;
+    int cchText = 0;
+    LPSTR pszText = nullptr;
+    RECT rcButton{};
+};
+using LPNMTOOLBAR = NMTOOLBAR*;
 
 constexpr UINT LVIF_TEXT = 0x1;
 constexpr UINT LVIF_PARAM = 0x4;
