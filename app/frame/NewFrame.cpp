@@ -181,7 +181,7 @@ void CNewFrame::OnAbout()
     about.DoModal();
 }
 
-void CNewFrame::OnHomepage() { ShellOpen(GetMakerWebUrl()); }
+void CNewFrame::OnHomepage() { OpenMakerHomepage(); }
 
 void CNewFrame::OnBack()
 {
