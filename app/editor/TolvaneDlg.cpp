@@ -1,0 +1,511 @@
+#include "app/editor/TolvaneDlg.h"
+
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
+#include "foundation/TextHelpers.h"
+#include "platform/gui/dialogs/CDataExchange.h"
+#include "platform/gui/painting/CDC.h"
+#include "print/LayoutMapping.h"
+#include "print/PrintDocument.h"
+#include "print/ReceiptForm.h"
+#include "records/Amounts.h"
+#include "records/ReceiptEditor.h"
+#include "records/Stammdaten.h"
+#include "records/Stempel.h"
+#include "records/Titel.h"
+#include "records/Tolvane.h"
+#include "ui/ddx/DDXRoutines.h"
+#include "ui/markup/HtmlTextCtrl.h"
+#include "ui/menus/MetroMenu.h"
+
+namespace {
+
+constexpr int IDC_TOLVANE_SEPARATOR = 49238;
+constexpr COLORREF kTransparent = 0x010101;
+constexpr COLORREF kEditColor = 0xFFF5EB;
+constexpr COLORREF kFormTextColor = 0x999999;
+constexpr COLORREF kFormLineColor = 0xADADAD;
+// The title popup marks no item for a receipt without a title record.
+constexpr DWORD kNoTitleMarked = 0xFFFFFF;
+constexpr UINT kPopupNoIcons = 0xFFFF;
+constexpr int kPopupFontSize = 10;
+
+CString LoadText(UINT id)
+{
+    CString s;
+    LoadTranslatedString(s, id);
+    return s;
+}
+
+CHtmlTextCtrl* MarkupText(CWnd* dialog, int id) { return dynamic_cast<CHtmlTextCtrl*>(dialog->GetDlgItem(id)); }
+
+void ShowControl(CWnd* dialog, int id, bool show)
+{
+    if (CWnd* c = dialog->GetDlgItem(id))
+        c->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+// A factor close to 1 is taken as 1, so a form of nearly its design size is
+// drawn at its design size and the edits placed on it line up exactly.
+double SnappedScale(int size, int designSize)
+{
+    const double f = static_cast<double>(size) / designSize;
+    return f >= 0.95 && f <= 1.05 ? 1.0 : f;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CTolvaneDlg, CNewDialog)
+    ON_EN_KILLFOCUS(IDC_TOLVANE_GROSS, OnAmountKillFocus)
+    ON_EN_KILLFOCUS(IDC_TOLVANE_NET, OnAmountKillFocus)
+    ON_EN_KILLFOCUS(IDC_TOLVANE_VAT_RATE, OnAmountKillFocus)
+    ON_EN_KILLFOCUS(IDC_TOLVANE_DATE, OnAmountKillFocus)
+    ON_BN_CLICKED(IDC_TOLVANE_PRINT, OnPrint)
+    ON_STN_CLICKED(IDC_TOLVANE_NET_TEXT, OnNetEntry)
+    ON_STN_CLICKED(IDC_TOLVANE_GROSS_TEXT, OnGrossEntry)
+    ON_BN_CLICKED(IDC_TOLVANE_STAMP, OnStampLink)
+    ON_BN_CLICKED(IDC_TOLVANE_TITLE, OnTitleLink)
+END_MESSAGE_MAP()
+
+CTolvaneDlg::CTolvaneDlg(CWnd* parent) : CNewDialog(IDD_TOLVANE, parent)
+{
+    m_panelColor = 0xFFFFFF;
+    m_panelTextColor = 0x3C3C3C;
+    m_netEntry = CStammdaten().GetInt(CStammdaten::kNetInput, 0) != 0 ? 1 : 0;
+    m_date.SetToToday();
+}
+
+CTolvaneDlg::~CTolvaneDlg() = default;
+
+void CTolvaneDlg::DoDataExchange(CDataExchange* dx)
+{
+    CNewDialog::DoDataExchange(dx);
+    const CString currency = GetCurrencySymbol();
+    DDX_Text(dx, IDC_TOLVANE_NUMBER, m_number);
+    DDX_Text(dx, IDC_TOLVANE_PAYER, m_payer);
+    DDX_Text(dx, IDC_TOLVANE_PURPOSE, m_purpose);
+    DDX_Text(dx, IDC_TOLVANE_PLACE, m_place);
+    DDX_MoneyEdit(dx, IDC_TOLVANE_GROSS, m_gross, currency);
+    DDX_MoneyEdit(dx, IDC_TOLVANE_NET, m_net, currency);
+    DDX_MoneyEdit(dx, IDC_TOLVANE_VAT_RATE, m_vatRate, "%");
+    DDX_DateEdit(dx, IDC_TOLVANE_DATE, m_date);
+    DDX_Text(dx, IDC_TOLVANE_NOTES, m_notes);
+}
+
+BOOL CTolvaneDlg::OnInitDialog()
+{
+    CNewDialog::OnInitDialog();
+    CStammdaten settings;
+
+    if (CHtmlTextCtrl* title = MarkupText(this, IDC_TOLVANE_TITLE))
+        title->m_headingSize = 140;
+    CHtmlTextCtrl* words = MarkupText(this, IDC_TOLVANE_WORDS);
+    CHtmlTextCtrl* cents = MarkupText(this, IDC_TOLVANE_CENTS);
+    if (words)
+        words->m_backgroundColor = kTransparent;
+    if (cents)
+        cents->m_backgroundColor = kTransparent;
+
+    if (!settings.GetPrintCents()) {
+        CWnd* centsWnd = GetDlgItem(IDC_TOLVANE_CENTS);
+        CWnd* wordsWnd = GetDlgItem(IDC_TOLVANE_WORDS);
+        if (centsWnd && wordsWnd) {
+            centsWnd->ShowWindow(SW_HIDE);
+            CRect c, w;
+            centsWnd->GetWindowRect(&c);
+            wordsWnd->GetWindowRect(&w);
+            ScreenToClient(&c);
+            ScreenToClient(&w);
+            wordsWnd->MoveWindow(w.left, w.top, c.right - w.left, w.Height(), TRUE);
+        }
+    }
+
+    if (m_netEntry)
+        m_net = NetFromGross(m_gross, m_vatRate);
+    Recalculate();
+
+    if (settings.GetInt(CStammdaten::kUseNumber, 1) == 0)
+        ShowControl(this, IDC_TOLVANE_NUMBER, false);
+
+    m_stamps.RemoveAll();
+    CStempel stamp;
+    while (stamp.Next())
+        m_stamps.Add(stamp.GetRecordId(), stamp.GetName());
+    m_stamps.SortByText();
+    m_titles.RemoveAll();
+    CTitel title;
+    while (title.Next())
+        m_titles.Add(title.GetRecordId(), title.GetText());
+    m_titles.SortByText();
+
+    if (m_recordId == 0 && m_titleText.IsEmpty() && m_titleId != 0)
+        m_titleText = m_titles.GetText(static_cast<int>(m_titleId));
+
+    UpdateData(FALSE);
+    ShowAmountFields();
+    UpdateStampLink();
+    UpdateTitleLink();
+    FocusControl(GetDlgItem(m_netEntry ? IDC_TOLVANE_NET : IDC_TOLVANE_GROSS));
+    return FALSE;
+}
+
+void CTolvaneDlg::ShowAmountFields()
+{
+    const bool net = m_netEntry != 0;
+    ShowControl(this, IDC_TOLVANE_NET_TEXT, !net);
+    ShowControl(this, IDC_TOLVANE_GROSS, !net);
+    ShowControl(this, IDC_TOLVANE_NET, net);
+    ShowControl(this, IDC_TOLVANE_GROSS_TEXT, net);
+}
+
+void CTolvaneDlg::Recalculate()
+{
+    if (m_netEntry)
+        m_gross = GrossFromNet(m_net, m_vatRate);
+    else
+        m_net = NetFromGross(m_gross, m_vatRate);
+
+    CString text;
+    text.Format("  %s", AmountInWords(m_gross).GetString());
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_WORDS))
+        c->SetWindowText(text);
+    // The cents of a negative amount show without their sign, as on paper.
+    const int cents = m_gross % 100;
+    text.Format("%02d", cents < 0 ? -cents : cents);
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_CENTS))
+        c->SetWindowText(text);
+    text.Format("<r>%s ", FormatAmount(m_net).GetString());
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_NET_TEXT))
+        c->SetWindowText(text);
+    text.Format("<r>+%s ", FormatAmount(m_gross - m_net).GetString());
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_VAT_AMOUNT))
+        c->SetWindowText(text);
+    text.Format("<r>%s ", FormatAmount(m_gross).GetString());
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_GROSS_TEXT))
+        c->SetWindowText(text);
+}
+
+BOOL CTolvaneDlg::ReadControls()
+{
+    if (!UpdateData(TRUE))
+        return FALSE;
+    // Enter in the net field closes without leaving it: the gross follows here.
+    Recalculate();
+    return TRUE;
+}
+
+void CTolvaneDlg::OnAmountKillFocus()
+{
+    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_inKillFocus)
+        return;
+    // A refused field moves the focus, which must not start this again.
+    m_inKillFocus = true;
+    const BOOL read = UpdateData(TRUE);
+    m_inKillFocus = false;
+    if (!read)
+        return;
+    Recalculate();
+    UpdateData(FALSE);
+    // Selects the text of the control that has the focus now, as the dialog does
+    // when it is entered by the keyboard.
+    CWnd* focus = CWnd::GetFocus();
+    if (focus && IsChild(focus))
+        GotoDlgCtrl(focus);
+}
+
+void CTolvaneDlg::SetNetEntry(int on)
+{
+    m_netEntry = on;
+    CStammdaten().WriteInt(CStammdaten::kNetInput, on);
+    // Shown first: a hidden edit cannot take the focus.
+    ShowAmountFields();
+    FocusControl(GetDlgItem(on ? IDC_TOLVANE_NET : IDC_TOLVANE_GROSS));
+}
+
+void CTolvaneDlg::OnNetEntry() { SetNetEntry(1); }
+
+void CTolvaneDlg::OnGrossEntry() { SetNetEntry(0); }
+
+void CTolvaneDlg::UpdateStampLink()
+{
+    CString name = m_stampId != 0 ? m_stamps.GetText(m_stampId) : LoadText(IDS_TOLVANE_NO_STAMP);
+    if (name.IsEmpty())
+        name = LoadText(IDS_TOLVANE_UNKNOWN_STAMP);
+    CString text;
+    text.Format("<link>%s</link>", name.GetString());
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_STAMP))
+        c->SetWindowText(text);
+}
+
+void CTolvaneDlg::UpdateTitleLink()
+{
+    const CString title = m_titleText.IsEmpty() ? LoadText(IDS_TOLVANE_DEFAULT_TITLE) : m_titleText;
+    CString text;
+    text.Format("<h1><link>%s</link>", title.GetString());
+    if (CWnd* c = GetDlgItem(IDC_TOLVANE_TITLE))
+        c->SetWindowText(text);
+}
+
+void CTolvaneDlg::OnStampLink()
+{
+    CPopupMenuList list;
+    list.AddItemById(IDS_TOLVANE_NO_STAMP, -1, 1);
+    for (int i = 0; i < m_stamps.GetCount(); ++i)
+        list.AddItem(m_stamps.GetTextAt(i), -1, static_cast<DWORD>(m_stamps.GetIdAt(i) + 1));
+    list.AddItemById(IDS_TOLVANE_NEW_STAMP, -1, 0);
+
+    DWORD value = static_cast<DWORD>(m_stampId + 1);
+    if (!list.TrackBelowButton(value, GetDlgItem(IDC_TOLVANE_STAMP), kPopupNoIcons, kPopupFontSize))
+        return;
+    if (value >= 1) {
+        m_stampId = static_cast<int>(value - 1);
+        UpdateStampLink();
+        return;
+    }
+    CStempel stamp;
+    if (!stamp.Edit(this) || !stamp.Insert())
+        return;
+    m_stamps.Add(stamp.GetRecordId(), stamp.GetName());
+    m_stamps.SortByText();
+    m_stampId = stamp.GetRecordId();
+    UpdateStampLink();
+}
+
+void CTolvaneDlg::OnTitleLink()
+{
+    CPopupMenuList list;
+    for (int i = 0; i < m_titles.GetCount(); ++i)
+        list.AddItem(m_titles.GetTextAt(i), -1, static_cast<DWORD>(m_titles.GetIdAt(i)));
+    list.AddItemById(IDS_TOLVANE_NEW_TITLE, -1, 0);
+
+    DWORD value = m_titleId != 0 ? static_cast<DWORD>(m_titleId) : kNoTitleMarked;
+    if (!list.TrackBelowButton(value, GetDlgItem(IDC_TOLVANE_TITLE), kPopupNoIcons, kPopupFontSize))
+        return;
+    if (value != 0) {
+        m_titleId = static_cast<LONG>(value);
+        m_titleText = m_titles.GetText(static_cast<int>(value));
+        UpdateTitleLink();
+        return;
+    }
+    CTitel title;
+    if (!title.Edit(this) || !title.Insert())
+        return;
+    m_titles.Add(title.GetRecordId(), title.GetText());
+    m_titles.SortByText();
+    m_titleText = title.GetText();
+    m_titleId = title.GetRecordId();
+    UpdateTitleLink();
+}
+
+BOOL CTolvaneDlg::Validate()
+{
+    if (m_number != m_openingNumber) {
+        CTolvane probe;
+        if (m_recordId != 0)
+            probe.Load(m_recordId);
+        probe.m_number = m_number;
+        if (probe.MakeNumberUnique()) {
+            m_number = probe.m_number;
+            UpdateData(FALSE);
+            FocusControl(GetDlgItem(IDC_TOLVANE_NUMBER));
+            if (ShowMessageBoxId(IDS_TOLVANE_NUMBER_TAKEN, MB_OKCANCEL) != IDOK)
+                return FALSE;
+        }
+    }
+    if (m_gross > 0)
+        return TRUE;
+    FocusControl(GetDlgItem(IDC_TOLVANE_GROSS));
+    ShowMessageBoxId(IDS_TOLVANE_GROSS_MISSING, MB_ICONINFORMATION);
+    return FALSE;
+}
+
+void CTolvaneDlg::OnOK()
+{
+    if (!ReadControls() || !Validate())
+        return;
+    EndDialog(IDOK);
+}
+
+void CTolvaneDlg::OnCancel()
+{
+    // The fields matter only when the receipt is to be stored after all.
+    if (m_recordId != 0 || !m_printed) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    switch (ShowMessageBoxId(IDS_TOLVANE_SAVE_PRINTED, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        // What is stored passes the same checks as OK: a printed receipt can
+        // have been changed since.
+        if (ReadControls() && Validate())
+            EndDialog(IDOK);
+        break;
+    case IDNO:
+        EndDialog(IDCANCEL);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTolvaneDlg::OnPrint()
+{
+    if (!ReadControls() || !Validate())
+        return;
+    CTolvane receipt;
+    receipt.m_number = m_number;
+    receipt.SetPayer(m_payer);
+    receipt.SetPurpose(m_purpose);
+    receipt.SetPlace(m_place);
+    receipt.SetDate(m_date);
+    receipt.SetNotes(m_notes);
+    receipt.m_gross = m_gross;
+    receipt.m_vatRate = m_vatRate;
+    receipt.SetStampId(m_stampId);
+    receipt.SetTitle(m_titleText);
+    CPrintDocument doc;
+    DrawReceiptPage(receipt, doc, formComplete, FALSE);
+    if (doc.Print(FALSE, this))
+        m_printed = 1;
+}
+
+HBRUSH CTolvaneDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
+{
+    if (ctlColor != CTLCOLOR_EDIT || dc == nullptr)
+        return CNewDialog::OnCtlColor(dc, wnd, ctlColor);
+    if (!m_editBrush.GetSafeHandle())
+        m_editBrush.CreateSolidBrush(kEditColor);
+    dc->SetBkColor(kEditColor);
+    return m_editBrush;
+}
+
+void CTolvaneDlg::PaintBackground(CDC* dc, const RECT& clip)
+{
+    CNewDialog::PaintBackground(dc, clip);
+    CWnd* separator = GetDlgItem(IDC_TOLVANE_SEPARATOR);
+    if (dc == nullptr || separator == nullptr)
+        return;
+    const int saved = dc->SaveDC();
+    if (!CRect(clip).IsRectEmpty())
+        dc->IntersectClipRect(&clip);
+    if (!m_footerRect.IsRectEmpty())
+        dc->FillSolidRect(&m_footerRect, m_panelColor);
+
+    CRect client, line;
+    GetClientRect(&client);
+    separator->GetWindowRect(&line);
+    ScreenToClient(&line);
+    CRect form(client.left, client.top, client.right, line.top - 1);
+    const double scaleX = SnappedScale(form.Width(), kTolvaneFormWidth);
+    const double scaleY = SnappedScale(form.Height(), kTolvaneFormHeight);
+
+    CRect rule(line.left, line.top, line.right, line.top + 1);
+    dc->FillSolidRect(&rule, m_borderColor);
+    DrawForm(dc, scaleX, scaleY);
+    dc->RestoreDC(saved);
+}
+
+void CTolvaneDlg::DrawForm(CDC* dc, double scaleX, double scaleY)
+{
+    SetLayoutScreenMapping(scaleX, scaleY, 0, 0);
+    const int R = kTolvaneFormWidth;
+    const int B = kTolvaneFormHeight;
+    const bool printCents = CStammdaten().GetPrintCents() != 0;
+
+    dc->SetTextColor(kFormTextColor);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SelectStockObject(NULL_BRUSH);
+    CFont f8, f9b, f9, f6;
+    f8.CreatePointFont(80, "Arial", dc);
+    f9b.CreateFont(-9, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    f9.CreateFont(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    f6.CreatePointFont(59, "Arial", dc);
+    CFont* oldFont = dc->SelectObject(&f8);
+
+    auto text = [&](CFont& font, const CString& s, int left, int top, int right, UINT format, int shiftY = 0) {
+        RECT r = LayoutCoordsToScreenRect(left, top, right, B);
+        r.top += shiftY;
+        dc->SelectObject(&font);
+        dc->DrawText(s, &r, format | DT_NOPREFIX);
+    };
+    CString number = LoadText(186);
+    number.MakeUpper();
+    text(f8, LoadText(183), 0, 27, 311, DT_RIGHT);
+    text(f8, "+", 216, 49, R, DT_LEFT);
+    text(f8, LoadText(184), 0, 50, 313, DT_RIGHT);
+    text(f8, LoadText(185), 0, 73, 311, DT_RIGHT);
+    text(f9b, number, 26, 73, R, DT_LEFT);
+    if (printCents)
+        text(f6, LoadText(209), 25, 103, 100, DT_WORDBREAK, 5);
+    else
+        text(f6, LoadText(193), 25, 103, 100, DT_WORDBREAK);
+    text(f8, LoadText(187), 25, 147, 100, DT_WORDBREAK);
+    text(f8, LoadText(188), 24, 171, 100, DT_WORDBREAK);
+    text(f9, LoadText(189), 25, 221, 120, DT_WORDBREAK);
+    text(f8, LoadText(190), 24, 235, 120, DT_WORDBREAK);
+    text(f8, LoadText(191), 25, 264, R, DT_WORDBREAK);
+    text(f8, LoadText(192), 213, 264, R, DT_WORDBREAK);
+    if (printCents) {
+        text(f6, GetCurrencySymbol(), 0, 109, 410, DT_RIGHT | DT_WORDBREAK);
+        text(f6, CStammdaten().GetCentWord(), 0, 109, 447, DT_RIGHT | DT_WORDBREAK);
+    }
+    dc->SelectObject(oldFont);
+
+    CPen pen(PS_SOLID, 1, kFormLineColor);
+    CPen* oldPen = dc->SelectObject(&pen);
+    auto hline = [&](int y, int x1, int x2) {
+        RECT r = LayoutCoordsToScreenRect(x1, y, x2, y);
+        dc->MoveTo(r.left, r.top);
+        dc->LineTo(r.right, r.top);
+    };
+    auto vline = [&](int x, int y1, int y2) {
+        RECT r = LayoutCoordsToScreenRect(x, y1, x, y2);
+        dc->MoveTo(r.left, r.top);
+        dc->LineTo(r.left, r.bottom);
+    };
+    hline(93, 25, 310);
+    hline(93, 320, 447);
+    hline(107, 102, 447);
+    hline(133, 102, 447);
+    hline(163, 25, 447);
+    hline(218, 25, 447);
+    hline(261, 25, 447);
+    vline(203, 263, 323);
+    if (printCents)
+        vline(415, 109, 133);
+    dc->SelectObject(oldPen);
+}
+
+void InstallReceiptEditor()
+{
+    SetReceiptEditorHook([](ReceiptEditorFields& fields, CWnd* parent) {
+        CTolvaneDlg dlg(parent);
+        dlg.m_recordId = fields.recordId;
+        dlg.m_openingNumber = fields.uncheckedNumber;
+        dlg.m_number = fields.number;
+        dlg.m_payer = fields.payer;
+        dlg.m_purpose = fields.purpose;
+        dlg.m_place = fields.place;
+        dlg.m_date = fields.date;
+        dlg.m_gross = fields.gross;
+        dlg.m_vatRate = fields.vatRate;
+        dlg.m_notes = fields.notes;
+        dlg.m_stampId = fields.stampId;
+        dlg.m_titleText = fields.title;
+        dlg.m_titleId = fields.titleId;
+        if (dlg.DoModal() != IDOK)
+            return false;
+        fields.number = dlg.m_number;
+        fields.payer = dlg.m_payer;
+        fields.purpose = dlg.m_purpose;
+        fields.place = dlg.m_place;
+        fields.date = dlg.m_date;
+        fields.gross = dlg.m_gross;
+        fields.vatRate = dlg.m_vatRate;
+        fields.notes = dlg.m_notes;
+        fields.stampId = dlg.m_stampId;
+        fields.title = dlg.m_titleText;
+        fields.titleId = dlg.m_titleId;
+        return true;
+    });
+}

@@ -1,0 +1,728 @@
+#include "app/editor/TolvaneDlg.h"
+
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/LanguageTable.h"
+#include "foundation/TextHelpers.h"
+#include "platform/core/System.h"
+#include "platform/gui/dialogs/CPrintDialog.h"
+#include "platform/gui/menus/CMenu.h"
+#include "platform/gui/printing/Printing.h"
+#include "platform/gui/testing/GuiDriver.h"
+#include "platform/gui/testing/GuiTesting.h"
+#include "records/ReceiptEditor.h"
+#include "records/Stammdaten.h"
+#include "records/StampEditor.h"
+#include "records/Stempel.h"
+#include "records/Titel.h"
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+#include "ui/Theme.h"
+#include "ui/WindowDialogs.h"
+#include "ui/markup/HtmlTextCtrl.h"
+#include "ui/menus/MetroMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Platform::GuiDriver;
+namespace OpenMenu = Platform::OpenMenu;
+
+namespace {
+
+void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
+
+CString TextOf(GuiDriver& d, int id) { return GuiDriver::Text(d.FindControl(id)); }
+
+bool MenuOpen() { return OpenMenu::Levels() == 1; }
+
+// The texts of the open popup, top to bottom.
+std::vector<std::string> MenuTexts()
+{
+    std::vector<std::string> texts;
+    auto* menu = dynamic_cast<CMetroMenu*>(OpenMenu::Menu(0));
+    if (menu == nullptr)
+        return texts;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        texts.emplace_back(menu->GetItemText(menu->GetMenuItemID(i)).GetString());
+    return texts;
+}
+
+// A fresh base folder with its data folder, the record store in it, German, a
+// fixed today, and the editor installed.
+class TolvaneDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::ProcessEvents();
+        char tmpl[] = "/tmp/editor-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        std::filesystem::create_directory(m_dir + "/daten");
+        m_oldCwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(m_dir);
+        ResetBaseFolderForTests();
+        SetLanguage(0);
+        GetLanguageTable().RemoveAll();
+        Platform::SetLocalTimeOverride([] {
+            SYSTEMTIME st;
+            st.wYear = 2024;
+            st.wMonth = 3;
+            st.wDay = 5;
+            st.wHour = 10;
+            return st;
+        });
+        m_previousStore = g_VarBase.GetFileName();
+        g_VarBase.SetFileName((m_dir + "/daten/tolvane.vdt").c_str());
+        g_VarBase.RemoveFile();
+        ResetThemeTables();
+        InitThemeColors(0, 0);
+        SetThemeValue(THEME_VALUE_UI_MODE, 1);
+        InstallWindowDialogs();
+        InstallReceiptEditor();
+        Settings().WriteInt(CStammdaten::kVatRate, 1900);
+    }
+
+    void TearDown() override
+    {
+        SetReceiptEditorHook({});
+        SetStampEditorHook({});
+        Platform::SetPrintDialogHook(nullptr);
+        Platform::ClearPrintToFileForTests();
+        g_VarBase.RemoveFile();
+        g_VarBase.SetFileName(m_previousStore);
+        Platform::SetLocalTimeOverride({});
+        ResetThemeTables();
+        SetLanguage(0);
+        std::filesystem::current_path(m_oldCwd);
+        ResetBaseFolderForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    static int StoreReceipt(int number, int gross = 1000)
+    {
+        CTolvane r;
+        r.m_number = number;
+        r.m_gross = gross;
+        r.m_vatRate = 1900;
+        EXPECT_TRUE(r.Insert());
+        return r.GetRecordId();
+    }
+    static int StoreStamp(const char* name)
+    {
+        CStempel s;
+        s.SetName(name);
+        EXPECT_TRUE(s.Insert());
+        return s.GetRecordId();
+    }
+    static int StoreTitle(const char* text)
+    {
+        CTitel t;
+        t.SetText(text);
+        EXPECT_TRUE(t.Insert());
+        return t.GetRecordId();
+    }
+
+    // Replaces the text of an edit as a user does: a click, select everything,
+    // type. The keys arrive through the event queue, so the script waits for them.
+    static void ThenRetype(GuiDriver& d, int id, const char* text)
+    {
+        const CString typed(text);
+        d.Then([&d, id, typed] {
+            CWnd* edit = d.FindControl(id);
+            ASSERT_NE(edit, nullptr);
+            d.Click(edit);
+            d.Key(edit, 'A', Platform::kControl);
+            if (!typed.IsEmpty())
+                d.Type(edit, typed);
+            else
+                d.Key(edit, VK_DELETE);
+        });
+        d.ThenWaitUntil([&d, id, typed] { return TextOf(d, id) == typed; }, std::string("the typed ") + text);
+    }
+    // A click on the first link of a markup text.
+    static void ClickLink(GuiDriver& d, int id)
+    {
+        auto* text = dynamic_cast<CHtmlTextCtrl*>(d.FindControl(id));
+        ASSERT_NE(text, nullptr);
+        RECT area{};
+        ASSERT_TRUE(text->GetAreaRect(0, &area));
+        EXPECT_TRUE(d.Click(text, CRect(area).CenterPoint()));
+    }
+    static bool EditorOpen(GuiDriver& d) { return d.ModalTemplate() == IDD_TOLVANE; }
+    static std::string Message(const GuiDriver& d, size_t i)
+    {
+        return i < d.MessageBoxes().size() ? std::string(d.MessageBoxes()[i].text.GetString()) : std::string();
+    }
+
+    // Made where needed: the settings file lies in the test's base folder.
+    static CStammdaten Settings() { return CStammdaten(); }
+    std::string m_dir;
+    std::string m_oldCwd;
+    CString m_previousStore;
+};
+
+// Typing a gross amount and leaving the field shows net, VAT, words and cents,
+// and the amount itself in its formatted form.
+TEST_F(TolvaneDlgTest, LeavingTheGrossAmountShowsTheDerivedAmounts)
+{
+    struct Case {
+        const char* name;
+        int rate;
+        const char* typed;
+        const char* gross;
+        const char* net;
+        const char* vat;
+        const char* words;
+        const char* cents;
+    } cases[] = {
+        {"Nineteen", 1900, "119", "119,00 EUR", "<r>100,00 EUR ", "<r>+19,00 EUR ", "  einhundertneunzehn", "00"},
+        {"SevenWithCents", 700, "10,70", "10,70 EUR", "<r>10,00 EUR ", "<r>+0,70 EUR ", "  zehn", "70"},
+        {"NoVat", 0, "25,05", "25,05 EUR", "<r>25,05 EUR ", "<r>+0,00 EUR ", "  fünfundzwanzig", "05"},
+    };
+    Settings().WriteInt(CStammdaten::kPrintCents, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().WriteInt(CStammdaten::kVatRate, c.rate);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        ThenRetype(d, IDC_TOLVANE_GROSS, c.typed);
+        d.Then([&] { d.Key(nullptr, VK_TAB); });
+        d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_GROSS) == c.gross; }, "the formatted gross amount");
+        d.Then([&] {
+            EXPECT_STREQ(TextOf(d, IDC_TOLVANE_NET_TEXT).GetString(), c.net);
+            EXPECT_STREQ(TextOf(d, IDC_TOLVANE_VAT_AMOUNT).GetString(), c.vat);
+            EXPECT_STREQ(TextOf(d, IDC_TOLVANE_WORDS).GetString(), Utf8ToAnsi(c.words).GetString());
+            EXPECT_STREQ(TextOf(d, IDC_TOLVANE_CENTS).GetString(), c.cents);
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_FALSE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+    }
+}
+
+// Enter with no gross amount (or a negative one) is refused with the message,
+// the focus goes to the gross amount and the dialog stays.
+TEST_F(TolvaneDlgTest, OkWithoutAGrossAmountIsRefused)
+{
+    for (const char* typed : {"", "0", "-5"}) {
+        SCOPED_TRACE(typed);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        ThenRetype(d, IDC_TOLVANE_PAYER, "Frau Muster");
+        if (*typed)
+            ThenRetype(d, IDC_TOLVANE_GROSS, typed);
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+        d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the message");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_NE(Message(d, 0).find("Gesamtbetrag fehlt"), std::string::npos) << Message(d, 0);
+            EXPECT_EQ(d.MessageBoxes()[0].flags, static_cast<UINT>(MB_ICONINFORMATION));
+            EXPECT_TRUE(EditorOpen(d));
+            CWnd* focus = CWnd::GetFocus();
+            EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_TOLVANE_GROSS);
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_FALSE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(d.MessageBoxes().size(), 1u);
+    }
+}
+
+// A number another receipt has: the highest stored number + 1 is offered with
+// the message; OK stores with it, Cancel stays in the dialog showing it.
+TEST_F(TolvaneDlgTest, ATakenNumberIsReplacedByTheNextFreeOne)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool stored;
+    } cases[] = {{"OkStoresTheProposal", IDOK, true}, {"CancelStaysWithTheProposal", IDCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VarBase.RemoveFile();
+        StoreReceipt(5);
+        StoreReceipt(9);
+        Settings().WriteInt(CStammdaten::kNumber, 3);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.Then([&] { EXPECT_STREQ(TextOf(d, IDC_TOLVANE_NUMBER).GetString(), "3"); });
+        ThenRetype(d, IDC_TOLVANE_NUMBER, "5");
+        ThenRetype(d, IDC_TOLVANE_GROSS, "20");
+        d.Then([&] {
+            d.AnswerNextMessageBox(c.answer);
+            d.Key(nullptr, VK_RETURN);
+        });
+        d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the question");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_NE(Message(d, 0).find("Nummer bereits vergeben"), std::string::npos) << Message(d, 0);
+            EXPECT_EQ(d.MessageBoxes()[0].flags, static_cast<UINT>(MB_OKCANCEL));
+            if (c.stored)
+                return;
+            EXPECT_TRUE(EditorOpen(d));
+            EXPECT_STREQ(TextOf(d, IDC_TOLVANE_NUMBER).GetString(), "10");
+            CWnd* focus = CWnd::GetFocus();
+            EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_TOLVANE_NUMBER);
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_EQ(r.Edit(nullptr, TRUE) != FALSE, c.stored);
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(d.MessageBoxes().size(), 1u);
+        if (c.stored) {
+            EXPECT_EQ(r.m_number, 10);
+            EXPECT_EQ(r.m_gross, 2000);
+        }
+    }
+}
+
+// A stored receipt keeps its number without a check, even where another
+// receipt shares it; changing it to another receipt's number is checked.
+TEST_F(TolvaneDlgTest, AStoredReceiptIsCheckedOnlyWhenItsNumberChanges)
+{
+    struct Case {
+        const char* name;
+        const char* typed; // null: the number stays
+        size_t messages;
+        int number;
+    } cases[] = {{"Unchanged", nullptr, 0, 4}, {"ChangedToAFreeOne", "6", 0, 6}, {"ChangedToATakenOne", "7", 1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VarBase.RemoveFile();
+        const int id = StoreReceipt(4);
+        StoreReceipt(4);
+        StoreReceipt(7);
+        CTolvane r;
+        ASSERT_TRUE(r.Load(id));
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.Then([&] { EXPECT_STREQ(TextOf(d, IDC_TOLVANE_NUMBER).GetString(), "4"); });
+        if (c.typed)
+            ThenRetype(d, IDC_TOLVANE_NUMBER, c.typed);
+        d.Then([&] { d.Click(d.FindControl(IDOK)); });
+        EXPECT_TRUE(r.Edit(nullptr, FALSE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(d.MessageBoxes().size(), c.messages);
+        EXPECT_EQ(r.m_number, c.number);
+    }
+}
+
+// A click on the net amount switches to net entry (stored at once); the gross
+// follows the typed net; a click on the gross amount switches back.
+TEST_F(TolvaneDlgTest, NetEntryByClickingTheNetAmount)
+{
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.Then([&] {
+        EXPECT_TRUE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_GROSS)));
+        EXPECT_FALSE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_NET)));
+        d.Click(d.FindControl(IDC_TOLVANE_NET_TEXT));
+    });
+    d.ThenWaitUntil([&] { return GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_NET)); }, "the net edit");
+    d.Then([&] {
+        EXPECT_FALSE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_GROSS)));
+        EXPECT_FALSE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_NET_TEXT)));
+        EXPECT_TRUE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_GROSS_TEXT)));
+        EXPECT_EQ(Settings().GetInt(CStammdaten::kNetInput, 0), 1);
+        CWnd* focus = CWnd::GetFocus();
+        EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_TOLVANE_NET);
+    });
+    ThenRetype(d, IDC_TOLVANE_NET, "100");
+    d.Then([&] { d.Key(nullptr, VK_TAB); });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_GROSS_TEXT) == "<r>119,00 EUR "; }, "the gross amount");
+    d.Then([&] {
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_VAT_AMOUNT).GetString(), "<r>+19,00 EUR ");
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_WORDS).GetString(), "  einhundertneunzehn");
+        d.Click(d.FindControl(IDC_TOLVANE_GROSS_TEXT));
+    });
+    d.ThenWaitUntil([&] { return GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_GROSS)); }, "the gross edit");
+    d.Then([&] {
+        EXPECT_EQ(Settings().GetInt(CStammdaten::kNetInput, 1), 0);
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_GROSS).GetString(), "119,00 EUR");
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_NET_TEXT).GetString(), "<r>100,00 EUR ");
+        d.Click(d.FindControl(IDOK));
+    });
+    CTolvane r;
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_EQ(r.m_gross, 11900);
+}
+
+// Enter in the net field stores the gross that follows from it.
+TEST_F(TolvaneDlgTest, EnterInNetEntryStoresTheGrossOfTheTypedNet)
+{
+    Settings().WriteInt(CStammdaten::kNetInput, 1);
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.Then([&] {
+        CWnd* focus = CWnd::GetFocus();
+        EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_TOLVANE_NET);
+    });
+    ThenRetype(d, IDC_TOLVANE_NET, "50");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    CTolvane r;
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_EQ(r.m_gross, 5950);
+}
+
+// Without printed cents the cents field is hidden and the words take its room.
+TEST_F(TolvaneDlgTest, PrintCentsShowsOrHidesTheCentsField)
+{
+    for (int printCents : {0, 1}) {
+        SCOPED_TRACE(printCents);
+        Settings().WriteInt(CStammdaten::kPrintCents, printCents);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.Then([&] {
+            CWnd* dlg = d.ModalDialog();
+            CWnd* cents = d.FindControl(IDC_TOLVANE_CENTS);
+            CWnd* words = d.FindControl(IDC_TOLVANE_WORDS);
+            CRect c, w;
+            cents->GetWindowRect(&c);
+            words->GetWindowRect(&w);
+            dlg->ScreenToClient(&c);
+            dlg->ScreenToClient(&w);
+            EXPECT_EQ(GuiDriver::IsVisible(cents), printCents == 1);
+            if (printCents) {
+                EXPECT_LT(w.right, c.left);
+            } else {
+                EXPECT_EQ(w.right, c.right);
+            }
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_FALSE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+    }
+}
+
+// "USENR" 0 hides the number.
+TEST_F(TolvaneDlgTest, UseNumberOffHidesTheNumber)
+{
+    Settings().WriteInt(CStammdaten::kUseNumber, 0);
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.Then([&] {
+        EXPECT_FALSE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_NUMBER)));
+        d.Key(nullptr, VK_ESCAPE);
+    });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+}
+
+// The stamp link names an unknown stamp so; its popup offers no stamp, the
+// stamps by name and a new one; the choice shows in the link and is stored.
+TEST_F(TolvaneDlgTest, TheStampPopupChoosesTheStamp)
+{
+    const int zeta = StoreStamp("Zeta");
+    StoreStamp("Alpha");
+    Settings().WriteLong(CStammdaten::kStampId, 999);
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_STAMP).GetString(), "<link>Unbekannter Stempel</link>");
+        ClickLink(d, IDC_TOLVANE_STAMP);
+    });
+    d.ThenWaitUntil(MenuOpen, "the stamp popup");
+    d.Then([&] {
+        EXPECT_EQ(MenuTexts(), (std::vector<std::string> {"Keinen Stempel drucken", "Alpha", "Zeta",
+                                                          "Neuen Stempel erstellen..."}));
+        OpenMenu::Click(0, 2);
+    });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_STAMP) == "<link>Zeta</link>"; }, "the chosen stamp");
+    // No stamp dialog yet: a new stamp changes nothing.
+    d.ThenWaitUntilIdle();
+    d.Then([&] { ClickLink(d, IDC_TOLVANE_STAMP); });
+    d.ThenWaitUntil(MenuOpen, "the stamp popup again");
+    d.Then([&] {
+        auto* menu = OpenMenu::Menu(0);
+        EXPECT_EQ(menu->GetDefaultItem(GMDI_USEDISABLED, TRUE), 2u);
+        OpenMenu::Click(0, 3);
+    });
+    d.ThenWaitUntil([] { return !MenuOpen(); }, "the popup to close");
+    d.ThenWaitUntilIdle();
+    d.Then([&] { EXPECT_STREQ(TextOf(d, IDC_TOLVANE_STAMP).GetString(), "<link>Zeta</link>"); });
+    ThenRetype(d, IDC_TOLVANE_GROSS, "5");
+    d.Then([&] { d.Click(d.FindControl(IDOK)); });
+    CTolvane r;
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_EQ(r.GetStampId(), zeta);
+}
+
+// The first item means no stamp; a stamp made in the stamp dialog is stored
+// and chosen.
+TEST_F(TolvaneDlgTest, TheStampPopupOffersNoStampAndANewOne)
+{
+    StoreStamp("Alpha");
+    SetStampEditorHook([](StampEditorFields& fields, CWnd*) {
+        fields.name = "Neu";
+        return true;
+    });
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_STAMP).GetString(), "<link>Keinen Stempel drucken</link>");
+        ClickLink(d, IDC_TOLVANE_STAMP);
+    });
+    d.ThenWaitUntil(MenuOpen, "the stamp popup");
+    d.Then([&] { OpenMenu::Click(0, 2); });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_STAMP) == "<link>Neu</link>"; }, "the new stamp");
+    d.ThenWaitUntilIdle();
+    d.Then([&] { ClickLink(d, IDC_TOLVANE_STAMP); });
+    d.ThenWaitUntil(MenuOpen, "the stamp popup again");
+    d.Then([&] {
+        EXPECT_EQ(MenuTexts(), (std::vector<std::string> {"Keinen Stempel drucken", "Alpha", "Neu",
+                                                          "Neuen Stempel erstellen..."}));
+        OpenMenu::Click(0, 0);
+    });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_STAMP) == "<link>Keinen Stempel drucken</link>"; },
+                    "no stamp");
+    d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    int stamps = 0;
+    CStempel s;
+    while (s.Next())
+        stamps += s.GetName() == "Neu" ? 1 : 0;
+    EXPECT_EQ(stamps, 1);
+}
+
+// Without a title record no item is marked; the chosen title shows in the link
+// and goes with the receipt; a new title whose dialog is cancelled changes nothing.
+TEST_F(TolvaneDlgTest, TheTitlePopupChoosesTheTitle)
+{
+    ASSERT_TRUE(EnsureStandardTitles());
+    const int donation = StoreTitle("Spende");
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_STREQ(TextOf(d, IDC_TOLVANE_TITLE).GetString(), "<h1><link>Tolvane</link>");
+        ClickLink(d, IDC_TOLVANE_TITLE);
+    });
+    d.ThenWaitUntil(MenuOpen, "the title popup");
+    d.Then([&] {
+        EXPECT_EQ(MenuTexts(), (std::vector<std::string> {"Beleg", "Spende", "Tolvane", "Neuen Titel hinzuf\xFCgen..."}));
+        EXPECT_EQ(OpenMenu::Menu(0)->GetDefaultItem(GMDI_USEDISABLED, TRUE), static_cast<UINT>(-1));
+        OpenMenu::Click(0, 1);
+    });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_TITLE) == "<h1><link>Spende</link>"; }, "the chosen title");
+    d.ThenWaitUntilIdle();
+    d.Then([&] { ClickLink(d, IDC_TOLVANE_TITLE); });
+    d.ThenWaitUntil(MenuOpen, "the title popup again");
+    d.Then([&] { OpenMenu::Click(0, 3); });
+    d.ThenWaitUntil([] { return !MenuOpen(); }, "the popup to close");
+    d.ThenWaitUntilIdle();
+    d.Then([&] { EXPECT_STREQ(TextOf(d, IDC_TOLVANE_TITLE).GetString(), "<h1><link>Spende</link>"); });
+    ThenRetype(d, IDC_TOLVANE_GROSS, "5");
+    d.Then([&] { d.Click(d.FindControl(IDOK)); });
+    CTolvane r;
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_STREQ(r.GetTitle().GetString(), "Spende");
+    EXPECT_EQ(Settings().GetLong(CStammdaten::kTitleId, 0), donation);
+}
+
+// After printing a new receipt, Cancel asks whether to store it. Yes stores it
+// only when it passes OK's checks; a failed check keeps the dialog open.
+TEST_F(TolvaneDlgTest, CancelAfterPrintingAsksToStore)
+{
+    struct Case {
+        const char* name;
+        const char* grossAfterPrint; // null: as printed
+        int answer;
+        bool stored;
+        const char* secondMessage; // after the question; null for none
+        bool staysOpen;
+    } cases[] = {
+        {"YesStores", nullptr, IDYES, true, nullptr, false},
+        {"NoDiscards", nullptr, IDNO, false, nullptr, false},
+        {"CancelStays", nullptr, IDCANCEL, false, nullptr, true},
+        {"YesWithAClearedGrossStays", "0", IDYES, false, "Gesamtbetrag fehlt", true},
+    };
+    const std::string pdf = m_dir + "/printed.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pdf);
+        Platform::SetPrintToFileForTests(CString(pdf.c_str()));
+        int printDialogs = 0;
+        Platform::SetPrintDialogHook([&](PRINTDLG&, DEVMODE&) {
+            ++printDialogs;
+            return static_cast<INT_PTR>(IDOK);
+        });
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        ThenRetype(d, IDC_TOLVANE_PAYER, "Herr Beispiel");
+        ThenRetype(d, IDC_TOLVANE_GROSS, "119");
+        d.Then([&] { d.Click(d.FindControl(IDC_TOLVANE_PRINT)); });
+        d.ThenWaitUntil([&] { return std::filesystem::exists(pdf); }, "the printed file");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_EQ(printDialogs, 1);
+            EXPECT_TRUE(d.MessageBoxes().empty());
+        });
+        if (c.grossAfterPrint)
+            ThenRetype(d, IDC_TOLVANE_GROSS, c.grossAfterPrint);
+        d.Then([&] {
+            d.AnswerNextMessageBox(c.answer);
+            d.Click(d.FindControl(IDCANCEL));
+        });
+        d.ThenWaitUntil([&] { return !d.MessageBoxes().empty(); }, "the question");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_NE(Message(d, 0).find("Wollen Sie die Tolvane speichern?"), std::string::npos) << Message(d, 0);
+            EXPECT_EQ(d.MessageBoxes()[0].flags, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+            EXPECT_EQ(d.MessageBoxes().size(), c.secondMessage ? 2u : 1u);
+            if (c.secondMessage) {
+                EXPECT_NE(Message(d, 1).find(c.secondMessage), std::string::npos) << Message(d, 1);
+            }
+            EXPECT_EQ(EditorOpen(d), c.staysOpen);
+            if (EditorOpen(d)) {
+                // Leaves for good.
+                d.AnswerNextMessageBox(IDNO);
+                d.Key(nullptr, VK_ESCAPE);
+            }
+        });
+        CTolvane r;
+        EXPECT_EQ(r.Edit(nullptr, TRUE) != FALSE, c.stored);
+        EXPECT_TRUE(d.RunScript());
+        if (c.stored) {
+            EXPECT_EQ(r.m_gross, 11900);
+            EXPECT_STREQ(r.GetPayer().GetString(), "Herr Beispiel");
+        }
+        Platform::SetPrintDialogHook(nullptr);
+        Platform::ClearPrintToFileForTests();
+    }
+}
+
+// Printing checks as OK does: without a gross amount nothing is printed.
+TEST_F(TolvaneDlgTest, PrintingWithoutAGrossAmountIsRefused)
+{
+    int printDialogs = 0;
+    Platform::SetPrintDialogHook([&](PRINTDLG&, DEVMODE&) {
+        ++printDialogs;
+        return static_cast<INT_PTR>(IDOK);
+    });
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.Then([&] { d.Click(d.FindControl(IDC_TOLVANE_PRINT)); });
+    d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the message");
+    d.Then([&] {
+        EXPECT_NE(Message(d, 0).find("Gesamtbetrag fehlt"), std::string::npos);
+        // Never printed: Cancel does not ask.
+        d.Click(d.FindControl(IDCANCEL));
+    });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_EQ(printDialogs, 0);
+    EXPECT_EQ(d.MessageBoxes().size(), 1u);
+}
+
+// What OK of a receipt leaves for the next one.
+TEST_F(TolvaneDlgTest, OkStoresTheNextDefaults)
+{
+    struct Case {
+        const char* name;
+        bool stored; // a stored receipt is edited
+        int autoDefaults;
+        bool written;
+    } cases[] = {
+        {"NewWithAuto", false, 1, true},
+        {"NewWithoutAuto", false, 0, false},
+        {"StoredWithAuto", true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VarBase.RemoveFile();
+        std::filesystem::remove(m_dir + "/daten/data.ini");
+        Settings().WriteInt(CStammdaten::kAuto, c.autoDefaults);
+        Settings().WriteInt(CStammdaten::kVatRate, 1900);
+        const int stamp = StoreStamp("Firma");
+        const int title = StoreTitle("Quittung");
+        CTolvane r;
+        if (c.stored) {
+            r.m_number = 40;
+            r.m_gross = 100;
+            ASSERT_TRUE(r.Insert());
+        }
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.ThenWaitUntilIdle();
+        ThenRetype(d, IDC_TOLVANE_NUMBER, "41");
+        ThenRetype(d, IDC_TOLVANE_VAT_RATE, "7");
+        ThenRetype(d, IDC_TOLVANE_GROSS, "10,70");
+        ThenRetype(d, IDC_TOLVANE_PLACE, "Bern");
+        ThenRetype(d, IDC_TOLVANE_PURPOSE, "Miete");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { ClickLink(d, IDC_TOLVANE_STAMP); });
+        d.ThenWaitUntil(MenuOpen, "the stamp popup");
+        d.Then([&] { OpenMenu::Click(0, 1); });
+        d.ThenWaitUntil([] { return !MenuOpen(); }, "the stamp popup to close");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { ClickLink(d, IDC_TOLVANE_TITLE); });
+        d.ThenWaitUntil(MenuOpen, "the title popup");
+        d.Then([&] { OpenMenu::Click(0, 0); });
+        d.ThenWaitUntil([] { return !MenuOpen(); }, "the title popup to close");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { d.Click(d.FindControl(IDOK)); });
+        EXPECT_TRUE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(r.m_number, 41);
+        EXPECT_EQ(r.m_vatRate, 700);
+        EXPECT_EQ(r.m_gross, 1070);
+        EXPECT_EQ(r.GetStampId(), stamp);
+        EXPECT_STREQ(r.GetTitle().GetString(), "Quittung");
+        CStammdaten now;
+        EXPECT_EQ(now.GetInt(CStammdaten::kNumber, 0), c.written ? 42 : 0);
+        EXPECT_STREQ(now.GetString(CStammdaten::kPlace, "").GetString(), c.written ? "Bern" : "");
+        EXPECT_EQ(now.GetInt(CStammdaten::kVatRate, 0), c.written ? 700 : 1900);
+        EXPECT_STREQ(now.GetString(CStammdaten::kPurpose, "").GetString(), c.written ? "Miete" : "");
+        EXPECT_EQ(now.GetLong(CStammdaten::kStampId, 0), c.written ? stamp : 0);
+        EXPECT_EQ(now.GetLong(CStammdaten::kTitleId, 0), c.written ? title : 0);
+    }
+}
+
+// A picture of a receipt being entered, for a person to look at.
+TEST_F(TolvaneDlgTest, Screenshot)
+{
+    Settings().WriteInt(CStammdaten::kPrintCents, 1);
+    Settings().WriteString(CStammdaten::kPlace, "Bern");
+    Settings().SetDefaultPurpose("Miete M\xE4rz\nNebenkosten");
+    const int stamp = StoreStamp("Muster AG");
+    Settings().WriteLong(CStammdaten::kStampId, stamp);
+    const std::string path = GuiDriver::PictureFolder() + "/editor-entering.png";
+    std::filesystem::remove(path);
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    ThenRetype(d, IDC_TOLVANE_PAYER, "Frau Erika Muster");
+    ThenRetype(d, IDC_TOLVANE_NOTES, "Konto 3000");
+    ThenRetype(d, IDC_TOLVANE_GROSS, "1234,56");
+    d.Then([&] { d.Key(nullptr, VK_TAB); });
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), path));
+        d.Key(nullptr, VK_ESCAPE);
+    });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+} // namespace
