@@ -12,6 +12,7 @@
 #include "foundation/LanguageTable.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/System.h"
+#include "platform/gui/kernel/SystemInfo.h"
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/testing/GuiTesting.h"
 #include "platform/gui/widgets/CFrameWnd.h"
