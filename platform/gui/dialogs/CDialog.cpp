@@ -246,8 +246,9 @@ INT_PTR CDialog::DoModal()
         }
         return -1;
     }
+    HWND owner = parent ? parent->m_hWnd : nullptr;
     {
-        ModalScope scope(m_hWnd, parent ? parent->m_hWnd : nullptr);
+        ModalScope scope(m_hWnd, owner);
         if (!m_endRequested) {
             QEventLoop loop;
             m_loop = &loop;
@@ -258,10 +259,15 @@ INT_PTR CDialog::DoModal()
         }
     }
     m_inModal = false;
+    const bool wasActive = IsLive(m_hWnd) && m_hWnd->widget->isActiveWindow();
     if (IsLive(m_hWnd)) {
         ShowWindow(SW_HIDE);
         DestroyWindow();
     }
+    // Windows hands the activation back to the owner; without it the keyboard
+    // would reach no window until the user clicks one.
+    if (wasActive && IsLive(owner) && owner->widget->isVisible())
+        owner->widget->activateWindow();
     if (alive.expired())
         return -1;
     return m_nModalResult;

@@ -3,6 +3,7 @@
 #include "platform/gui/kernel/WindowImpl_p.h"
 
 #include <QCalendarWidget>
+#include <QTableView>
 
 namespace {
 
@@ -87,4 +88,56 @@ BOOL CMonthCalCtrl::SetRange(const SYSTEMTIME* minDate, const SYSTEMTIME* maxDat
     if (maxDate && ToDate(*maxDate).isValid())
         c->setMaximumDate(ToDate(*maxDate));
     return TRUE;
+}
+
+DWORD CMonthCalCtrl::HitTest(PMCHITTESTINFO info) const
+{
+    if (info == nullptr)
+        return MCHT_NOWHERE;
+    info->uHit = MCHT_NOWHERE;
+    info->st = SYSTEMTIME{};
+    QCalendarWidget* c = Calendar(m_hWnd);
+    auto* view = c != nullptr ? c->findChild<QTableView*>() : nullptr;
+    if (view == nullptr)
+        return info->uHit;
+    const QPoint inCalendar = m_hWnd->ClientOrigin() + QPoint(info->pt.x, info->pt.y);
+    if (!c->rect().contains(inCalendar))
+        return info->uHit;
+    const QPoint inView = view->viewport()->mapFrom(c, inCalendar);
+    if (!view->viewport()->rect().contains(inView)) {
+        // Above the day grid lies the bar with the month, the year and the arrows.
+        if (inView.y() < 0)
+            info->uHit = MCHT_TITLE;
+        return info->uHit;
+    }
+    const QModelIndex index = view->indexAt(inView);
+    if (!index.isValid())
+        return info->uHit;
+    const int headerRows = c->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int headerColumns = c->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    if (index.row() < headerRows) {
+        info->uHit = MCHT_CALENDARDAY;
+        return info->uHit;
+    }
+    bool isNumber = false;
+    const int day = index.data(Qt::DisplayRole).toInt(&isNumber);
+    if (index.column() < headerColumns || !isNumber || day < 1) {
+        info->uHit = MCHT_CALENDAR;
+        return info->uHit;
+    }
+    // The six week rows show the end of the month before in the first two rows
+    // and the start of the month after in the last two.
+    const int week = index.row() - headerRows;
+    int months = 0;
+    if (week < 2 && day > 14)
+        months = -1;
+    else if (week >= 4 && day < 15)
+        months = 1;
+    const QDate month = QDate(c->yearShown(), c->monthShown(), 1).addMonths(months);
+    const QDate date(month.year(), month.month(), day);
+    if (!date.isValid())
+        return info->uHit;
+    info->st = ToSystemTime(date);
+    info->uHit = months < 0 ? MCHT_CALENDARDATEPREV : months > 0 ? MCHT_CALENDARDATENEXT : MCHT_CALENDARDATE;
+    return info->uHit;
 }

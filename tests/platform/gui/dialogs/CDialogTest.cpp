@@ -532,6 +532,28 @@ TEST(CDialogModal, TheOwnerTakesNoInputWhileItsModalDialogRuns)
     }
 }
 
+// As on Windows the owner is the active window again once its modal dialog has
+// gone, so the keyboard reaches it without a click.
+TEST(CDialogModal, TheOwnerIsActiveAgainAfterItsModalDialog)
+{
+    OwnerWnd owner;
+    ASSERT_TRUE(owner.CreateOwner());
+    Platform::GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    d.Then([&] { d.Click(&owner.button); });
+    d.ThenWaitForDialog(IDD_TEST);
+    d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+    d.ThenWaitUntil([&] { return owner.depth == 0; }, "the dialog to close");
+    d.ThenWaitUntil(
+        [&] {
+            CWnd* focus = CWnd::GetFocus();
+            return focus != nullptr && (focus->m_hWnd == owner.button.m_hWnd || focus->m_hWnd == owner.m_hWnd);
+        },
+        "the focus back in the owner");
+    EXPECT_TRUE(d.RunScript());
+    owner.DestroyWindow();
+}
+
 } // namespace
 
 namespace {

@@ -401,6 +401,64 @@ TEST(CMonthCalCtrl, AClickOnADayTellsTheChangeAndThenTheChoice)
     host.DestroyWindow();
 }
 
+// The hit test names the day under a point, so a click can aim at one: February
+// 2026 starts on a Sunday and its grid shows the end of January before it.
+TEST(CMonthCalCtrl, HitTestNamesTheDayUnderAPoint)
+{
+    CalendarHost host;
+    ASSERT_TRUE(host.CreateHost());
+    CMonthCalCtrl cal;
+    ASSERT_TRUE(cal.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 260, 220), &host, 13));
+    SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 2;
+    st.wDay = 1;
+    ASSERT_TRUE(cal.SetCurSel(&st));
+    Platform::GuiDriver d(FailTest());
+    ASSERT_TRUE(d.WaitUntil([&] { return Platform::GuiDriver::IsVisible(&cal); }, "the calendar"));
+
+    CRect rc;
+    cal.GetClientRect(&rc);
+    MCHITTESTINFO top;
+    top.pt = CPoint(rc.Width() / 2, 2);
+    EXPECT_EQ(cal.HitTest(&top), MCHT_TITLE);
+
+    // Walk the client area and keep the first point of every day.
+    struct Seen {
+        UINT hit = 0;
+        CPoint at;
+    };
+    std::vector<std::pair<int, Seen>> days; // month * 100 + day
+    for (int y = 0; y < rc.Height(); y += 3)
+        for (int x = 0; x < rc.Width(); x += 3) {
+            MCHITTESTINFO info;
+            info.pt = CPoint(x, y);
+            if ((cal.HitTest(&info) & MCHT_CALENDARDATE) != MCHT_CALENDARDATE)
+                continue;
+            const int key = info.st.wMonth * 100 + info.st.wDay;
+            if (std::none_of(days.begin(), days.end(), [&](const auto& p) { return p.first == key; }))
+                days.push_back({key, Seen{info.uHit, CPoint(x, y)}});
+        }
+    auto find = [&](int key) {
+        auto it = std::find_if(days.begin(), days.end(), [&](const auto& p) { return p.first == key; });
+        return it == days.end() ? Seen{} : it->second;
+    };
+    // Every day of February once, the days around it marked as the neighbours'.
+    EXPECT_EQ(std::count_if(days.begin(), days.end(), [](const auto& p) { return p.first / 100 == 2; }), 28);
+    EXPECT_EQ(find(201).hit, MCHT_CALENDARDATE);
+    EXPECT_EQ(find(228).hit, MCHT_CALENDARDATE);
+    EXPECT_EQ(find(126).hit, MCHT_CALENDARDATEPREV); // Monday of the week of 1 February
+    EXPECT_EQ(find(301).hit, MCHT_CALENDARDATENEXT);
+
+    // A click where the test says 14 February lies chooses that day.
+    const Seen fourteenth = find(214);
+    ASSERT_EQ(fourteenth.hit, MCHT_CALENDARDATE);
+    ASSERT_TRUE(d.Click(&cal, fourteenth.at + CPoint(1, 1)));
+    ASSERT_TRUE(d.WaitUntil([&] { return host.heard.size() >= 2; }, "the notifications"));
+    EXPECT_EQ(host.days, (std::vector<WORD>{14, 14}));
+    host.DestroyWindow();
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,147 @@
+#include "ui/period/ZalZeitraumDlg.h"
+
+#include "platform/gui/kernel/SystemInfo.h"
+#include "platform/gui/menus/CMenu.h"
+#include "platform/gui/widgets/CButton.h"
+#include "ui/NewBitmapX.h"
+#include "ui/ddx/DDXRoutines.h"
+#include "ui/period/ZalKalenderDlg.h"
+
+#include <memory>
+
+namespace {
+
+// Month and year months away from (month, year).
+void MoveMonths(int& month, int& year, int months)
+{
+    const int index = year * 12 + (month - 1) + months;
+    year = index >= 0 ? index / 12 : (index - 11) / 12;
+    month = index - year * 12 + 1;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CZalZeitraumDlg, CNewDialog)
+    ON_BN_CLICKED(IDC_PERIOD_OPEN_END, OnOpenEndCheck)
+    ON_EN_KILLFOCUS(IDC_PERIOD_FROM, OnDateKillFocus)
+    ON_EN_KILLFOCUS(IDC_PERIOD_TO, OnDateKillFocus)
+    ON_BN_CLICKED(IDC_PERIOD_FROM_CALENDAR, OnFromCalendar)
+    ON_BN_CLICKED(IDC_PERIOD_TO_CALENDAR, OnToCalendar)
+    ON_BN_CLICKED(IDC_PERIOD_MONTH_LINK, ShowMonthMenu)
+    ON_BN_CLICKED(IDC_PERIOD_MONTH_MENU, ShowMonthMenu)
+    ON_COMMAND_RANGE(ID_PERIOD_MONTH_FIRST, ID_PERIOD_MONTH_LAST, OnMonthChosen)
+END_MESSAGE_MAP()
+
+CZalZeitraumDlg::CZalZeitraumDlg(CWnd* parent) : CNewDialog(IDD_PERIOD, parent) {}
+
+BOOL CZalZeitraumDlg::OnInitDialog()
+{
+    CNewDialog::OnInitDialog();
+    SetPicture(IDC_PERIOD_FROM_CALENDAR, IDB_PERIOD_FROM_CALENDAR);
+    SetPicture(IDC_PERIOD_TO_CALENDAR, IDB_PERIOD_TO_CALENDAR);
+    SetPicture(IDC_PERIOD_MONTH_MENU, IDB_PERIOD_MONTH_MENU);
+    if (!m_showCheckBox)
+        if (CWnd* box = GetDlgItem(IDC_PERIOD_OPEN_END))
+            box->ShowWindow(SW_HIDE);
+    if (CWnd* to = GetDlgItem(IDC_PERIOD_TO))
+        to->EnableWindow(!m_openEnd);
+    return TRUE;
+}
+
+void CZalZeitraumDlg::SetPicture(int buttonId, UINT bitmapId)
+{
+    auto* button = dynamic_cast<CButton*>(GetDlgItem(buttonId));
+    auto picture = std::make_unique<CNewBitmapX>();
+    if (button == nullptr || !picture->LoadBitmap(bitmapId))
+        return;
+    // The button face shows through the picture's transparent parts.
+    picture->ReplaceTransparentColor(MASK_COLOR, GetSysColor(COLOR_BTNFACE));
+    button->SetBitmap(*picture);
+    KeepBitmap(std::move(picture));
+}
+
+void CZalZeitraumDlg::DoDataExchange(CDataExchange* dx)
+{
+    CNewDialog::DoDataExchange(dx);
+    DDX_DateEdit(dx, IDC_PERIOD_FROM, m_fromDate);
+    DDX_DateEdit(dx, IDC_PERIOD_TO, m_toDate);
+    DDX_NewCheckBox(dx, IDC_PERIOD_OPEN_END, m_openEnd);
+}
+
+void CZalZeitraumDlg::OnOpenEndCheck()
+{
+    UpdateData(TRUE);
+    if (CWnd* to = GetDlgItem(IDC_PERIOD_TO))
+        to->EnableWindow(!m_openEnd);
+}
+
+void CZalZeitraumDlg::OnDateKillFocus()
+{
+    if (!UpdateData(TRUE))
+        return;
+    // Written back, the dates read in the user's date format.
+    UpdateData(FALSE);
+    // Once more to the control that has the focus now, so an edit there is
+    // entered as a tab would enter it (its text selected).
+    CWnd* focus = GetFocus();
+    if (focus != nullptr && IsChild(focus))
+        GotoDlgCtrl(focus);
+}
+
+void CZalZeitraumDlg::PickDate(CDateValue& date, int editId)
+{
+    UpdateData(TRUE);
+    CZalKalenderDlg calendar(this);
+    calendar.m_date = date;
+    if (calendar.DoModal() != IDOK)
+        return;
+    date = calendar.m_date;
+    FocusControl(GetDlgItem(editId));
+    UpdateData(FALSE);
+}
+
+void CZalZeitraumDlg::OnFromCalendar() { PickDate(m_fromDate, IDC_PERIOD_FROM); }
+
+void CZalZeitraumDlg::OnToCalendar() { PickDate(m_toDate, IDC_PERIOD_TO); }
+
+void CZalZeitraumDlg::ShowMonthMenu()
+{
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    CDateValue today;
+    today.SetToday();
+    int previousYear = 0;
+    for (UINT command = ID_PERIOD_MONTH_FIRST; command <= ID_PERIOD_MONTH_LAST; ++command) {
+        int month = today.GetMonth(), year = today.GetYear();
+        MoveMonths(month, year, -static_cast<int>(ID_PERIOD_MONTH_LAST - command));
+        if (previousYear != 0 && year != previousYear)
+            menu.AppendMenu(MF_SEPARATOR);
+        previousYear = year;
+        CString text;
+        text.Format("%s %04d", LoadMonthName(month - 1).GetString(), year);
+        menu.AppendMenu(MF_STRING, command, text);
+    }
+    CRect place;
+    if (CWnd* button = GetDlgItem(IDC_PERIOD_MONTH_MENU))
+        button->GetWindowRect(&place);
+    else
+        GetWindowRect(&place);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, place.left, place.bottom + 4, this);
+    menu.DestroyMenu();
+}
+
+void CZalZeitraumDlg::OnMonthChosen(UINT command)
+{
+    if (command < ID_PERIOD_MONTH_FIRST || command > ID_PERIOD_MONTH_LAST)
+        return;
+    CDateValue today;
+    today.SetToday();
+    int month = today.GetMonth(), year = today.GetYear();
+    MoveMonths(month, year, -static_cast<int>(ID_PERIOD_MONTH_LAST - command));
+    m_fromDate.Set(1, month, year);
+    m_toDate.Set(31, month, year);
+    m_openEnd = 0;
+    UpdateData(FALSE);
+    EndDialog(IDOK);
+}
