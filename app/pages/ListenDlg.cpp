@@ -43,7 +43,7 @@ constexpr int kColumnChars[kColumnCount] = {14, 11, 35, 30, 17, 30};
 // Stepping the period goes back no further than this year.
 constexpr int kFirstYear = 1990;
 // Quarters and years in the period menu, and the item that opens the period dialog.
-constexpr int kPeriodMenuChoices = 3;
+constexpr int kPeriodMenuChoices = PERIOD_CHOICE_QUARTERS_AND_YEARS | PERIOD_CHOICE_DIALOG;
 
 bool g_periodSetUp = false;
 
