@@ -1,0 +1,622 @@
+#include "app/pages/ListenDlg.h"
+
+#include "app/frame/NewFrame.h"
+
+#include "foundation/DateValue.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/WinHelpers.h"
+#include "online/MapiMail.h"
+#include "print/PrintDocument.h"
+#include "print/ReceiptForm.h"
+#include "records/Stammdaten.h"
+#include "records/Tolvane.h"
+#include "ui/lists/ColumnWnd.h"
+#include "ui/lists/NewListCtrl3.h"
+#include "ui/markup/HtmlTextCtrl.h"
+
+CZeitraum g_Period;
+CString g_SearchText;
+
+namespace {
+
+constexpr UINT IDS_DELETE_SEVERAL = 131;
+constexpr UINT IDS_SEARCHING_FOR = 135;
+constexpr UINT IDS_RECEIPTS = 137;
+constexpr UINT IDS_PDF_NAME = 200;
+constexpr UINT IDS_ONE_RECEIPT = 202;
+constexpr UINT IDS_RECEIPT_COUNT = 203;
+constexpr UINT IDS_PDF_NAME_NUMBER = 205;
+constexpr UINT IDS_RECEIPTS_SELECTED = 229;
+constexpr UINT IDS_END_SEARCH = 231;
+constexpr UINT IDS_PRINT_WITH_COPY = 252;
+constexpr UINT IDS_DELETE_ONE = 270;
+constexpr UINT IDS_PDF_NAME_SEVERAL = 271;
+constexpr UINT IDS_PROGRAM_NAME = 128;
+
+constexpr int kColumnCount = 6;
+constexpr int kStretchColumn = 3;
+constexpr int kAmountColumn = 4;
+constexpr int kColumnChars[kColumnCount] = {14, 11, 35, 30, 17, 30};
+// Stepping the period goes back no further than this year.
+constexpr int kFirstYear = 1990;
+// Quarters and years in the period menu, and the item that opens the period dialog.
+constexpr int kPeriodMenuChoices = PERIOD_CHOICE_QUARTERS_AND_YEARS | PERIOD_CHOICE_DIALOG;
+
+bool g_periodSetUp = false;
+
+CString Translated(UINT id)
+{
+    CString s;
+    LoadTranslatedString(s, id);
+    return s;
+}
+
+// Day 1 to the last day of the month, as the list's period.
+void SetMonth(CZeitraum& period, int month, int year)
+{
+    period.SetFrom(CDateValue(1, month, year));
+    period.SetEndDate(CDateValue(31, month, year));
+}
+
+} // namespace
+
+void ResetListPeriodForTests() { g_periodSetUp = false; }
+
+BEGIN_MESSAGE_MAP(CListenDlg, CMainChildDlg)
+    ON_COMMAND(ID_RECEIPT_NEW, OnNewReceipt)
+    ON_COMMAND(ID_RECEIPT_EDIT, OnEditReceipt)
+    ON_COMMAND(ID_RECEIPT_DELETE, OnDeleteReceipts)
+    ON_COMMAND(ID_RECEIPT_COPY, OnCopyReceipt)
+    ON_COMMAND(ID_RECEIPT_PRINT, OnPrintReceipts)
+    ON_COMMAND(ID_RECEIPT_PDF, OnSavePdf)
+    ON_COMMAND(ID_RECEIPT_PDF_MAIL, OnPdfMail)
+    ON_COMMAND(ID_LIST_PRINT, OnPrintList)
+    ON_COMMAND(ID_LIST_EXPORT, OnExportCsv)
+    ON_COMMAND(ID_BLANK_FORM, OnBlankForm)
+    ON_COMMAND(ID_BLANK_FORM_DEFAULTS, OnBlankForm)
+    ON_COMMAND(ID_CHOOSE_PERIOD, OnChoosePeriod)
+    ON_COMMAND(ID_RECEIPT_SHOW, OnShowReceipt)
+    ON_BN_CLICKED(IDC_LIST_TITLE, OnHeaderLink)
+    ON_BN_CLICKED(IDC_SEARCH_TITLE, OnSearchHeaderLink)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_EDIT, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_DELETE, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_COPY, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_PRINT, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_PDF, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_PDF_MAIL, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_RECEIPT_SHOW, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_OUTPUT_MENU, OnUpdateAlwaysEnabled)
+    ON_NOTIFY(NM_DBLCLK, IDC_RECEIPT_LIST, OnListDoubleClick)
+    ON_MESSAGE(WM_LIST_SELECTION_CHANGED, OnListSelectionChanged)
+END_MESSAGE_MAP()
+
+CListenDlg::CListenDlg(CWnd* parent) : CMainChildDlg(IDD_RECEIPT_LIST, parent)
+{
+    m_menuId = PAGE_NO_MENU;
+    m_sideBarGroup = 129;
+    m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
+    if (!g_periodSetUp) {
+        // End tracking goes on only afterwards, so this month is not open-ended
+        // even on its last day.
+        CDateValue today;
+        today.SetToday();
+        SetMonth(g_Period, today.GetMonth(), today.GetYear());
+        g_Period.SetEndTracking(TRUE);
+        g_periodSetUp = true;
+    }
+    AddBarButton(ID_ZAL_BACK, 0, 1);
+    AddBarButton(0, 0, 0);
+    AddBarButton(ID_CHOOSE_PERIOD, TILE_NO_IMAGE, 0);
+    AddBarButton(0, 0, 0);
+    AddBarButton(ID_RECEIPT_NEW, 0, 0);
+    AddBarButton(0, 0, 0);
+    AddBarButton(ID_RECEIPT_EDIT, TILE_NO_IMAGE, 0);
+    AddBarButton(ID_RECEIPT_DELETE, TILE_NO_IMAGE, 0);
+    AddBarButton(0, 0, 0);
+    AddBarButton(ID_SEARCH, 0, 0);
+    AddBarButton(ID_OUTPUT_MENU, TILE_GROUP_RIGHT, 1);
+    AddBarButton(ID_OPTIONS_MENU, TILE_GROUP_RIGHT, 1);
+    AddBarButton(ID_APP_ABOUT, TILE_GROUP_RIGHT, 1);
+}
+
+CNewListCtrl5* CListenDlg::GetList() const { return dynamic_cast<CNewListCtrl5*>(GetDlgItem(IDC_RECEIPT_LIST)); }
+
+CColumnWnd* CListenDlg::GetFooter() const { return dynamic_cast<CColumnWnd*>(GetDlgItem(IDC_LIST_FOOTER)); }
+
+CHtmlTextCtrl* CListenDlg::GetTitle(int id) const { return dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(id)); }
+
+BOOL CListenDlg::OnInitDialog()
+{
+    CMainChildDlg::OnInitDialog();
+    SetBarItemMenu(ID_OUTPUT_MENU, IDR_OUTPUT_MENU);
+    SetBarItemMenu(ID_OPTIONS_MENU, IDR_OPTIONS_MENU);
+
+    for (int id : {IDC_LIST_TITLE, IDC_SEARCH_TITLE}) {
+        if (CHtmlTextCtrl* title = GetTitle(id))
+            title->m_headingSize = UnscaleFontSize(140, 120);
+    }
+    if (CHtmlTextCtrl* title = GetTitle(IDC_LIST_TITLE))
+        title->SetDropDownButton(TRUE);
+
+    if (CNewListCtrl5* list = GetList()) {
+        list->SetContextMenu(IDR_LIST_CONTEXT_MENU, GetParentFrame());
+        list->EnableGridLines();
+        list->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+        list->SetColumnCount(kColumnCount);
+        list->SetColumnTitlesFromIds(IDS_LIST_COLUMN_TITLES);
+        list->SetColumnFormat(1, LVCFMT_RIGHT);
+        list->SetColumnFormat(kAmountColumn, LVCFMT_RIGHT);
+        list->SetColumnSortType(0, LIST_SORT_DATE_UP);
+        list->SetColumnSortType(1, LIST_SORT_INT_UP);
+        list->SetColumnSortType(kAmountColumn, LIST_SORT_INT_UP);
+        list->SetColumnWidthsInChars(kStretchColumn, kColumnChars);
+        list->m_deleteCommand = ID_RECEIPT_DELETE;
+        list->m_enterCommand = ID_RECEIPT_EDIT;
+        list->m_keyBindings.SetAt(VK_INSERT, ID_RECEIPT_NEW);
+    }
+    if (CColumnWnd* footer = GetFooter()) {
+        footer->SetColors(0xFFFFFF, 0);
+        // The total stands under the amounts.
+        footer->SetAlignment(kAmountColumn, DT_RIGHT);
+    }
+
+    UpdateHeader();
+    LoadReceipts();
+    UpdateFooter();
+    return TRUE;
+}
+
+// --- the texts ---------------------------------------------------------------------
+
+CString CListenDlg::FormatTitle(const CString& searchText, const CString& periodText)
+{
+    CString text;
+    if (searchText.IsEmpty())
+        text.Format("<h1>%s   <link>%s</link>", Translated(IDS_RECEIPTS).GetString(), periodText.GetString());
+    else
+        text.Format("<h1>%s '%s'   <link>%s</link>", Translated(IDS_SEARCHING_FOR).GetString(), searchText.GetString(),
+                    Translated(IDS_END_SEARCH).GetString());
+    return text;
+}
+
+CString CListenDlg::FormatCount(int rows, int selected)
+{
+    const int count = selected > 1 ? selected : rows;
+    CString text;
+    if (count == 1)
+        text = Translated(IDS_ONE_RECEIPT);
+    else if (selected < 2)
+        FormatTranslated(text, IDS_RECEIPT_COUNT, count);
+    else
+        FormatTranslated(text, IDS_RECEIPTS_SELECTED, count);
+    return text;
+}
+
+CString CListenDlg::OneLine(const CString& text)
+{
+    CString line = text;
+    line.Remove('\r');
+    line.Replace('\n', ' ');
+    return line;
+}
+
+CString CListenDlg::PdfFileName(int number)
+{
+    CString name;
+    if (number <= 0)
+        name = Translated(IDS_PDF_NAME);
+    else
+        FormatTranslated(name, IDS_PDF_NAME_NUMBER, number);
+    return name;
+}
+
+// --- the list ----------------------------------------------------------------------
+
+void CListenDlg::UpdateHeader()
+{
+    const bool searching = !g_SearchText.IsEmpty();
+    const CString text = FormatTitle(g_SearchText, g_Period.Format());
+    for (int id : {IDC_LIST_TITLE, IDC_SEARCH_TITLE}) {
+        CHtmlTextCtrl* title = GetTitle(id);
+        if (title == nullptr)
+            continue;
+        title->SetWindowText(text);
+        title->ShowWindow((id == IDC_SEARCH_TITLE) == searching ? SW_SHOW : SW_HIDE);
+        title->Invalidate();
+    }
+}
+
+void CListenDlg::LoadReceipts()
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return;
+    list->DeleteAllItems();
+    m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
+    const bool searching = !g_SearchText.IsEmpty();
+    CTolvane receipt;
+    while (receipt.Next()) {
+        if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
+            SetReceiptRow(receipt, -1);
+    }
+    list->SortByColumn(0);
+}
+
+void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return;
+    const CString date = receipt.GetDate().Format();
+    if (row < 0)
+        row = list->AddRow(date, LIST_RECEIPT_IMAGE);
+    else
+        list->SetCellText(row, 0, date);
+    if (row < 0)
+        return;
+    CString number;
+    if (m_showNumbers)
+        number.Format("%ld", static_cast<long>(receipt.m_number));
+    list->SetCellText(row, 1, number);
+    list->SetCellText(row, 2, receipt.GetPayer());
+    list->SetCellText(row, 3, OneLine(receipt.GetPurpose()));
+    list->SetCellText(row, 4, FormatAmount(receipt.m_gross));
+    list->SetCellText(row, 5, OneLine(receipt.GetNotes()));
+    list->SetItemData(row, static_cast<DWORD_PTR>(receipt.GetRecordId()));
+}
+
+int CListenDlg::ShowReceiptInList(CTolvane& receipt, int row)
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return -1;
+    if (!g_SearchText.IsEmpty()) {
+        SetReceiptRow(receipt, row);
+    } else if (g_Period.Contains(receipt.GetDate())) {
+        SetReceiptRow(receipt, row);
+        list->SortByColumn(0);
+    } else {
+        const CDateValue date = receipt.GetDate();
+        SetMonth(g_Period, date.GetMonth(), date.GetYear());
+        LoadReceipts();
+        UpdateHeader();
+    }
+    const int shown = list->FindRowByData(static_cast<DWORD_PTR>(receipt.GetRecordId()));
+    if (shown >= 0)
+        list->EnsureRowVisible(shown, TRUE);
+    UpdateFooter();
+    return shown;
+}
+
+void CListenDlg::UpdateFooter()
+{
+    CNewListCtrl5* list = GetList();
+    CColumnWnd* footer = GetFooter();
+    if (list == nullptr || footer == nullptr)
+        return;
+    const int rows = list->GetItemCount();
+    const int selected = static_cast<int>(list->GetSelectedCount());
+    const int total = list->SumColumn(kAmountColumn, selected > 1);
+    footer->SetTitle(2, "<h1>" + FormatCount(rows, selected), FALSE);
+    footer->SetTitle(kAmountColumn, "<h1>" + FormatAmount(total), TRUE);
+}
+
+void CListenDlg::Reload()
+{
+    UpdateHeader();
+    LoadReceipts();
+    UpdateFooter();
+}
+
+void CListenDlg::RefreshAfterSearch()
+{
+    LoadReceipts();
+    UpdateHeader();
+    UpdateFooter();
+}
+
+void CListenDlg::EndSearch()
+{
+    g_SearchText.Empty();
+    Reload();
+}
+
+int CListenDlg::LoadFirstSelected(CTolvane& receipt) const
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return -1;
+    const int row = list->GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0 || !receipt.Load(static_cast<int>(list->GetItemData(row))))
+        return -1;
+    return row;
+}
+
+// --- the receipt commands -------------------------------------------------------------
+
+void CListenDlg::OnNewReceipt()
+{
+    CTolvane receipt;
+    receipt.Clear();
+    if (!receipt.Edit(this, TRUE))
+        return;
+    // A receipt the store did not take gets no row.
+    if (!receipt.Insert())
+        return;
+    ShowReceiptInList(receipt, -1);
+}
+
+void CListenDlg::OnEditReceipt()
+{
+    CTolvane receipt;
+    const int row = LoadFirstSelected(receipt);
+    if (row < 0 || !receipt.Edit(this, TRUE))
+        return;
+    if (!receipt.Update())
+        return;
+    ShowReceiptInList(receipt, row);
+    UpdateFooter();
+}
+
+void CListenDlg::OnCopyReceipt()
+{
+    CTolvane original;
+    if (LoadFirstSelected(original) < 0)
+        return;
+    // A new, unsaved receipt with the original's fields, dated today.
+    CTolvane copy(original);
+    copy.CVarData::Clear();
+    CDateValue today;
+    today.SetToday();
+    copy.SetDate(today);
+    if (!copy.Edit(this, FALSE) || !copy.Insert())
+        return;
+    const int row = ShowReceiptInList(copy, -1);
+    if (CNewListCtrl5* list = GetList(); list != nullptr && row >= 0)
+        list->SelectOnlyRow(row);
+    UpdateFooter();
+}
+
+void CListenDlg::OnShowReceipt()
+{
+    CTolvane receipt;
+    const int row = LoadFirstSelected(receipt);
+    if (row < 0)
+        return;
+    if (ShowReceiptPreview(receipt) && receipt.Update())
+        ShowReceiptInList(receipt, row);
+}
+
+BOOL CListenDlg::ShowReceiptPreview(CTolvane& /*receipt*/)
+{
+    ShowMessageBox("<h1>Vorschau</h1><br><br>Die Vorschau der Tolvane ist in dieser Version noch nicht verf\xFCgbar.",
+                   MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+}
+
+void CListenDlg::OnDeleteReceipts()
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return;
+    const int selected = static_cast<int>(list->GetSelectedCount());
+    if (selected < 1)
+        return;
+    CString question;
+    if (selected < 2)
+        question = Translated(IDS_DELETE_ONE);
+    else
+        FormatTranslated(question, IDS_DELETE_SEVERAL, selected);
+    if (ShowMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
+        return;
+    int row = list->GetNextItem(-1, LVNI_SELECTED);
+    while (row >= 0) {
+        CTolvane receipt;
+        bool removed = false;
+        if (receipt.Load(static_cast<int>(list->GetItemData(row)))) {
+            receipt.m_number = 0;
+            receipt.m_gross = 0;
+            receipt.SetDate(CDateValue());
+            receipt.SetPayer("");
+            receipt.SetPurpose("");
+            receipt.SetNotes("");
+            // Rewritten as not in use, the record leaves the store.
+            removed = receipt.Delete() != FALSE;
+        }
+        // A receipt that is still stored keeps its row.
+        if (removed) {
+            list->DeleteItem(row);
+            --row;
+        }
+        row = list->GetNextItem(row, LVNI_SELECTED);
+    }
+    UpdateFooter();
+}
+
+// --- printing, PDF and mail --------------------------------------------------------------
+
+BOOL CListenDlg::BuildPrintDocument(CPrintDocument& document, BOOL forPdf)
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return FALSE;
+    const int selected = static_cast<int>(list->GetSelectedCount());
+    if (selected < 1)
+        return FALSE;
+    if (selected == 1) {
+        CTolvane receipt;
+        if (LoadFirstSelected(receipt) < 0)
+            return FALSE;
+        DrawReceiptPage(receipt, document, formComplete, forPdf);
+        return TRUE;
+    }
+    bool withCopy = false;
+    if (!forPdf && CStammdaten().GetInt(CStammdaten::kTwoPerSheet, 0) != 0) {
+        const int answer = ShowMessageBox(Translated(IDS_PRINT_WITH_COPY), MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return FALSE;
+        withCopy = answer == IDYES;
+    }
+    int drawn = 0;
+    for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list->GetNextItem(row, LVNI_SELECTED)) {
+        CTolvane receipt;
+        if (!receipt.Load(static_cast<int>(list->GetItemData(row))))
+            continue;
+        if (withCopy) {
+            if (drawn > 0)
+                document.AddPageBreak();
+            DrawReceiptPage(receipt, document, formComplete, forPdf);
+        } else {
+            // Two different receipts share each sheet.
+            const bool upper = drawn % 2 == 0;
+            if (upper && drawn > 0)
+                document.AddPageBreak();
+            DrawReceiptHalfPage(receipt, document, upper, forPdf);
+        }
+        ++drawn;
+    }
+    return TRUE;
+}
+
+void CListenDlg::OnPrintReceipts()
+{
+    CPrintDocument document;
+    if (BuildPrintDocument(document, FALSE))
+        document.Print(FALSE, this);
+}
+
+void CListenDlg::OnSavePdf()
+{
+    CNewListCtrl5* list = GetList();
+    CTolvane first;
+    if (list == nullptr || LoadFirstSelected(first) < 0)
+        return;
+    const CString name = list->GetSelectedCount() > 1 ? Translated(IDS_PDF_NAME_SEVERAL) : PdfFileName(first.m_number);
+    CPrintDocument document;
+    if (!BuildPrintDocument(document, TRUE))
+        return;
+    document.m_pdfTextFit = 1;
+    document.SaveAsPdf(FALSE, name, TRUE, FALSE);
+}
+
+void CListenDlg::OnPdfMail()
+{
+    CTolvane first;
+    if (LoadFirstSelected(first) < 0)
+        return;
+    const CString path = GetDataFilePath(PdfFileName(first.m_number));
+    CStammdaten settings;
+    const CString subject = settings.GetMailSubject();
+    const CString text = settings.GetMailText();
+    CPrintDocument document;
+    if (!BuildPrintDocument(document, TRUE) || !document.SaveAsPdf(FALSE, path, FALSE, FALSE))
+        return;
+    CStringArray attachments;
+    attachments.Add(path);
+    CMapiMail mail;
+    mail.SendMapiMail("", subject, text, attachments, 1);
+}
+
+void CListenDlg::OnPrintList()
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return;
+    CString title;
+    title.Format("%s %s", Translated(IDS_RECEIPTS).GetString(), g_Period.Format().GetString());
+    CPrintDocument document;
+    list->PrintList(document, title, 10, 10, 10, 10, 1, 1, kStretchColumn, 0);
+    document.Print(FALSE, this);
+}
+
+void CListenDlg::OnExportCsv()
+{
+    CNewListCtrl5* list = GetList();
+    if (list == nullptr)
+        return;
+    CString base = Translated(IDS_PROGRAM_NAME);
+    MakeLowerText(base);
+    base.Replace(' ', '_');
+    CString name;
+    name.Format("%s.csv", base.GetString());
+    list->ExportCsv(name, ";");
+}
+
+void CListenDlg::OnBlankForm() { RunBlankFormDialog(); }
+
+void CListenDlg::RunBlankFormDialog()
+{
+    ShowMessageBox("<h1>Leere Tolvane</h1><br><br>Das Drucken leerer Tolvaneen ist in dieser Version noch nicht "
+                   "verf\xFCgbar.",
+                   MB_OK | MB_ICONINFORMATION);
+}
+
+// --- the period and the search ---------------------------------------------------------
+
+void CListenDlg::OnChoosePeriod()
+{
+    if (g_Period.EditInDialog(this))
+        Reload();
+}
+
+void CListenDlg::OnHeaderLink()
+{
+    if (!g_SearchText.IsEmpty()) {
+        EndSearch();
+        return;
+    }
+    CHtmlTextCtrl* title = GetTitle(IDC_LIST_TITLE);
+    if (title == nullptr)
+        return;
+    int arrow = title->GetPressedArrow();
+    if (arrow < 0 && title->GetClickedLink() < 0) {
+        // The arrow was let go before its command arrived: where the pointer is tells which.
+        CPoint at = GetMessagePos();
+        title->ScreenToClient(&at);
+        arrow = title->GetArrowAreas().HitTest(at);
+    }
+    bool changed = false;
+    if (arrow == 0 || arrow == 1) {
+        changed = g_Period.StepByDirection(arrow, kFirstYear, -1);
+    } else if (title->GetClickedLink() >= 0) {
+        POINT at{};
+        title->GetPointBelowArea(&at, 0, FALSE);
+        changed = g_Period.ChooseFromMenu(at.x, at.y, this, kPeriodMenuChoices);
+    }
+    if (changed)
+        Reload();
+}
+
+void CListenDlg::OnSearchHeaderLink()
+{
+    if (!g_SearchText.IsEmpty())
+        EndSearch();
+    else
+        PostMessage(WM_COMMAND, ID_CHOOSE_PERIOD, 0);
+}
+
+// --- updates and list messages -----------------------------------------------------------
+
+void CListenDlg::OnUpdateNeedsSelection(CCmdUI* cmdUI)
+{
+    CNewListCtrl5* list = GetList();
+    cmdUI->Enable(list != nullptr && list->GetSelectedCount() > 0);
+}
+
+void CListenDlg::OnUpdateAlwaysEnabled(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+
+void CListenDlg::OnListDoubleClick(NMHDR* /*hdr*/, LRESULT* result)
+{
+    PostMessage(WM_COMMAND, ID_RECEIPT_SHOW, 0);
+    if (result != nullptr)
+        *result = 0;
+}
+
+LRESULT CListenDlg::OnListSelectionChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    UpdateFooter();
+    return 0;
+}

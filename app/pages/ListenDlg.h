@@ -1,0 +1,124 @@
+// The receipt list, page 1 of the main window and the page the program starts
+// on: the stored receipts of the current period, or every receipt that matches
+// the search text, under a title line and above a strip with their count and
+// total. Every receipt command of the program starts here.
+#pragma once
+
+#include "app/frame/MainChildDlg.h"
+#include "ui/period/Zeitraum.h"
+
+class CColumnWnd;
+class CHtmlTextCtrl;
+class CNewListCtrl5;
+class CPrintDocument;
+class CTolvane;
+
+// The period the list shows; set to the current month by the first list page of a run.
+extern CZeitraum g_Period;
+// Not empty: the list shows every receipt that matches it, whatever the period.
+extern CString g_SearchText;
+
+constexpr UINT IDD_RECEIPT_LIST = 130;
+constexpr int IDC_RECEIPT_LIST = 1010;
+constexpr int IDC_LIST_TITLE = 1002;
+constexpr int IDC_SEARCH_TITLE = 1003;
+constexpr int IDC_LIST_FOOTER = 1033;
+
+constexpr UINT IDR_LIST_CONTEXT_MENU = 141;
+constexpr UINT IDR_OUTPUT_MENU = 142;
+constexpr UINT IDR_OPTIONS_MENU = 193;
+constexpr UINT IDS_LIST_COLUMN_TITLES = 1024;
+
+// The commands of the page.
+constexpr UINT ID_RECEIPT_NEW = 32774;
+constexpr UINT ID_RECEIPT_EDIT = 32776;
+constexpr UINT ID_RECEIPT_DELETE = 32778;
+constexpr UINT ID_SETTINGS = 32780;
+constexpr UINT ID_RECEIPT_PRINT = 32794;
+constexpr UINT ID_LIST_PRINT = 32798;
+constexpr UINT ID_BLANK_FORM = 32799;
+constexpr UINT ID_BLANK_FORM_DEFAULTS = 32800;
+constexpr UINT ID_LIST_EXPORT = 32802;
+constexpr UINT ID_CHOOSE_PERIOD = 32805;
+constexpr UINT ID_OUTPUT_MENU = 32806;
+constexpr UINT ID_SEARCH = 32816;
+constexpr UINT ID_RECEIPT_COPY = 32819;
+constexpr UINT ID_RECEIPT_PDF = 32823;
+constexpr UINT ID_RECEIPT_PDF_MAIL = 32824;
+constexpr UINT ID_RECEIPT_SHOW = 32844;
+constexpr UINT ID_OPTIONS_MENU = 32865;
+
+// Every row shows this image of the list's strip.
+constexpr int LIST_RECEIPT_IMAGE = 43;
+
+// Forgets that a list page set the period up, so the next one sets it again.
+void ResetListPeriodForTests();
+
+class CListenDlg : public CMainChildDlg {
+public:
+    explicit CListenDlg(CWnd* parent = nullptr);
+
+    // After the search box closed with OK: reload, title, footer.
+    void RefreshAfterSearch();
+    // Puts the receipt into the row (-1: a new row), or moves the period to the
+    // receipt's month when it lies outside; selects and shows its row and
+    // returns it (-1 when it is not in the list).
+    int ShowReceiptInList(CTolvane& receipt, int row);
+
+    void LoadReceipts();
+    void UpdateHeader();
+    void UpdateFooter();
+    void SetReceiptRow(CTolvane& receipt, int row);
+    // The selected receipts as pages; FALSE when there is nothing to print or
+    // the user cancelled.
+    BOOL BuildPrintDocument(CPrintDocument& document, BOOL forPdf);
+
+    CNewListCtrl5* GetList() const;
+    CColumnWnd* GetFooter() const;
+    CHtmlTextCtrl* GetTitle(int id) const;
+
+    // The texts the page shows.
+    static CString FormatTitle(const CString& searchText, const CString& periodText);
+    static CString FormatCount(int rows, int selected);
+    // A text of several lines on one line: CR dropped, LF as a blank.
+    static CString OneLine(const CString& text);
+    static CString PdfFileName(int number);
+
+    // A copy of "USENR": the number column shows the numbers.
+    BOOL m_showNumbers = TRUE;
+
+    BOOL OnInitDialog() override;
+
+protected:
+    void OnNewReceipt();
+    void OnEditReceipt();
+    void OnDeleteReceipts();
+    void OnCopyReceipt();
+    void OnPrintReceipts();
+    void OnSavePdf();
+    void OnPdfMail();
+    void OnPrintList();
+    void OnExportCsv();
+    void OnBlankForm();
+    void OnChoosePeriod();
+    void OnShowReceipt();
+    void OnHeaderLink();
+    void OnSearchHeaderLink();
+    void OnUpdateNeedsSelection(CCmdUI* cmdUI);
+    void OnUpdateAlwaysEnabled(CCmdUI* cmdUI);
+    void OnListDoubleClick(NMHDR* hdr, LRESULT* result);
+    LRESULT OnListSelectionChanged(WPARAM wParam, LPARAM lParam);
+
+    // The steps that later screens replace: the receipt preview (TRUE when the
+    // receipt was changed there) and the blank form dialog.
+    virtual BOOL ShowReceiptPreview(CTolvane& receipt);
+    virtual void RunBlankFormDialog();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The record id of the first selected row's receipt, loaded; -1 when none loads.
+    int LoadFirstSelected(CTolvane& receipt) const;
+    void EndSearch();
+    void Reload();
+};
