@@ -14,8 +14,6 @@ constexpr UINT PAGE_MANUAL = 4;
 constexpr UINT ID_SHOW_LIST = 32869;
 constexpr UINT ID_PREVIEW = 32833;
 constexpr UINT ID_SHOW_OPTIONS = 32780;
-constexpr UINT ID_SEARCH = 32816;
-constexpr UINT ID_CHOOSE_PERIOD = 32805;
 constexpr UINT ID_SIDEBAR_SEARCH = 32840;
 
 class CMainFrame : public CNewFrame {

@@ -112,8 +112,6 @@ constexpr UINT LVKF_ALT = 0x1;
 constexpr UINT LVKF_CONTROL = 0x2;
 constexpr UINT LVKF_SHIFT = 0x4;
 
-inline LPSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(-1);
-
 struct LVITEM {
     UINT mask = 0;
     int iItem = 0;

@@ -34,8 +34,6 @@ constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
 constexpr UINT TTN_SHOW = TTN_FIRST - 1u;
 constexpr UINT TTN_POP = TTN_FIRST - 2u;
 
-// The text of a tool asked for each time it shows.
-#define LPSTR_TEXTCALLBACK (reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1)))
 
 #define TOOLTIPS_CLASS "tooltips_class32"
 

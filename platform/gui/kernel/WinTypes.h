@@ -319,6 +319,8 @@ constexpr DWORD MCS_NOTODAY = 0x10;
 
 // Control ids.
 constexpr int IDC_STATIC = -1;
+// A text that its owner is asked for each time it is needed (tooltips, list items).
+inline LPSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1));
 
 // Notification codes.
 constexpr UINT BN_CLICKED = 0;
@@ -527,6 +529,7 @@ constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_RESTORE = 9;
 constexpr UINT SWP_NOSIZE = 0x1;
 constexpr UINT SWP_NOMOVE = 0x2;
