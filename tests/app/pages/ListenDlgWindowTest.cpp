@@ -173,3 +173,35 @@ TEST_F(ListPageTest, AChangeTheStoreRefusesLeavesTheListAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListPageTest, ACopyIsANewReceiptOfTodayWithTheNextNumber)
+{
+    const int original = Store(1, 2, 2024, 4, "Anna", 1000, "Miete\r\nFebruar", "bar");
+    Store(2, 3, 2024, 9, "Bert", 2000);
+    OpenPage();
+    SetMonthOfPeriod(2, 2024);
+    page->RefreshAfterSearch();
+    CStammdaten().WriteInt(CStammdaten::kNumber, 4);
+    SelectRows({0});
+    frame->PostMessage(WM_COMMAND, ID_RECEIPT_COPY, 0);
+    ASSERT_TRUE(driver.WaitUntil([&] { return StoredPayers().size() == 3; }, "the copy stored"));
+    driver.WaitUntilIdle();
+    ASSERT_EQ(shownToEditor.size(), 1u);
+    EXPECT_EQ(shownToEditor[0].recordId, 0);
+    EXPECT_STREQ(shownToEditor[0].payer.GetString(), "Anna");
+    // Number 4 is taken: one above the highest in use.
+    EXPECT_EQ(shownToEditor[0].number, 10);
+    // Dated today, so the list moves to March and selects the copy.
+    EXPECT_EQ(g_Period.GetFrom(), CDateValue(1, 3, 2024));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Bert", "Anna"}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"05.03.2024", "10", "Anna", "Miete Februar", "10,00 EUR", "bar"}));
+    EXPECT_NE(static_cast<int>(list->GetItemData(1)), original);
+    CTolvane kept;
+    ASSERT_TRUE(kept.Load(original));
+    EXPECT_EQ(kept.GetDate(), CDateValue(1, 2, 2024));
+}
+
+} // namespace
