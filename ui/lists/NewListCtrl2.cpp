@@ -441,20 +441,62 @@ void CNewListCtrl2::SortByColumn(int column, PFNLVCOMPARE compare, PFNLVCOMPARE 
     if (column >= 0)
         m_sortColumn = column;
     const DWORD_PTR target = data != 0 ? data : reinterpret_cast<DWORD_PTR>(this);
+    // The caller's own comparison has a direction the list cannot know.
     if (compareEx != nullptr) {
+        ShowSortArrow(-1, 0);
         SortItemsEx(compareEx, target);
         return;
     }
     if (compare != nullptr) {
+        ShowSortArrow(-1, 0);
         SortItems(compare, target);
         return;
     }
+    ShowSortArrow(m_sortColumn, SortArrowOf(GetColumnSortType(m_sortColumn)));
     const int n = GetItemCount();
     const std::vector<int> order = StableRowOrder(n, [this](int a, int b) { return CompareRows(a, b); });
     std::vector<int> rank(order.size());
     for (size_t k = 0; k < order.size(); ++k)
         rank[static_cast<size_t>(order[k])] = static_cast<int>(k);
     SortItemsEx(ByRank, reinterpret_cast<DWORD_PTR>(&rank));
+}
+
+int CNewListCtrl2::SortArrowOf(int sortType)
+{
+    switch (sortType) {
+    case LIST_SORT_TEXT:
+    case LIST_SORT_INT_UP:
+    case LIST_SORT_DATE_UP:
+    case LIST_SORT_TIME_UP:
+    case LIST_SORT_DAY_OF_YEAR:
+    case LIST_SORT_TRAILING_UP:
+    case LIST_SORT_DATETIME_UP: return HDF_SORTUP;
+    case LIST_SORT_INT_DOWN:
+    case LIST_SORT_DATE_DOWN:
+    case LIST_SORT_TRAILING_DOWN:
+    case LIST_SORT_DATETIME_DOWN:
+    case LIST_SORT_TIME_DOWN: return HDF_SORTDOWN;
+    default: return 0; // the rows keep their order
+    }
+}
+
+void CNewListCtrl2::ShowSortArrow(int column, int arrow)
+{
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (header == nullptr)
+        return;
+    const int n = header->GetItemCount();
+    for (int i = 0; i < n; ++i) {
+        HDITEM item;
+        item.mask = HDI_FORMAT;
+        if (!header->GetItem(i, &item))
+            continue;
+        const int wanted = (item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN)) | (i == column ? arrow : 0);
+        if (wanted != item.fmt) {
+            item.fmt = wanted;
+            header->SetItem(i, &item);
+        }
+    }
 }
 
 int CALLBACK CNewListCtrl2::CompareItems(LPARAM a, LPARAM b, LPARAM list)
