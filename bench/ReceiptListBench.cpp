@@ -308,8 +308,10 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     SetUp();
 
+    // A scroll takes about a millisecond: those steps run many times per repetition.
     auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->Iterations(1);
+        const bool scroll = std::string(name).find("Scroll") != std::string::npos;
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->Iterations(scroll ? 200 : 1);
     };
     add("ReceiptList/Fill/List", FillListBench);
     add("ReceiptList/Fill/QTableView", FillTableBench);

@@ -163,5 +163,7 @@ protected:
 
 private:
     int CompareRows(int a, int b);
+    // The rows' order under CompareRows by the sort column.
+    std::vector<int> SortedRowOrder();
     void PostCommand(int command);
 };

@@ -558,16 +558,24 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
         BuildRowImages(fontSize);
     const int s = m_rowImageSize > 0 ? m_rowImageSize : RowImageSize(fontSize);
 
-    LOGFONT lf{};
-    GetUiPointFontLogFont(&lf, fontSize);
-    CXFont regular, bold, strike;
-    regular.CreateLocalizedFontIndirect(&lf);
-    LOGFONT boldLf = lf;
-    boldLf.lfWeight = 700;
-    bold.CreateLocalizedFontIndirect(&boldLf);
-    LOGFONT strikeLf = lf;
-    strikeLf.lfStrikeOut = 1;
-    strike.CreateLocalizedFontIndirect(&strikeLf);
+    // The three fonts of a row, kept while the list font size stays.
+    if (m_rowFontSize != fontSize || m_rowRegular.GetSafeHandle() == nullptr) {
+        m_rowFontSize = fontSize;
+        for (CXFont* f : {&m_rowRegular, &m_rowBold, &m_rowStrike})
+            f->DeleteObject();
+        LOGFONT lf{};
+        GetUiPointFontLogFont(&lf, fontSize);
+        m_rowRegular.CreateLocalizedFontIndirect(&lf);
+        LOGFONT boldLf = lf;
+        boldLf.lfWeight = 700;
+        m_rowBold.CreateLocalizedFontIndirect(&boldLf);
+        LOGFONT strikeLf = lf;
+        strikeLf.lfStrikeOut = 1;
+        m_rowStrike.CreateLocalizedFontIndirect(&strikeLf);
+    }
+    CXFont& regular = m_rowRegular;
+    CXFont& bold = m_rowBold;
+    CXFont& strike = m_rowStrike;
 
     CDC* dc = CDC::FromHandle(dis->hDC);
     const int saved = dc->SaveDC();

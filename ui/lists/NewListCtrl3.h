@@ -159,4 +159,8 @@ private:
     COLORREF m_blue;
     COLORREF m_green = 0x209000;
     UINT m_extraStripId = 0;
+    CXFont m_rowRegular;
+    CXFont m_rowBold;
+    CXFont m_rowStrike;
+    int m_rowFontSize = 0;
 };
