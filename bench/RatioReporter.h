@@ -14,8 +14,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
+        {
             if ((run.run_type == Run::RT_Iteration && !run.error_occurred) || run.aggregate_name == "median")
                 m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_repetitions[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // 0 for a benchmark that did not run.
@@ -25,6 +29,14 @@ public:
         return it == m_times.end() ? 0 : it->second;
     }
 
+    // The time of each repetition in the order they ran; empty for a benchmark that did not run.
+    std::vector<double> Repetitions(const std::string& name) const
+    {
+        auto it = m_repetitions.find(name);
+        return it == m_repetitions.end() ? std::vector<double>() : it->second;
+    }
+
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, std::vector<double>> m_repetitions;
 };

@@ -70,7 +70,10 @@ long long ReadClampedNumber(const char* text)
     return static_cast<long long>(value);
 }
 
-std::vector<int> StableRowOrder(int n, const std::function<int(int, int)>& compare)
+namespace {
+
+template <typename Compare>
+std::vector<int> MergeRowOrder(int n, const Compare& compare)
 {
     std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
@@ -95,6 +98,10 @@ std::vector<int> StableRowOrder(int n, const std::function<int(int, int)>& compa
     return order;
 }
 
+} // namespace
+
+std::vector<int> StableRowOrder(int n, const std::function<int(int, int)>& compare) { return MergeRowOrder(n, compare); }
+
 BEGIN_MESSAGE_MAP(CNewListCtrl2, CListCtrl)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
@@ -117,7 +124,9 @@ CNewListCtrl2::~CNewListCtrl2()
 
 CString CNewListCtrl2::GetCellText(int row, int column)
 {
-    char buffer[kCellTextMax] = {};
+    // The list writes the terminator; a sort reads every row, so no buffer is cleared whole.
+    char buffer[kCellTextMax];
+    buffer[0] = '\0';
     GetItemText(row, column, buffer, kCellTextMax);
     buffer[kCellTextMax - 1] = '\0';
     return CString(buffer);
@@ -441,20 +450,61 @@ void CNewListCtrl2::SortByColumn(int column, PFNLVCOMPARE compare, PFNLVCOMPARE 
     if (column >= 0)
         m_sortColumn = column;
     const DWORD_PTR target = data != 0 ? data : reinterpret_cast<DWORD_PTR>(this);
+    // The caller's own comparison has a direction the list cannot know.
     if (compareEx != nullptr) {
+        ShowSortArrow(-1, 0);
         SortItemsEx(compareEx, target);
         return;
     }
     if (compare != nullptr) {
+        ShowSortArrow(-1, 0);
         SortItems(compare, target);
         return;
     }
-    const int n = GetItemCount();
-    const std::vector<int> order = StableRowOrder(n, [this](int a, int b) { return CompareRows(a, b); });
+    ShowSortArrow(m_sortColumn, SortArrowOf(GetColumnSortType(m_sortColumn)));
+    const std::vector<int> order = SortedRowOrder();
     std::vector<int> rank(order.size());
     for (size_t k = 0; k < order.size(); ++k)
         rank[static_cast<size_t>(order[k])] = static_cast<int>(k);
     SortItemsEx(ByRank, reinterpret_cast<DWORD_PTR>(&rank));
+}
+
+int CNewListCtrl2::SortArrowOf(int sortType)
+{
+    switch (sortType) {
+    case LIST_SORT_TEXT:
+    case LIST_SORT_INT_UP:
+    case LIST_SORT_DATE_UP:
+    case LIST_SORT_TIME_UP:
+    case LIST_SORT_DAY_OF_YEAR:
+    case LIST_SORT_TRAILING_UP:
+    case LIST_SORT_DATETIME_UP: return HDF_SORTUP;
+    case LIST_SORT_INT_DOWN:
+    case LIST_SORT_DATE_DOWN:
+    case LIST_SORT_TRAILING_DOWN:
+    case LIST_SORT_DATETIME_DOWN:
+    case LIST_SORT_TIME_DOWN: return HDF_SORTDOWN;
+    default: return 0; // the rows keep their order
+    }
+}
+
+void CNewListCtrl2::ShowSortArrow(int column, int arrow)
+{
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (header == nullptr)
+        return;
+    const int n = header->GetItemCount();
+    for (int i = 0; i < n; ++i) {
+        HDITEM item;
+        item.mask = HDI_FORMAT;
+        if (!header->GetItem(i, &item))
+            continue;
+        const int wanted = (item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN)) | (i == column ? arrow : 0);
+        if (wanted != item.fmt) {
+            item.fmt = wanted;
+            header->SetItem(i, &item);
+        }
+    }
 }
 
 int CALLBACK CNewListCtrl2::CompareItems(LPARAM a, LPARAM b, LPARAM list)
@@ -463,100 +513,153 @@ int CALLBACK CNewListCtrl2::CompareItems(LPARAM a, LPARAM b, LPARAM list)
     return self != nullptr ? self->CompareRows(static_cast<int>(a), static_cast<int>(b)) : 0;
 }
 
-int CNewListCtrl2::CompareRows(int a, int b)
+namespace {
+
+// What the comparison of a sort type reads from a cell, taken once per cell:
+// a sort then parses every cell once instead of twice per comparison.
+struct SortKey {
+    CString text;        // transliterated for text, as stored for the others
+    long long number = 0; // integers, dates as yyyymmdd, trailing numbers
+    int month = 0, day = 0;
+    CDateValue date;
+    CTimeValue time;
+    bool split = false; // date and time: a blank between them
+};
+
+SortKey MakeSortKey(const CString& cell, int type)
 {
-    const CString ta = GetCellText(a, m_sortColumn);
-    const CString tb = GetCellText(b, m_sortColumn);
-    if (m_columnCount == 0)
-        return ta.CompareNoCase(tb);
-    const int tieUp = a < b ? -1 : a > b ? 1 : 0;
-    const int tieDown = -tieUp;
-    const int type = GetColumnSortType(m_sortColumn);
+    SortKey k;
     switch (type) {
-    case LIST_SORT_TEXT: {
-        CString x = ta, y = tb;
-        TransliterateToAscii(x);
-        TransliterateToAscii(y);
-        return x.CompareNoCase(y);
-    }
+    case LIST_SORT_TEXT:
+        k.text = cell;
+        TransliterateToAscii(k.text);
+        break;
     case LIST_SORT_INT_UP:
-    case LIST_SORT_INT_DOWN: {
-        const long long x = ReadClampedNumber(WithoutSeparators(ta));
-        const long long y = ReadClampedNumber(WithoutSeparators(tb));
-        if (x == y)
-            return type == LIST_SORT_INT_UP ? tieUp : tieDown;
-        return type == LIST_SORT_INT_UP ? Sign(x, y) : Sign(y, x);
-    }
+    case LIST_SORT_INT_DOWN: k.number = ReadClampedNumber(WithoutSeparators(cell)); break;
     case LIST_SORT_DATE_UP:
     case LIST_SORT_DATE_DOWN: {
-        CDateValue x, y;
-        x.ParseOtherFormat(ta);
-        y.ParseOtherFormat(tb);
-        const auto nx = static_cast<unsigned>(x.ToNumber()), ny = static_cast<unsigned>(y.ToNumber());
-        if (nx == ny)
-            return type == LIST_SORT_DATE_UP ? tieUp : tieDown;
-        return type == LIST_SORT_DATE_UP ? Sign(nx, ny) : Sign(ny, nx);
+        CDateValue d;
+        d.ParseOtherFormat(cell);
+        k.number = static_cast<unsigned>(d.ToNumber());
+        break;
     }
     case LIST_SORT_TIME_UP:
-    case LIST_SORT_TIME_DOWN: {
-        CTimeValue x, y;
-        x.Parse(ta);
-        y.Parse(tb);
-        if (x == y)
-            return type == LIST_SORT_TIME_UP ? tieUp : tieDown;
-        const bool before = x.IsBefore(y) != FALSE;
-        return type == LIST_SORT_TIME_UP ? (before ? -1 : 1) : (before ? 1 : -1);
-    }
+    case LIST_SORT_TIME_DOWN: k.time.Parse(cell); break;
     case LIST_SORT_DAY_OF_YEAR: {
-        CDateValue x, y;
-        x.Parse(ta);
-        y.Parse(tb);
-        const auto mx = static_cast<signed char>(x.GetMonth()), my = static_cast<signed char>(y.GetMonth());
-        if (mx != my)
-            return Sign(mx, my);
-        if (x.Day() != y.Day())
-            return Sign(x.Day(), y.Day());
-        return tieUp;
+        CDateValue d;
+        d.Parse(cell);
+        k.month = static_cast<signed char>(d.GetMonth());
+        k.day = d.Day();
+        break;
     }
     case LIST_SORT_TRAILING_UP:
+    case LIST_SORT_TRAILING_DOWN:
+        k.text = cell;
+        k.number = GetTrailingNumber(cell);
+        break;
+    case LIST_SORT_DATETIME_UP:
+    case LIST_SORT_DATETIME_DOWN: {
+        k.text = cell;
+        if (cell.IsEmpty())
+            break;
+        CTokenizer parts(cell, " ");
+        k.split = parts.GetCount() >= 2;
+        if (k.split) {
+            k.date.Parse(parts.GetAt(0));
+            k.time.Parse(parts.GetAt(1));
+        }
+        break;
+    }
+    default: break;
+    }
+    return k;
+}
+
+// Rows a and b (present indexes) by their keys; < 0: a first.
+int CompareSortKeys(const SortKey& x, const SortKey& y, int a, int b, int type)
+{
+    const int tieUp = a < b ? -1 : a > b ? 1 : 0;
+    const int tieDown = -tieUp;
+    switch (type) {
+    case LIST_SORT_TEXT: return x.text.CompareNoCase(y.text);
+    case LIST_SORT_INT_UP:
+    case LIST_SORT_DATE_UP:
+        return x.number == y.number ? tieUp : Sign(x.number, y.number);
+    case LIST_SORT_INT_DOWN:
+    case LIST_SORT_DATE_DOWN:
+        return x.number == y.number ? tieDown : Sign(y.number, x.number);
+    case LIST_SORT_TIME_UP:
+    case LIST_SORT_TIME_DOWN: {
+        if (x.time == y.time)
+            return type == LIST_SORT_TIME_UP ? tieUp : tieDown;
+        const bool before = x.time.IsBefore(y.time) != FALSE;
+        return type == LIST_SORT_TIME_UP ? (before ? -1 : 1) : (before ? 1 : -1);
+    }
+    case LIST_SORT_DAY_OF_YEAR:
+        if (x.month != y.month)
+            return Sign(x.month, y.month);
+        if (x.day != y.day)
+            return Sign(x.day, y.day);
+        return tieUp;
+    case LIST_SORT_TRAILING_UP:
     case LIST_SORT_TRAILING_DOWN: {
-        const int x = GetTrailingNumber(ta), y = GetTrailingNumber(tb);
-        if (x != y)
-            return type == LIST_SORT_TRAILING_UP ? Sign(x, y) : Sign(y, x);
-        const int bytes = ta.str().compare(tb.str());
+        if (x.number != y.number)
+            return type == LIST_SORT_TRAILING_UP ? Sign(x.number, y.number) : Sign(y.number, x.number);
+        const int bytes = x.text.str().compare(y.text.str());
         return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
     }
     case LIST_SORT_DATETIME_UP:
     case LIST_SORT_DATETIME_DOWN: {
         const int d = type == LIST_SORT_DATETIME_UP ? 1 : -1;
         // Two empty cells are equal; each other empty cell goes to its end.
-        if (ta.IsEmpty() && tb.IsEmpty())
+        if (x.text.IsEmpty() && y.text.IsEmpty())
             return 0;
-        if (ta.IsEmpty())
+        if (x.text.IsEmpty())
             return d;
-        if (tb.IsEmpty())
+        if (y.text.IsEmpty())
             return -d;
-        CTokenizer pa(ta, " "), pb(tb, " ");
-        if (pa.GetCount() < 2 || pb.GetCount() < 2)
+        if (!x.split || !y.split)
             return 0;
-        CDateValue da, db;
-        da.Parse(pa.GetAt(0));
-        db.Parse(pb.GetAt(0));
-        CTimeValue ha, hb;
-        ha.Parse(pa.GetAt(1));
-        hb.Parse(pb.GetAt(1));
-        if (da.IsBefore(db))
+        if (x.date.IsBefore(y.date))
             return -d;
-        if (!(da == db))
+        if (!(x.date == y.date))
             return d;
-        if (ha.IsBefore(hb))
+        if (x.time.IsBefore(y.time))
             return -d;
-        if (ha.IsAfter(hb))
+        if (x.time.IsAfter(y.time))
             return d;
         return 0;
     }
     default: return 0;
     }
+}
+
+} // namespace
+
+int CNewListCtrl2::CompareRows(int a, int b)
+{
+    const CString ta = GetCellText(a, m_sortColumn);
+    const CString tb = GetCellText(b, m_sortColumn);
+    if (m_columnCount == 0)
+        return ta.CompareNoCase(tb);
+    const int type = GetColumnSortType(m_sortColumn);
+    return CompareSortKeys(MakeSortKey(ta, type), MakeSortKey(tb, type), a, b, type);
+}
+
+std::vector<int> CNewListCtrl2::SortedRowOrder()
+{
+    const int n = GetItemCount();
+    if (m_columnCount == 0)
+        return StableRowOrder(n, [this](int a, int b) { return CompareRows(a, b); });
+    // The same comparison as CompareRows over keys read once per row.
+    const int type = GetColumnSortType(m_sortColumn);
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        keys.push_back(MakeSortKey(GetCellText(r, m_sortColumn), type));
+    return MergeRowOrder(n, [&](int a, int b) {
+        return CompareSortKeys(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], a, b, type);
+    });
 }
 
 BOOL CNewListCtrl2::PreTranslateMessage(MSG* msg)

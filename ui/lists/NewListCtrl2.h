@@ -114,6 +114,9 @@ public:
     // The comparison of rows a and b by the sort column (data: the list).
     static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM list);
     int GetSortColumn() const { return m_sortColumn; }
+    // The header's arrow of a sort type: HDF_SORTUP for the ascending types and
+    // text, HDF_SORTDOWN for the descending ones, 0 for an unsorted column.
+    static int SortArrowOf(int sortType);
 
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -138,6 +141,8 @@ protected:
     void OnRightClick(NMHDR* hdr, LRESULT* result);
     // The strip's widths from the list's columns, then a redraw.
     void CopyWidthsToStrip();
+    // The arrow (HDF_SORTUP, HDF_SORTDOWN or 0) on that column, none on the others.
+    void ShowSortArrow(int column, int arrow);
     void RedrawStrip();
 
     int m_pageFlag = 0;
@@ -158,5 +163,7 @@ protected:
 
 private:
     int CompareRows(int a, int b);
+    // The rows' order under CompareRows by the sort column.
+    std::vector<int> SortedRowOrder();
     void PostCommand(int command);
 };

@@ -25,6 +25,16 @@ constexpr COLORREF kBarNegative = 0xC8C8FF;
 constexpr COLORREF kDropLine = 0xA05014;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kCellText = 0x1E1E1E;
+constexpr UINT kCheckBoxBitmap = 24694; // nine 16 x 16 boxes: hot, disabled, enabled; off, on, third
+constexpr int kCheckImageEnabled = 6;
+constexpr COLORREF kRowPalette[8] = {0xFFFFFF, 0xFFCCAA, 0xCCFFC2, 0xAAF5F5, 0xC8C8FF, 0xF0B4D2, 0xD2D2D2, 0x78AAF5};
+// The plain rows' own colours.
+constexpr COLORREF kPlainGreen = 0x008100;
+constexpr COLORREF kPlainRed = 0x0000C0;
+constexpr COLORREF kPlainBarPositive = 0x64E032;
+constexpr COLORREF kPlainBarNegative = 0x5050E0;
+constexpr int kPlainIndent = 20;
+constexpr int kPlainImage = 16;
 
 bool StartsWithTag(const CString& text, const char* tag)
 {
@@ -59,6 +69,250 @@ CNewListCtrl3::CNewListCtrl3()
 }
 
 CNewListCtrl3::~CNewListCtrl3() = default;
+
+void CNewListCtrl3::EnableCheckBoxes(BOOL on)
+{
+    if (on && m_checkImages.GetSafeHandle() == nullptr)
+        BuildCheckImages();
+    // The list keeps the box's room from the state image list.
+    SetImageList(on && m_checkImages.GetSafeHandle() != nullptr ? &m_checkImages : nullptr, LVSIL_STATE);
+    SetExtendedStyle(on ? GetExtendedStyle() | LVS_EX_CHECKBOXES : GetExtendedStyle() & ~LVS_EX_CHECKBOXES);
+    m_checkBoxFlag = on ? 1 : 0;
+    Invalidate();
+}
+
+void CNewListCtrl3::BuildCheckImages()
+{
+    TEXTMETRIC tm{};
+    GetPointFontMetrics(&tm, 90, GetUiFontName());
+    m_checkImageSize = std::max(16, static_cast<int>(tm.tmHeight));
+    CNewBitmapX strip;
+    if (!strip.LoadStrip({kCheckBoxBitmap}))
+        return;
+    if (m_checkImageSize != 16 && !strip.ScaleTo(MASK_COLOR, -1, m_checkImageSize))
+        return;
+    const int count = std::max(1, static_cast<int>(strip.GetSize().cx / m_checkImageSize));
+    if (m_checkImages.Create(m_checkImageSize, m_checkImageSize, ILC_COLOR24 | ILC_MASK, count, 1))
+        m_checkImages.Add(&strip, MASK_COLOR);
+}
+
+int CNewListCtrl3::DrawCheck(CDC* dc, int row, int state, const CRect& bounds, COLORREF background)
+{
+    CRect icon;
+    GetSubItemRect(row, 0, LVIR_ICON, icon);
+    const int room = icon.left;
+    if (m_checkImages.GetSafeHandle() != nullptr) {
+        const int s = m_checkImageSize;
+        const int x = bounds.left + std::max(0, (room - bounds.left - s) / 2);
+        const int y = bounds.top + std::max(0, (bounds.Height() - s) / 2);
+        m_checkImages.SetBkColor(background);
+        m_checkImages.Draw(dc, kCheckImageEnabled + std::clamp(state, 0, 2), CPoint(x, y), ILD_TRANSPARENT);
+    }
+    return room;
+}
+
+void CNewListCtrl3::SetRowColor(DWORD_PTR itemData, int colorIndex)
+{
+    for (size_t i = 0; i < m_rowColorKeys.size(); ++i)
+        if (m_rowColorKeys[i] == itemData) {
+            if (colorIndex < 0) {
+                m_rowColorKeys.erase(m_rowColorKeys.begin() + static_cast<std::ptrdiff_t>(i));
+                m_rowColorIndexes.erase(m_rowColorIndexes.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                m_rowColorIndexes[i] = colorIndex;
+            }
+            m_rowColorsFlag = m_rowColorKeys.empty() ? 0 : 1;
+            Invalidate();
+            return;
+        }
+    if (colorIndex < 0)
+        return;
+    m_rowColorKeys.push_back(itemData);
+    m_rowColorIndexes.push_back(colorIndex);
+    m_rowColorsFlag = 1;
+    Invalidate();
+}
+
+COLORREF CNewListCtrl3::GetRowBackground(int row) const
+{
+    if (!m_rowColorsFlag || row < 0 || row >= GetItemCount())
+        return m_listBackground;
+    const DWORD_PTR data = GetItemData(row);
+    for (size_t i = 0; i < m_rowColorKeys.size(); ++i)
+        if (m_rowColorKeys[i] == data) {
+            const int index = m_rowColorIndexes[i];
+            if (m_paletteFlag)
+                return GetRowPaletteColor(static_cast<UINT>(index));
+            return index >= 0 && index < 8 ? kRowPalette[index] : m_listBackground;
+        }
+    return m_listBackground;
+}
+
+void CNewListCtrl3::CreateFonts()
+{
+    if (m_regularFont.GetSafeHandle() != nullptr)
+        return;
+    LOGFONT lf{};
+    GetUiPointFontLogFont(&lf, GetListFontSize());
+    m_regularFont.CreateLocalizedFontIndirect(&lf);
+    lf.lfWeight = 700;
+    m_boldFont.CreateLocalizedFontIndirect(&lf);
+}
+
+void CNewListCtrl3::DrawItem(LPDRAWITEMSTRUCT dis)
+{
+    const int row = static_cast<int>(dis->itemID);
+    if (row < 0 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+        return;
+    if (m_checkBoxFlag == -1)
+        m_checkBoxFlag = (GetExtendedStyle() & LVS_EX_CHECKBOXES) ? 1 : 0;
+    CreateFonts();
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    const int saved = dc->SaveDC();
+    dc->SetBkMode(TRANSPARENT);
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (dis->itemState & ODS_DISABLED) != 0;
+    const COLORREF rowBackground = selected ? m_selectionBackground : GetRowBackground(row);
+    const COLORREF rowText = selected ? m_selectionTextColor : disabled ? m_disabledTextColor : m_textColor;
+    const int columns = GetColumnCount();
+    CRect bounds;
+    GetItemRect(row, &bounds, LVIR_BOUNDS);
+    if (columns > 0) {
+        CRect last;
+        GetSubItemRect(row, columns - 1, LVIR_LABEL, last);
+        bounds.right = last.right;
+    }
+    CImageList* images = m_imageList.GetSafeHandle() != nullptr ? &m_imageList : nullptr;
+    const UINT imageStyle = selected ? ILD_SELECTED : ILD_TRANSPARENT;
+    auto drawImage = [&](int image, int x, const CRect& cell, COLORREF background) {
+        if (images == nullptr || image < 0)
+            return;
+        images->SetBkColor(background);
+        images->Draw(dc, image, CPoint(x, cell.top + std::max(0, (cell.Height() - kPlainImage) / 2)), imageStyle);
+    };
+    int firstLeft = bounds.left;
+    if (columns > 0) {
+        CRect icon;
+        GetSubItemRect(row, 0, LVIR_ICON, icon);
+        firstLeft = icon.left;
+    }
+
+    const CString first = CNewListCtrl2::GetCellText(row, 0);
+    if (StartsWithTag(first, "<group>") || StartsWithTag(first, "<subgroup>") || StartsWithTag(first, "<line>")) {
+        // One band across the row: a group in its own colours and bold with the
+        // row's image, a subgroup in the cells' colours, a line at half height.
+        const bool group = StartsWithTag(first, "<group>");
+        const COLORREF background = selected ? m_selectionBackground : group ? m_groupBackground : rowBackground;
+        dc->FillSolidRect(&bounds, background);
+        if (StartsWithTag(first, "<line>")) {
+            CPen pen(PS_SOLID, 1, selected ? m_selectionTextColor : m_disabledTextColor);
+            CPen* old = dc->SelectObject(&pen);
+            const int y = bounds.top + bounds.Height() / 2;
+            dc->MoveTo(bounds.left, y);
+            dc->LineTo(bounds.right, y);
+            dc->SelectObject(old);
+        } else {
+            CRect text = bounds;
+            text.left = firstLeft;
+            if (m_checkBoxFlag == 1)
+                DrawCheck(dc, row, GetCheck(row) ? 1 : 0, bounds, background);
+            if (group && images != nullptr) {
+                drawImage(GetItemImage(row), text.left, text, background);
+                text.left += kPlainImage + 4;
+            }
+            dc->SetTextColor(selected ? m_selectionTextColor : group ? m_groupTextColor : rowText);
+            CFont* old = dc->SelectObject(group ? &m_boldFont : &m_regularFont);
+            dc->DrawText(" " + GetCellText(row, 0), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            dc->SelectObject(old);
+        }
+        dc->RestoreDC(saved);
+        return;
+    }
+
+    for (int c = 0; c < columns; ++c) {
+        LVCOLUMN info;
+        info.mask = LVCF_FMT;
+        GetColumn(c, &info);
+        const UINT align = (info.fmt & LVCFMT_RIGHT) ? DT_RIGHT : (info.fmt & LVCFMT_CENTER) ? DT_CENTER : DT_LEFT;
+        CRect cell;
+        GetSubItemRect(row, c, LVIR_LABEL, cell);
+        if (c == 0) {
+            cell.left = bounds.left;
+            dc->FillSolidRect(&cell, rowBackground);
+            if (m_checkBoxFlag == 1)
+                DrawCheck(dc, row, GetCheck(row) ? 1 : 0, bounds, rowBackground);
+            cell.left = firstLeft;
+            if (images != nullptr) {
+                drawImage(GetItemImage(row), cell.left, cell, rowBackground);
+                cell.left += kPlainImage;
+            }
+        } else {
+            dc->FillSolidRect(&cell, rowBackground);
+        }
+
+        // The tags in the order the readers of the text take them, so the cell
+        // shows what sorting and export see.
+        CString text = CNewListCtrl2::GetCellText(row, c);
+        const bool bold = TakeTag(text, "<b>");
+        const bool strike = TakeTag(text, "<strike>");
+        const bool indent = TakeTag(text, "<tab>");
+        int repeat = 0;
+        if (TakeTag(text, "<icon>")) {
+            int digits = 0;
+            while (digits < text.GetLength() && text[digits] >= '0' && text[digits] <= '9')
+                ++digits;
+            repeat = std::min(std::atoi(text.Left(digits)), 50);
+            text = text.Mid(digits);
+        }
+        COLORREF color = rowText;
+        if (TakeTag(text, "<green>"))
+            color = kPlainGreen;
+        else if (TakeTag(text, "<red>"))
+            color = kPlainRed;
+        else if (TakeTag(text, "<gray>"))
+            color = m_disabledTextColor;
+        else if (TakeTag(text, "<blue>"))
+            color = GetThemeColor(67);
+        if (selected)
+            color = m_selectionTextColor;
+
+        CRect textRect = cell;
+        textRect.DeflateRect(2, 0);
+        if (indent)
+            textRect.left += kPlainIndent;
+        if (repeat > 0) {
+            const int image = GetCellImage(row, c);
+            for (int i = 0; i < repeat && textRect.left + kPlainImage <= textRect.right; ++i) {
+                drawImage(image, textRect.left, cell, rowBackground);
+                textRect.left += kPlainImage;
+            }
+        }
+        if (StartsWithTag(text, "<proz>")) {
+            const int value = std::atoi(text.Mid(6));
+            const long long percent = value < 0 ? -static_cast<long long>(value) : value;
+            const int full = cell.Width();
+            const int width = static_cast<int>(std::min<long long>(percent * full / 100, full - 2));
+            if (width > 0)
+                dc->FillSolidRect(cell.left + 1, cell.top + 2, width, cell.Height() - 4,
+                                  value >= 0 ? kPlainBarPositive : kPlainBarNegative);
+            continue;
+        }
+        CXFont strikeFont;
+        CFont* font = bold ? &m_boldFont : &m_regularFont;
+        if (strike) {
+            LOGFONT lf{};
+            (bold ? m_boldFont : m_regularFont).GetLogFont(&lf);
+            lf.lfStrikeOut = 1;
+            strikeFont.CreateLocalizedFontIndirect(&lf);
+            font = &strikeFont;
+        }
+        CFont* old = dc->SelectObject(font);
+        dc->SetTextColor(color);
+        dc->DrawText(text, &textRect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc->SelectObject(old);
+    }
+    dc->RestoreDC(saved);
+}
 
 CString CNewListCtrl3::GetCellText(int row, int column)
 {
@@ -304,16 +558,24 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
         BuildRowImages(fontSize);
     const int s = m_rowImageSize > 0 ? m_rowImageSize : RowImageSize(fontSize);
 
-    LOGFONT lf{};
-    GetUiPointFontLogFont(&lf, fontSize);
-    CXFont regular, bold, strike;
-    regular.CreateLocalizedFontIndirect(&lf);
-    LOGFONT boldLf = lf;
-    boldLf.lfWeight = 700;
-    bold.CreateLocalizedFontIndirect(&boldLf);
-    LOGFONT strikeLf = lf;
-    strikeLf.lfStrikeOut = 1;
-    strike.CreateLocalizedFontIndirect(&strikeLf);
+    // The three fonts of a row, kept while the list font size stays.
+    if (m_rowFontSize != fontSize || m_rowRegular.GetSafeHandle() == nullptr) {
+        m_rowFontSize = fontSize;
+        for (CXFont* f : {&m_rowRegular, &m_rowBold, &m_rowStrike})
+            f->DeleteObject();
+        LOGFONT lf{};
+        GetUiPointFontLogFont(&lf, fontSize);
+        m_rowRegular.CreateLocalizedFontIndirect(&lf);
+        LOGFONT boldLf = lf;
+        boldLf.lfWeight = 700;
+        m_rowBold.CreateLocalizedFontIndirect(&boldLf);
+        LOGFONT strikeLf = lf;
+        strikeLf.lfStrikeOut = 1;
+        m_rowStrike.CreateLocalizedFontIndirect(&strikeLf);
+    }
+    CXFont& regular = m_rowRegular;
+    CXFont& bold = m_rowBold;
+    CXFont& strike = m_rowStrike;
 
     CDC* dc = CDC::FromHandle(dis->hDC);
     const int saved = dc->SaveDC();
@@ -332,9 +594,12 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
     CImageList* images = selected ? &m_selectedImages : &m_normalImages;
     const bool haveImages = images->GetSafeHandle() != nullptr;
 
+    // A row coloured by its item data takes that background in every column.
+    const COLORREF rowColor = GetRowBackground(row);
+    const bool rowColored = m_rowColorsFlag && rowColor != m_listBackground;
     for (int c = 0; c < columns; ++c) {
         const int slot = std::min(c, kColumnSlots - 1);
-        const COLORREF background = selected ? m_selectionBackground : m_columnBackgrounds[slot];
+        const COLORREF background = selected ? m_selectionBackground : rowColored ? rowColor : m_columnBackgrounds[slot];
         COLORREF color = selected ? m_selectionTextColor : m_columnTextColors[slot];
         LVCOLUMN info;
         info.mask = LVCF_FMT;
@@ -366,6 +631,8 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
             cell.left = first.left;
         }
         dc->FillSolidRect(&cell, background);
+        if (c == 0 && m_checkBoxFlag == 1)
+            cell.left = DrawCheck(dc, row, GetCheckState(row), bounds, background);
         if (indent)
             cell.left += s + s / 4;
         const int imageTop = cell.top + std::max(0, (cell.Height() - s) / 2);
@@ -411,6 +678,58 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
         dc->SelectObject(old);
     }
     dc->RestoreDC(saved);
+}
+
+int CNewListCtrl5::GetCheckState(int row) const
+{
+    if (row < 0 || row >= GetItemCount())
+        return 0;
+    if (!m_threeState)
+        return GetCheck(row) ? 1 : 0;
+    const DWORD_PTR data = GetItemData(row);
+    for (size_t i = 0; i < m_checkStateKeys.size(); ++i)
+        if (m_checkStateKeys[i] == data)
+            return m_checkStates[i];
+    return 0;
+}
+
+void CNewListCtrl5::SetCheckState(int row, int state)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    state = std::clamp(state, 0, m_threeState ? 2 : 1);
+    if (!m_threeState) {
+        SetCheck(row, state == 1);
+        return;
+    }
+    const DWORD_PTR data = GetItemData(row);
+    size_t i = 0;
+    while (i < m_checkStateKeys.size() && m_checkStateKeys[i] != data)
+        ++i;
+    if (i == m_checkStateKeys.size()) {
+        m_checkStateKeys.push_back(data);
+        m_checkStates.push_back(state);
+    } else {
+        m_checkStates[i] = state;
+    }
+    RedrawItems(row, row);
+}
+
+void CNewListCtrl5::OnLButtonDown(UINT flags, CPoint point)
+{
+    // The three states cycle on the box; two states are the list's own check.
+    if (m_threeState && m_checkBoxFlag != 0 && (GetExtendedStyle() & LVS_EX_CHECKBOXES)) {
+        UINT where = 0;
+        const int row = HitTest(point, &where);
+        if (row >= 0 && where == LVHT_ONITEMSTATEICON) {
+            SetCheckState(row, (GetCheckState(row) + 1) % 3);
+            if (CWnd* parent = GetParent())
+                parent->PostMessage(WM_LIST_ITEM_STATE_CHANGED, static_cast<WPARAM>(row),
+                                    static_cast<LPARAM>(GetDlgCtrlID()));
+            return;
+        }
+    }
+    CNewListCtrl3::OnLButtonDown(flags, point);
 }
 
 BOOL CNewListCtrl5::OnEraseBkgnd(CDC* dc)

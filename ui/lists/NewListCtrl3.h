@@ -8,6 +8,8 @@
 #include "foundation/XFont.h"
 #include "ui/lists/NewListCtrl2.h"
 
+#include <vector>
+
 class CPrintDocument;
 
 // Outcome of writing an export file.
@@ -44,6 +46,20 @@ public:
     int PrintList(CPrintDocument& document, const CString& title, int marginLeft, int marginTop, int marginRight,
                   int marginBottom, int colors, int lines, int stretchColumn, int landscape);
 
+    // Check boxes at the rows' left (LVS_EX_CHECKBOXES): a click on one toggles it.
+    void EnableCheckBoxes(BOOL on = TRUE);
+    int GetCheckImageSize() const { return m_checkImageSize; }
+    // Rows coloured by their item data: the background of palette index 0 to 7
+    // (or of GetRowPaletteColor with the palette flag); index -1 takes the colour away.
+    void SetRowColor(DWORD_PTR itemData, int colorIndex);
+    void UseRowPalette(BOOL on) { m_paletteFlag = on ? 1 : 0; }
+    // The background a row's colour gives it, else the list background.
+    COLORREF GetRowBackground(int row) const;
+
+    // The list's own rows when theme setting 1 is 0: group, subgroup and line rows,
+    // bold, indent, colours, repeated cell images and percentage bars.
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+
     void SetAutoDelete(BOOL on) { m_autoDelete = on; }
     COLORREF GetGroupBackground() const { return m_groupBackground; }
     COLORREF GetGroupTextColor() const { return m_groupTextColor; }
@@ -66,9 +82,21 @@ protected:
     COLORREF m_textColor = 0x1E1E1E;
     COLORREF m_disabledTextColor = 0x808080;
     COLORREF m_listBackground = 0xFFFFFF;
+    CImageList m_checkImages;
+    int m_checkImageSize = 16;
+    std::vector<DWORD_PTR> m_rowColorKeys;
+    std::vector<int> m_rowColorIndexes;
+    int m_rowColorsFlag = 0;
+    int m_paletteFlag = 0;
     int m_checkBoxFlag = -1;
 
+    void BuildCheckImages();
+    // The box of check image 6 + state in the room in front of column 0's image;
+    // returns that room's right edge.
+    int DrawCheck(CDC* dc, int row, int state, const CRect& bounds, COLORREF background);
+
 private:
+    void CreateFonts();
     BOOL m_deleted = FALSE;
 };
 
@@ -98,10 +126,20 @@ public:
     BOOL HasRowImages() const { return m_normalImages.GetSafeHandle() != nullptr; }
     int GetRowImageCount() const { return m_normalImages.GetImageCount(); }
 
+    // Three states per item data (0, 1, 2) in place of the two of the check box;
+    // a click on the box cycles them.
+    void SetThreeState(BOOL on) { m_threeState = on ? 1 : 0; }
+    // The check of a row: 0 or 1, or 0 to 2 with three states.
+    int GetCheckState(int row) const;
+    void SetCheckState(int row, int state);
+
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnDestroy() override;
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
     void BuildRowImages(int fontSize);
@@ -114,8 +152,15 @@ private:
     int m_rowImageSize = 0;
     UINT m_smallStripId;
     UINT m_largeStripId;
+    int m_threeState = 0;
+    std::vector<DWORD_PTR> m_checkStateKeys;
+    std::vector<int> m_checkStates;
     COLORREF m_red = 0x0000A4;
     COLORREF m_blue;
     COLORREF m_green = 0x209000;
     UINT m_extraStripId = 0;
+    CXFont m_rowRegular;
+    CXFont m_rowBold;
+    CXFont m_rowStrike;
+    int m_rowFontSize = 0;
 };

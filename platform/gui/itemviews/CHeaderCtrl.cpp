@@ -18,3 +18,8 @@ BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const
     return static_cast<BOOL>(
         const_cast<CHeaderCtrl*>(this)->SendMessage(HDM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
+
+BOOL CHeaderCtrl::SetItem(int index, const HDITEM* item)
+{
+    return static_cast<BOOL>(SendMessage(HDM_SETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+}

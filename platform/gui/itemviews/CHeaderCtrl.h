@@ -7,6 +7,7 @@
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
 constexpr UINT HDM_GETITEM = HDM_FIRST + 3;
+constexpr UINT HDM_SETITEM = HDM_FIRST + 4;
 constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;
 
 // Notifications (unsigned forms of the negative codes); the W forms are never
@@ -32,6 +33,16 @@ constexpr UINT HDI_WIDTH = 0x1;
 constexpr UINT HDI_TEXT = 0x2;
 constexpr UINT HDI_FORMAT = 0x4;
 
+// Formats of a header item: the alignment and the sort arrow. The header shows
+// one arrow at a time: setting one on an item takes it from any other.
+constexpr int HDF_LEFT = 0x0;
+constexpr int HDF_RIGHT = 0x1;
+constexpr int HDF_CENTER = 0x2;
+constexpr int HDF_JUSTIFYMASK = 0x3;
+constexpr int HDF_SORTDOWN = 0x0200;
+constexpr int HDF_SORTUP = 0x0400;
+constexpr int HDF_STRING = 0x4000;
+
 struct HDITEM {
     UINT mask = 0;
     int cxy = 0;
@@ -56,4 +67,6 @@ public:
     // The item's rectangle in the header's coordinates.
     BOOL GetItemRect(int index, LPRECT rect) const;
     BOOL GetItem(int index, HDITEM* item) const;
+    // Width, text and format (alignment, sort arrow) as the mask says.
+    BOOL SetItem(int index, const HDITEM* item);
 };

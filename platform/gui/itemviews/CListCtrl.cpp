@@ -162,6 +162,12 @@ struct ListViewWindow : HWND__ {
     int trackSection = -1;
     // Owner-drawn rows whose selection changed since they were last painted.
     std::vector<int> selectChanged;
+    // The header's sort arrow (HDF_SORTUP or HDF_SORTDOWN on one item): the
+    // column, -1 for none, and its direction. Qt's header draws it, but the list
+    // alone decides where it is: a click flips Qt's own indicator, never ours.
+    int sortArrowColumn = -1;
+    int sortArrowFormat = 0;
+    bool applyingSortArrow = false;
 
     bool QtPaints() const override { return true; }
     CWnd* MakeWrapper() override { return new CListCtrl; }
@@ -350,6 +356,38 @@ struct ListViewWindow : HWND__ {
         UpdateRowHeight();
     }
 
+    bool CheckBoxes() const { return (extended & LVS_EX_CHECKBOXES) != 0; }
+    // The room of the check box left of column 0's image: the state image list's
+    // width when the program gave one, else a small icon's.
+    int StateImageWidth() const
+    {
+        if (!CheckBoxes())
+            return 0;
+        int cx = 0, cy = 0;
+        if (images[LVSIL_STATE] != nullptr && ImageList_GetIconSize(imageHandles[LVSIL_STATE], &cx, &cy) && cx > 0)
+            return cx;
+        return 16;
+    }
+    // A check box toggles between its two state images, as the user's click does.
+    void ToggleCheck(int row)
+    {
+        if (row < 0 || row >= Rows() || model->IsOwnerData())
+            return;
+        const bool checked = (model->RowState(row) & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+        SetState(row, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
+    }
+    void CheckBoxesChanged()
+    {
+        model->SetCheckBoxes(CheckBoxes());
+        if (!CheckBoxes() || model->IsOwnerData())
+            return;
+        // Rows without a state image get the unchecked box.
+        FlagScope q(quiet);
+        for (int r = 0; r < Rows(); ++r)
+            if ((model->RowState(r) & LVIS_STATEIMAGEMASK) == 0)
+                model->SetRowState(r, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
+    }
+
     int ImageWidth() const
     {
         CSize size;
@@ -388,6 +426,35 @@ struct ListViewWindow : HWND__ {
 
     int RowHeight() const { return Table()->verticalHeader()->defaultSectionSize(); }
 
+    void ApplySortArrow()
+    {
+        if (applyingSortArrow)
+            return;
+        FlagScope busy(applyingSortArrow);
+        QHeaderView* h = Table()->horizontalHeader();
+        const bool shown = sortArrowColumn >= 0 && sortArrowColumn < model->ColumnCount();
+        // Qt names its orders by the rows, its styles draw ascending as an arrow
+        // pointing down; Windows points the arrow up for ascending.
+        const Qt::SortOrder order = sortArrowFormat == HDF_SORTUP ? Qt::DescendingOrder : Qt::AscendingOrder;
+        if (h->isSortIndicatorShown() != shown)
+            h->setSortIndicatorShown(shown);
+        if (h->sortIndicatorSection() != (shown ? sortArrowColumn : -1) || h->sortIndicatorOrder() != order)
+            h->setSortIndicator(shown ? sortArrowColumn : -1, order);
+    }
+    int SortBitsOf(int column) const { return column == sortArrowColumn ? sortArrowFormat : 0; }
+    void SetSortBits(int column, int format)
+    {
+        const int bits = format & (HDF_SORTUP | HDF_SORTDOWN);
+        if (bits == HDF_SORTUP || bits == HDF_SORTDOWN) {
+            sortArrowColumn = column;
+            sortArrowFormat = bits;
+        } else if (column == sortArrowColumn) {
+            sortArrowColumn = -1;
+            sortArrowFormat = 0;
+        }
+        ApplySortArrow();
+    }
+
     // The rectangles of an item in client coordinates.
     QRect RowRect(int row) const
     {
@@ -412,11 +479,12 @@ struct ListViewWindow : HWND__ {
             return false;
         QRect cell = CellRect(row, column);
         bool imageHere = column == 0 || (extended & LVS_EX_SUBITEMIMAGES);
-        int iw = imageHere ? std::min(ImageWidth(), cell.width()) : 0;
+        int sw = column == 0 ? std::min(StateImageWidth(), cell.width()) : 0;
+        int iw = imageHere ? std::min(ImageWidth(), cell.width() - sw) : 0;
         switch (code) {
         case LVIR_BOUNDS: *out = column == 0 ? RowRect(row) : cell; return true;
-        case LVIR_ICON: *out = QRect(cell.left(), cell.top(), iw, cell.height()); return true;
-        case LVIR_LABEL: *out = column == 0 ? cell.adjusted(iw, 0, 0, 0) : cell; return true;
+        case LVIR_ICON: *out = QRect(cell.left() + sw, cell.top(), iw, cell.height()); return true;
+        case LVIR_LABEL: *out = column == 0 ? cell.adjusted(sw + iw, 0, 0, 0) : cell; return true;
         case LVIR_SELECTBOUNDS:
             *out = column == 0 && (extended & LVS_EX_FULLROWSELECT) ? RowRect(row) : cell;
             return true;
@@ -452,6 +520,11 @@ struct ListViewWindow : HWND__ {
         QRect icon;
         ItemRect(row, column, LVIR_ICON, &icon);
         info->flags = icon.contains(p) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+        if (column == 0 && CheckBoxes()) {
+            QRect cell = CellRect(row, 0);
+            if (p.x() >= cell.left() && p.x() < icon.left())
+                info->flags = LVHT_ONITEMSTATEICON;
+        }
         info->iItem = row;
         info->iSubItem = subItems ? column : 0;
         return row;
@@ -666,6 +739,16 @@ void ReportView::mousePressEvent(QMouseEvent* e)
     HWND self = m_h;
     m_skipNextClick = false;
     m_pressed |= e->button();
+    if (e->button() == Qt::LeftButton && v->CheckBoxes()) {
+        // A press on the check box toggles it and leaves the selection alone.
+        LVHITTESTINFO hit;
+        const QPoint p = e->position().toPoint() + v->ViewportOrigin();
+        hit.pt = POINT{p.x(), p.y()};
+        if (v->HitTest(&hit, false) >= 0 && hit.flags == LVHT_ONITEMSTATEICON) {
+            v->ToggleCheck(hit.iItem);
+            return;
+        }
+    }
     {
         ListViewWindow::ChangeBatch batch(v);
         QTableView::mousePressEvent(e);
@@ -744,6 +827,10 @@ void ReportView::keyPressEvent(QKeyEvent* e)
     NotifyParent(self, &nm.hdr, LVN_KEYDOWN);
     if (View(self) == nullptr)
         return;
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && v->CheckBoxes()) {
+        v->ToggleCheck(v->FocusedRow());
+        return;
+    }
     ListViewWindow::ChangeBatch batch(v);
     QTableView::keyPressEvent(e);
 }
@@ -805,10 +892,27 @@ LRESULT HeaderWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bool
         if (item->mask & HDI_WIDTH)
             item->cxy = h->sectionSize(section);
         if (item->mask & HDI_FORMAT)
-            item->fmt = list->model->ColumnFormat(section);
+            item->fmt = (list->model->ColumnFormat(section) & HDF_JUSTIFYMASK) | HDF_STRING | list->SortBitsOf(section);
         if ((item->mask & HDI_TEXT) && item->pszText != nullptr && item->cchTextMax > 0)
             CopyTextOut(list->model->ColumnTitle(section), static_cast<WPARAM>(item->cchTextMax),
                         reinterpret_cast<LPARAM>(item->pszText));
+        return TRUE;
+    }
+    case HDM_SETITEM: {
+        handled = true;
+        auto* item = reinterpret_cast<const HDITEM*>(lParam);
+        ListViewWindow* list = View(parent);
+        if (item == nullptr || list == nullptr || section < 0 || section >= h->count())
+            return FALSE;
+        if ((item->mask & HDI_TEXT) && item->pszText != nullptr)
+            list->model->SetColumnTitle(section, item->pszText);
+        if (item->mask & HDI_FORMAT) {
+            const int keep = list->model->ColumnFormat(section) & ~HDF_JUSTIFYMASK;
+            list->model->SetColumnFormat(section, keep | (item->fmt & HDF_JUSTIFYMASK));
+            list->SetSortBits(section, item->fmt);
+        }
+        if (item->mask & HDI_WIDTH)
+            list->SetColumnWidth(section, item->cxy);
         return TRUE;
     }
     default: return 0;
@@ -870,6 +974,11 @@ QWidget* ListViewWindow::MakeWidget(QWidget* parentWidget)
         if (ListViewWindow* v = View(self))
             v->NotifyHeader(HDN_ITEMCLICK, section, 0, v->Table()->columnWidth(section));
     });
+    // Qt flips its indicator on a click; the arrow stays where the program put it.
+    QObject::connect(columns, &QHeaderView::sortIndicatorChanged, view, [self] {
+        if (ListViewWindow* v = View(self))
+            v->ApplySortArrow();
+    });
     QObject::connect(columns, &QHeaderView::sectionHandleDoubleClicked, view, [self](int section) {
         if (ListViewWindow* v = View(self))
             v->NotifyHeader(HDN_DIVIDERDBLCLICK, section, 0, v->Table()->columnWidth(section));
@@ -928,6 +1037,9 @@ int ListViewWindow::InsertColumn(int at, const LVCOLUMN* c)
     FlagScope q(quiet);
     CString title = (c->mask & LVCF_TEXT) && c->pszText ? CString(c->pszText) : CString();
     int column = model->InsertColumn(at, title, (c->mask & LVCF_FMT) ? c->fmt : LVCFMT_LEFT);
+    if (column >= 0 && sortArrowColumn >= column)
+        ++sortArrowColumn;
+    ApplySortArrow();
     Table()->horizontalHeader()->resizeSection(column, (c->mask & LVCF_WIDTH) && c->cx >= 0 ? c->cx : 100);
     Table()->SyncGeometry();
     return column;
@@ -997,6 +1109,9 @@ int ListViewWindow::InsertItem(const LVITEM* item)
                                                                                                           : CString();
         at = model->InsertRow(item->iItem, text, (item->mask & LVIF_IMAGE) ? item->iImage : -1,
                               (item->mask & LVIF_PARAM) ? item->lParam : 0);
+        // A new row of a list with check boxes starts unchecked unless it brings its own box.
+        if (at >= 0 && CheckBoxes() && !((item->mask & LVIF_STATE) && (item->stateMask & LVIS_STATEIMAGEMASK)))
+            model->SetRowState(at, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
     }
     if (at >= 0 && (item->mask & LVIF_STATE))
         SetState(at, item->state, item->stateMask);
@@ -1310,6 +1425,11 @@ LRESULT ListViewWindow::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case LVM_DELETECOLUMN: {
         FlagScope q(quiet);
         BOOL done = model->DeleteColumn(index);
+        if (done && sortArrowColumn == index)
+            sortArrowColumn = -1;
+        else if (done && sortArrowColumn > index)
+            --sortArrowColumn;
+        ApplySortArrow();
         Table()->SyncGeometry();
         return done;
     }
@@ -1327,6 +1447,10 @@ LRESULT ListViewWindow::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         Table()->setShowGrid((extended & LVS_EX_GRIDLINES) != 0);
         if ((old ^ extended) & LVS_EX_SUBITEMIMAGES)
             ImagesChanged();
+        if ((old ^ extended) & LVS_EX_CHECKBOXES) {
+            CheckBoxesChanged();
+            Table()->viewport()->update();
+        }
         return old;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return extended;
@@ -1534,6 +1658,16 @@ BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
     i.iItem = item;
     i.lParam = static_cast<LPARAM>(data);
     return SetItem(&i);
+}
+
+BOOL CListCtrl::GetCheck(int item) const
+{
+    return static_cast<BOOL>((GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) == 2);
+}
+
+BOOL CListCtrl::SetCheck(int item, BOOL check)
+{
+    return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 
 DWORD_PTR CListCtrl::GetItemData(int item) const

@@ -80,6 +80,7 @@ constexpr UINT LVIS_CUT = 0x4;
 constexpr UINT LVIS_DROPHILITED = 0x8;
 constexpr UINT LVIS_OVERLAYMASK = 0xF00;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
 constexpr UINT LVCF_FMT = 0x1;
 constexpr UINT LVCF_WIDTH = 0x2;
 constexpr UINT LVCF_TEXT = 0x4;
@@ -202,6 +203,10 @@ public:
     int SetSelectionMark(int item);
     BOOL SetItemData(int item, DWORD_PTR data);
     DWORD_PTR GetItemData(int item) const;
+    // Check boxes (LVS_EX_CHECKBOXES): the state image, 1 unchecked, 2 checked.
+    // A click on the box (LVHT_ONITEMSTATEICON) or Space on the focused row toggles it.
+    BOOL GetCheck(int item) const;
+    BOOL SetCheck(int item, BOOL check = TRUE);
 
     // Sorting: SortItems compares item data, SortItemsEx present row indexes.
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);

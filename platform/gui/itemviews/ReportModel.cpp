@@ -296,6 +296,15 @@ void ReportModel::SetImages(ImageSource source, SubItemImages subItems)
         emit dataChanged(index(0, 0), index(RowCount() - 1, ColumnCount() - 1), {Qt::DecorationRole});
 }
 
+void ReportModel::SetCheckBoxes(bool on)
+{
+    if (m_checkBoxes == on)
+        return;
+    m_checkBoxes = on;
+    if (RowCount() > 0 && ColumnCount() > 0)
+        emit dataChanged(index(0, 0), index(RowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
 bool ReportModel::ImageShown(int column) const
 {
     return m_images && (column == 0 || m_subItemImages == SubItemImages::Shown);
@@ -318,6 +327,10 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         return c ? Platform::ToQString(c->text) : QString();
     }
     case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(ColumnFormat(column)));
+    case Qt::CheckStateRole:
+        if (!m_checkBoxes || column != 0 || m_ownerData)
+            return {};
+        return (RowState(row) & 0xF000u) == (2u << 12) ? Qt::Checked : Qt::Unchecked; // state image 2: checked
     case Qt::DecorationRole: {
         if (!ImageShown(column))
             return {};

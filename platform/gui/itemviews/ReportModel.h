@@ -75,6 +75,9 @@ public:
     void ForgetCachedCell() const { m_cached.row = -1; }
 
     void SetImages(ImageSource source, SubItemImages subItems);
+    // Check boxes (LVS_EX_CHECKBOXES): column 0 shows the check of the row's
+    // state image (2 checked, anything else unchecked); the list toggles it.
+    void SetCheckBoxes(bool on);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -107,6 +110,7 @@ private:
     CellSource m_source;
     ImageSource m_images;
     SubItemImages m_subItemImages = SubItemImages::Hidden;
+    bool m_checkBoxes = false;
     // The owner is asked once per cell and paint, not once per role.
     mutable struct {
         int row = -1;

@@ -300,3 +300,105 @@ TEST_F(ReportListWindow, AMissingStripGivesOneEmptyRowImageAndRowsStillDraw)
 }
 
 } // namespace
+
+namespace {
+
+int ArrowOn(CNewListCtrl5* list, int column)
+{
+    HDITEM item;
+    item.mask = HDI_FORMAT;
+    if (!list->GetHeaderCtrl()->GetItem(column, &item))
+        return -1;
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+}
+
+// The arrow names the column the rows are sorted by and the direction its sort
+// type gives: a second click on the same column sorts the same way again.
+TEST_F(ReportListWindow, TheHeaderArrowShowsTheSortColumnAndItsDirection)
+{
+    Fill({{"Nr", LVCFMT_RIGHT, LIST_SORT_INT_UP}, {"Datum", LVCFMT_LEFT, LIST_SORT_DATE_DOWN}, {"Frei", LVCFMT_LEFT, 12}},
+         {{"30", "03.05.2024", "b"}, {"4", "17.05.2024", "c"}, {"12", "05.05.2024", "a"}});
+    list->SetColumnWidthsInChars(-1, std::vector<int>{8, 12, 12}.data());
+    driver.WaitUntilIdle();
+    auto arrows = [&] { return std::vector<int>{ArrowOn(list, 0), ArrowOn(list, 1), ArrowOn(list, 2)}; };
+    EXPECT_EQ(arrows(), (std::vector<int>{0, 0, 0}));
+    struct Case {
+        const char* name;
+        int column;
+        std::vector<int> arrows;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"numbers ascending: up", 0, {HDF_SORTUP, 0, 0}, {"4", "12", "30"}},
+        {"the same column again: still up", 0, {HDF_SORTUP, 0, 0}, {"4", "12", "30"}},
+        {"dates descending: down, and only there", 1, {0, HDF_SORTDOWN, 0}, {"4", "12", "30"}},
+        {"an unsorted column: no arrow, the rows stay", 2, {0, 0, 0}, {"4", "12", "30"}},
+        {"back to the numbers", 0, {HDF_SORTUP, 0, 0}, {"4", "12", "30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(driver.Click(list, HeaderItem(c.column).CenterPoint()));
+        driver.WaitUntil([&] { return list->GetSortColumn() == c.column && arrows() == c.arrows; }, c.name);
+        EXPECT_EQ(arrows(), c.arrows);
+        EXPECT_EQ(ColumnTexts(0), c.numbers);
+    }
+    // After the dates' click the rows were by date, latest first.
+    ASSERT_TRUE(driver.Click(list, HeaderItem(1).CenterPoint()));
+    driver.WaitUntilIdle();
+    EXPECT_EQ(ColumnTexts(1), (std::vector<std::string>{"17.05.2024", "05.05.2024", "03.05.2024"}));
+    ASSERT_TRUE(Platform::GuiDriver::GrabWindow(&dlg, Platform::GuiDriver::PictureFolder() + "/report-list-sorted-down.png"));
+}
+
+// A click on a row's box checks it, a second one clears it; the row's selection
+// stays, and the parent hears of the state change. Three states cycle.
+TEST_F(ReportListWindow, AClickOnTheCheckBoxTogglesItsRow)
+{
+    Fill({{"Text", LVCFMT_LEFT, 0}, {"Betrag", LVCFMT_RIGHT, 0}}, {{"eins", "1,00"}, {"zwei", "2,00"}, {"drei", "3,00"}});
+    for (int r = 0; r < 3; ++r)
+        list->SetItemData(r, static_cast<DWORD_PTR>(100 + r));
+    list->EnableCheckBoxes();
+    list->SetColumnWidthsInChars(-1, std::vector<int>{20, 10}.data());
+    list->SelectOnlyRow(0);
+    driver.WaitUntilIdle();
+    ASSERT_GE(list->GetCheckImageSize(), 16);
+    auto box = [&](int row) {
+        CRect bounds;
+        list->GetItemRect(row, &bounds, LVIR_BOUNDS);
+        CRect icon;
+        list->GetSubItemRect(row, 0, LVIR_ICON, icon);
+        EXPECT_GE(icon.left - bounds.left, list->GetCheckImageSize());
+        return CPoint(bounds.left + (icon.left - bounds.left) / 2, bounds.CenterPoint().y);
+    };
+    auto checks = [&] { return std::vector<int>{list->GetCheckState(0), list->GetCheckState(1), list->GetCheckState(2)}; };
+    EXPECT_EQ(checks(), (std::vector<int>{0, 0, 0}));
+    const COLORREF unchecked = Platform::GrabPixel(list, box(1).x, box(1).y);
+
+    dlg.posted.clear();
+    ASSERT_TRUE(driver.Click(list, box(1)));
+    ASSERT_TRUE(driver.WaitUntil([&] { return list->GetCheck(1) != FALSE; }, "row 1 checked"));
+    driver.WaitUntilIdle();
+    EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(list->GetNextSelected(nullptr), 0); // the selection stayed
+    EXPECT_NE(std::find(dlg.posted.begin(), dlg.posted.end(),
+                        ListDialog::Posted{WM_LIST_ITEM_STATE_CHANGED, 1, static_cast<LPARAM>(IDC_LIST)}),
+              dlg.posted.end());
+    EXPECT_NE(Platform::GrabPixel(list, box(1).x, box(1).y), unchecked); // the box is drawn checked
+    ASSERT_TRUE(Platform::GuiDriver::GrabWindow(&dlg, Platform::GuiDriver::PictureFolder() + "/report-list-checks.png"));
+    ASSERT_TRUE(driver.Click(list, box(1)));
+    ASSERT_TRUE(driver.WaitUntil([&] { return list->GetCheck(1) == FALSE; }, "row 1 cleared"));
+
+    // Three states per item data: 0, 1, 2 and round again.
+    list->SetThreeState(TRUE);
+    for (int expected : {1, 2, 0}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(driver.Click(list, box(2)));
+        ASSERT_TRUE(driver.WaitUntil([&] { return list->GetCheckState(2) == expected; }, "the next state"));
+    }
+    // The state follows the row's item data through a sort.
+    ASSERT_TRUE(driver.Click(list, box(2)));
+    ASSERT_TRUE(driver.WaitUntil([&] { return list->GetCheckState(2) == 1; }, "row 2 in state 1"));
+    list->SetColumnSortType(0, LIST_SORT_TEXT);
+    list->SortByColumn(0); // drei, eins, zwei
+    EXPECT_EQ(checks(), (std::vector<int>{1, 0, 0}));
+}
+
+} // namespace

@@ -771,3 +771,112 @@ TEST(CListCtrl, RedrawOffHoldsPaintingUntilItIsOnAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Which way the arrow drawn in a header section points: the dark pixels of a
+// section without a title are the arrow's; an arrow pointing up is narrower at
+// its top row than at its bottom one. 0 when the section shows no arrow.
+int ArrowDirection(QHeaderView* header, int section)
+{
+    const QImage picture = header->grab().toImage();
+    const int x0 = header->sectionViewportPosition(section) + 2;
+    const int x1 = x0 + header->sectionSize(section) - 6;
+    std::vector<int> widths;
+    for (int y = 2; y < picture.height() - 2; ++y) {
+        int dark = 0;
+        for (int x = x0; x < x1; ++x)
+            dark += qGray(picture.pixel(x, y)) < 140 ? 1 : 0;
+        if (dark > 0)
+            widths.push_back(dark);
+    }
+    if (widths.size() < 2 || widths.front() == widths.back())
+        return 0;
+    return widths.front() < widths.back() ? 1 : -1;
+}
+
+int HeaderFormat(CListCtrl& list, int column)
+{
+    HDITEM item;
+    item.mask = HDI_FORMAT;
+    return list.GetHeaderCtrl()->GetItem(column, &item) ? item.fmt : -1;
+}
+
+void SetHeaderFormat(CListCtrl& list, int column, int format)
+{
+    HDITEM item;
+    item.mask = HDI_FORMAT;
+    item.fmt = format;
+    EXPECT_TRUE(list.GetHeaderCtrl()->SetItem(column, &item));
+}
+
+} // namespace
+
+// The arrow a program puts on a header item: kept in the item's format bits,
+// drawn pointing the way they say, moved with its column, and left alone by a
+// click, which only tells the program.
+TEST(CListCtrl, TheHeadersSortArrowIsTheProgramsAndPointsAsItsFormatSays)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "", LVCFMT_RIGHT, 80);
+    list.InsertColumn(2, "", LVCFMT_LEFT, 80);
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+    QHeaderView* header = table->horizontalHeader();
+    auto arrows = [&] {
+        std::vector<int> bits, drawn;
+        for (int c = 0; c < list.GetColumnCount(); ++c) {
+            bits.push_back(HeaderFormat(list, c) & (HDF_SORTUP | HDF_SORTDOWN));
+            drawn.push_back(ArrowDirection(header, c));
+        }
+        return std::make_pair(bits, drawn);
+    };
+    using Arrows = std::pair<std::vector<int>, std::vector<int>>;
+
+    EXPECT_EQ(HeaderFormat(list, 1), HDF_RIGHT | HDF_STRING);
+    EXPECT_EQ(arrows(), (Arrows{{0, 0, 0}, {0, 0, 0}}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        Arrows expected;
+    };
+    const std::vector<Step> steps = {
+        {"up on column 1", [&] { SetHeaderFormat(list, 1, HDF_RIGHT | HDF_STRING | HDF_SORTUP); }, {{0, HDF_SORTUP, 0}, {0, 1, 0}}},
+        {"down on column 1", [&] { SetHeaderFormat(list, 1, HDF_RIGHT | HDF_STRING | HDF_SORTDOWN); },
+         {{0, HDF_SORTDOWN, 0}, {0, -1, 0}}},
+        {"a click on column 2 moves no arrow",
+         [&] { Click(header->viewport(), Qt::LeftButton, QPoint(header->sectionViewportPosition(2) + 20, header->height() / 2)); },
+         {{0, HDF_SORTDOWN, 0}, {0, -1, 0}}},
+        {"nor a click on column 1 itself",
+         [&] { Click(header->viewport(), Qt::LeftButton, QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2)); },
+         {{0, HDF_SORTDOWN, 0}, {0, -1, 0}}},
+        {"an arrow on column 0 takes it from column 1", [&] { SetHeaderFormat(list, 0, HDF_SORTUP); },
+         {{HDF_SORTUP, 0, 0}, {1, 0, 0}}},
+        {"a column inserted before it moves it", [&] { list.InsertColumn(0, "", LVCFMT_LEFT, 60); },
+         {{0, HDF_SORTUP, 0, 0}, {0, 1, 0, 0}}},
+        {"deleting its column takes it away", [&] { list.DeleteColumn(1); }, {{0, 0, 0}, {0, 0, 0}}},
+        {"set again and cleared", [&] {
+             SetHeaderFormat(list, 2, HDF_SORTDOWN);
+             SetHeaderFormat(list, 2, HDF_LEFT);
+         },
+         {{0, 0, 0}, {0, 0, 0}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(arrows(), s.expected);
+    }
+    // The alignment bits stay the column's.
+    EXPECT_EQ(HeaderFormat(list, 1) & HDF_JUSTIFYMASK, HDF_RIGHT);
+    SetHeaderFormat(list, 1, HDF_CENTER | HDF_SORTUP);
+    LVCOLUMN info;
+    info.mask = LVCF_FMT;
+    ASSERT_TRUE(list.GetColumn(1, &info));
+    EXPECT_EQ(info.fmt, LVCFMT_CENTER);
+}
