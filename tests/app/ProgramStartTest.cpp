@@ -1,0 +1,311 @@
+// The program's start and end as a user meets them.
+#include "ProgramTestSupport.h"
+
+#include "app/frame/MainChildFrame.h"
+#include "app/frame/NewFrame.h"
+#include "platform/core/Process.h"
+#include "records/Titel.h"
+
+#include <chrono>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace programtest;
+using Platform::GuiDriver;
+
+namespace {
+
+std::string ProgramPath() { return std::string(Platform::GetExecutableFolder().GetString()) + "receipts"; }
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the real program with the arguments, its output on a pipe; no display.
+RunResult RunReceipts(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        for (const std::string& e : env)
+            ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>("receipts")};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ProgramPath().c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    RunResult r;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        r.output.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, TheVersionDumpPrintsTheVersionAndOpensNoWindow)
+{
+    const std::string versionFolder = m_home + "/out";
+    std::filesystem::create_directories(versionFolder);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"version", {"/version"}},
+        {"any case", {"/VERSION"}},
+        {"wins over the import", {"/import:/tmp/x.txt", "/Version"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(versionFolder + "/version.htm");
+        std::vector<std::string> args = row.args;
+        args.push_back("/base:" + m_base);
+        // Without any display: the dump needs none.
+        const RunResult r = RunReceipts(args, {"TOLVANE4_VERSION_DIR=" + versionFolder});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output, "Version 406\n");
+        EXPECT_EQ(ReadBytes(versionFolder + "/version.htm"), "406");
+        EXPECT_FALSE(std::filesystem::exists(StorePath())) << "the dump touches no data";
+    }
+}
+
+TEST_F(ProgramTest, AnImportRunEndsWithoutAMainWindow)
+{
+    // "/import" without a name cannot be read: the run ends at once with 0.
+    const RunResult r = RunReceipts({"/import", "/base:" + m_base}, {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "");
+}
+
+TEST_F(ProgramTest, AFirstStartLeavesTwoStandardTitlesAndASecondStartChangesNothing)
+{
+    const int code = RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_EQ(GuiDriver::ListCount(List()), 0);
+            EXPECT_EQ(Frame()->GetCurrentPageId(), PAGE_LIST);
+        });
+        Exit(d);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(m_boxes.empty()) << "a first start asks nothing";
+    // The header block and one block for each of the two titles.
+    const std::string first = ReadBytes(StorePath());
+    EXPECT_EQ(first.size(), 768u);
+    EXPECT_TRUE(std::filesystem::is_directory(m_base + "/bilder"));
+
+    CTitel title;
+    std::vector<int> ids;
+    g_VarBase.SetFileName(StorePath().c_str());
+    while (title.Next())
+        ids.push_back(title.GetResourceId());
+    EXPECT_EQ(ids, (std::vector<int>{246, 247}));
+
+    EXPECT_EQ(RunProgram([&](GuiDriver& d) { Exit(d); }), 0);
+    EXPECT_EQ(ReadBytes(StorePath()), first) << "a second start leaves the file byte for byte as it was";
+}
+
+TEST_F(ProgramTest, TheMainWindowShowsTheReceiptsOfTheCurrentMonth)
+{
+    StoreReceipts({{3, 6, 2026, 101, "Anna Schmidt", 11900},
+                   {9, 6, 2026, 102, "B\xE4" "ckerei Korn", 4280},
+                   {14, 6, 2026, 103, "Max Muster", 25000},
+                   {28, 5, 2026, 100, "Vormonat GmbH", 1000}});
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            ASSERT_EQ(GuiDriver::ListCount(List()), 3);
+            EXPECT_EQ(GuiDriver::ListCell(List(), 0, 2), "Anna Schmidt");
+            EXPECT_EQ(GuiDriver::ListCell(List(), 2, 2), "Max Muster");
+            EXPECT_TRUE(GuiDriver::Text(ListPage()->GetDlgItem(IDC_LIST_TITLE)).Find("Juni 2026") >= 0);
+            d.Click(List(), CPoint(60, 50));
+        });
+        d.ThenWaitUntilIdle();
+        d.Then([&] { GuiDriver::GrabWindow(Frame(), GuiDriver::PictureFolder() + "/main-window.png"); });
+        Exit(d);
+    });
+}
+
+TEST_F(ProgramTest, ANewReceiptEnteredThroughTheTileIsListedAndStored)
+{
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_TRUE(ClickTile(d, 32774)); });
+        d.ThenWaitForDialog(132);
+        d.Then([&] { d.Type(d.FindControl(1007), "119"); });
+        d.Then([&] { d.Click(d.FindControl(1009)); });
+        d.Then([&] { d.Type(d.FindControl(1009), "Max Muster"); });
+        d.ThenWaitUntil([&] { return GuiDriver::Text(d.FindControl(1009)) == "Max Muster"; }, "the payer typed");
+        d.Then([&] {
+            // Leaving the gross amount worked out the net amount and the words.
+            EXPECT_EQ(GuiDriver::Text(d.FindControl(1003)), "<r>100,00 EUR ");
+            EXPECT_TRUE(GuiDriver::Text(d.FindControl(1016)).Find("einhundertneunzehn") >= 0);
+            GuiDriver::GrabWindow(d.ModalDialog(), GuiDriver::PictureFolder() + "/program-editor.png");
+            d.Key(nullptr, VK_RETURN);
+        });
+        d.ThenWaitUntil([&] { return d.ModalDialog() == nullptr; }, "the editor closed");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            ASSERT_EQ(GuiDriver::ListCount(List()), 1);
+            EXPECT_EQ(GuiDriver::ListCell(List(), 0, 2), "Max Muster");
+            EXPECT_EQ(GuiDriver::ListCell(List(), 0, 4), "119,00 EUR");
+            EXPECT_EQ(GuiDriver::ListCell(List(), 0, 0), "15.06.2026");
+        });
+        Exit(d);
+    });
+    CTolvane r;
+    g_VarBase.SetFileName(StorePath().c_str());
+    ASSERT_TRUE(r.Next());
+    EXPECT_EQ(r.GetPayer(), "Max Muster");
+    EXPECT_EQ(r.m_gross, 11900);
+    r.EndScan();
+    (void)r.Next();
+}
+
+TEST_F(ProgramTest, PagesKeepAHistoryThatBackWalks)
+{
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_FALSE(Tiles().GetItem(53262)->m_enabled) << "Back is off with an empty history";
+            Frame()->PostMessage(WM_COMMAND, ID_SHOW_OPTIONS);
+        });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_OPTIONS; }, "the options page");
+        d.Then([] { Frame()->PostMessage(WM_COMMAND, ID_ZAL_MANUAL); });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_MANUAL; }, "the manual page");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_TRUE(ClickTile(d, 53262)); });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_OPTIONS; }, "back to the options");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_TRUE(ClickTile(d, 53262)); });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_LIST; }, "back to the list");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_EQ(Frame()->GetHistory().GetSize(), 0);
+            EXPECT_FALSE(Tiles().GetItem(53262)->m_enabled);
+        });
+        Exit(d);
+    });
+}
+
+TEST_F(ProgramTest, ThePeriodChosenOnAnotherPageShowsTheList)
+{
+    StoreReceipts({{3, 2, 2026, 1, "Februar AG", 1000}});
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([] { Frame()->PostMessage(WM_COMMAND, ID_SHOW_OPTIONS); });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_OPTIONS; }, "the options page");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_TRUE(ClickTile(d, 32805)); });
+        d.ThenWaitForDialog(24617);
+        d.Then([&] {
+            GuiDriver::GrabWindow(d.ModalDialog(), GuiDriver::PictureFolder() + "/program-period-dialog.png");
+            CWnd* from = d.FindControl(49208);
+            d.Click(from);
+            d.Key(from, 'A', Platform::kControl);
+            d.Type(from, "01.02.2026");
+        });
+        d.Then([&] {
+            CWnd* to = d.FindControl(49209);
+            d.Click(to);
+            d.Key(to, 'A', Platform::kControl);
+            d.Type(to, "28.02.2026");
+        });
+        d.ThenWaitUntil([&] { return GuiDriver::Text(d.FindControl(49209)) == "28.02.2026"; }, "the dates typed");
+        d.Then([&] { d.Click(d.FindControl(IDOK)); });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_LIST; }, "the list page");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_EQ(GuiDriver::ListCount(List()), 1);
+            EXPECT_TRUE(GuiDriver::Text(ListPage()->GetDlgItem(IDC_LIST_TITLE)).Find("Februar 2026") >= 0);
+            ASSERT_EQ(Frame()->GetHistory().GetSize(), 2);
+            EXPECT_EQ(Frame()->GetHistory()[1], PAGE_OPTIONS);
+        });
+        Exit(d);
+    });
+}
+
+TEST_F(ProgramTest, TheInstallersCloseRequestEndsTheProgramOnlyWithTheProductNumber)
+{
+    const int code = RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([] { Frame()->PostMessage(g_MsgOrvatekId, 12); });
+        d.ThenWaitUntilIdle();
+        d.Then([] {
+            ASSERT_NE(Frame(), nullptr) << "another number is ignored";
+            Frame()->PostMessage(g_MsgOrvatekId, 13);
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(g_MsgOrvatekId, 0u);
+}
+
+TEST_F(ProgramTest, ExitFromTheOptionsMenuEndsTheProgram)
+{
+    const int code = RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_TRUE(ClickTile(d, 32865)); });
+        d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() > 0; }, "the options menu");
+        d.Then([] { EXPECT_TRUE(Platform::OpenMenu::ChooseCommand(53256)); });
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ProgramTest, TheAboutTileShowsTheVersion)
+{
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_TRUE(ClickTile(d, 57664)); });
+        d.ThenWaitForDialog(24612);
+        d.Then([&] {
+            EXPECT_TRUE(GuiDriver::Text(d.FindControl(49170)).Find("Version 4.06") >= 0);
+            GuiDriver::GrabWindow(d.ModalDialog(), GuiDriver::PictureFolder() + "/program-about-box.png");
+            d.Click(d.FindControl(IDOK));
+        });
+        d.ThenWaitUntil([&] { return d.ModalDialog() == nullptr; }, "the about box closed");
+        Exit(d);
+    });
+}
+
+TEST_F(ProgramTest, ASecondStartOnTheSameDataHandsOverAndEnds)
+{
+    pid_t second = -1;
+    int secondStatus = -1;
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            second = ::fork();
+            if (second == 0) {
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                const std::string base = "/base:" + m_base;
+                ::execl(ProgramPath().c_str(), "receipts", base.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+        });
+        d.ThenWaitUntil(
+            [&] { return second > 0 && ::waitpid(second, &secondStatus, WNOHANG) == second; },
+            "the second copy ended", 20000);
+        d.Then([&] {
+            EXPECT_TRUE(WIFEXITED(secondStatus));
+            EXPECT_EQ(WEXITSTATUS(secondStatus), 0);
+            EXPECT_NE(Frame(), nullptr) << "the first copy runs on";
+        });
+        Exit(d);
+    });
+}

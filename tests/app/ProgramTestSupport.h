@@ -1,0 +1,147 @@
+// The whole program in a test: the application object started as the program
+// starts it, on a base folder, a profile and a runtime folder of the test's
+// own, with a fixed today (15 June 2026). The test's script drives it through
+// the GUI driver; RunProgram returns the program's exit code.
+#pragma once
+
+#include "app/TolvaneApp.h"
+#include "app/frame/MainChildDlg.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MetroBar.h"
+#include "app/pages/ListenDlg.h"
+#include "foundation/Folders.h"
+#include "platform/core/File.h"
+#include "platform/core/System.h"
+#include "platform/core/UserProfile.h"
+#include "platform/gui/kernel/CWinApp.h"
+#include "platform/gui/kernel/InstanceChannel.h"
+#include "platform/gui/testing/GuiDriver.h"
+#include "platform/gui/testing/GuiTesting.h"
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace programtest {
+
+inline void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    static constexpr int kTodayDay = 15;
+    static constexpr int kTodayMonth = 6;
+    static constexpr int kTodayYear = 2026;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/program-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_home = tmpl;
+        m_base = m_home + "/Belege";
+        m_oldCwd = std::filesystem::current_path().string();
+        std::filesystem::create_directories(m_home + "/run");
+        std::filesystem::permissions(m_home + "/run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        ::setenv("XDG_RUNTIME_DIR", (m_home + "/run").c_str(), 1);
+        Platform::Win::InstanceChannel::Stop();
+        Platform::SetUserProfilePath((m_home + "/registry.ini").c_str());
+        Platform::SetLocalTimeOverride([] {
+            SYSTEMTIME st{};
+            st.wYear = kTodayYear;
+            st.wMonth = kTodayMonth;
+            st.wDay = kTodayDay;
+            st.wHour = 10;
+            return st;
+        });
+        Platform::ProcessEvents(); // the application exists before any window object
+    }
+
+    void TearDown() override
+    {
+        Platform::SetLocalTimeOverride({});
+        Platform::SetUserProfilePath("");
+        Platform::Win::InstanceChannel::Stop();
+        std::filesystem::current_path(m_oldCwd);
+        ResetBaseFolderForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(m_home, ec);
+    }
+
+    std::string StorePath() const { return m_base + "/daten/tolvane.vdt"; }
+
+    // Receipts stored before the program starts.
+    void StoreReceipts(const std::vector<std::tuple<int, int, int, int, const char*, int>>& receipts)
+    {
+        std::filesystem::create_directories(m_base + "/daten");
+        g_VarBase.SetFileName(StorePath().c_str());
+        for (const auto& [day, month, year, number, payer, gross] : receipts) {
+            CTolvane r;
+            r.SetDate(CDateValue(day, month, year));
+            r.m_number = number;
+            r.SetPayer(payer);
+            r.SetPurpose("Miete");
+            r.m_gross = gross;
+            r.m_vatRate = 1900;
+            ASSERT_TRUE(r.Insert());
+        }
+    }
+
+    // Starts the program as its entry point does and runs it until it ends.
+    int RunProgram(const std::function<void(Platform::GuiDriver&)>& script, std::vector<CString> extraArgs = {})
+    {
+        std::vector<CString> args = {CString(("/base:" + m_base).c_str())};
+        for (CString& a : extraArgs)
+            args.push_back(a);
+        CtolvaneApp app;
+        app.SetArguments(args);
+        Platform::GuiDriver d(ReportToTest);
+        d.ThenWaitUntil([] { return Frame() != nullptr && GetCurrentMainPage() != nullptr; }, "the main window");
+        script(d);
+        const int code = AfxWinMain();
+        m_boxes = d.MessageBoxes();
+        EXPECT_TRUE(d.ScriptDone()) << "the program ended before its script did";
+        return code;
+    }
+
+    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+    static CListenDlg* ListPage() { return dynamic_cast<CListenDlg*>(GetCurrentMainPage()); }
+    static CWnd* List() { return ListPage() ? ListPage()->GetDlgItem(IDC_RECEIPT_LIST) : nullptr; }
+    static CMetroBarCtrl& Tiles() { return Frame()->GetTileBar().GetBarCtrl(); }
+
+    // Clicks the tile of a command in the tile bar.
+    static bool ClickTile(Platform::GuiDriver& d, UINT command)
+    {
+        CMetroBarItem* tile = Tiles().GetItem(command);
+        if (tile->m_rect.IsRectEmpty())
+            return false;
+        return d.Click(&Tiles(), tile->m_rect.CenterPoint());
+    }
+
+    static void Exit(Platform::GuiDriver& d)
+    {
+        d.Then([] { Frame()->PostMessage(WM_COMMAND, ID_APP_EXIT); });
+    }
+
+    std::string m_home;
+    std::string m_base;
+    std::string m_oldCwd;
+    std::vector<Platform::ShownMessageBox> m_boxes;
+};
+
+} // namespace programtest
