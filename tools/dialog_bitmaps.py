@@ -3,11 +3,12 @@
 
     python3 tools/dialog_bitmaps.py res/
 
-msgicons.bmp (24696): a strip of 32-pixel square pictures for the message text
-on a coloured panel (2 information, 27 user, 28 question, 29 stop, 30 warning;
-on a white panel the box takes the menus' stock strip, tools/menu_icons.py); langflags.bmp (24584): one 16-pixel flag per language slot;
-language.bmp (24581) and dateformat.bmp (24583): the pictures beside the
-headings of the language dialog. Pixels in 0x800080 (red 128, blue 128) are
+langflags.bmp (24584): one 16-pixel flag per language slot; language.bmp
+(24581) and dateformat.bmp (24583): the pictures beside the headings of the
+language dialog. The message box's pictures (message_icon: 2 information, 27
+user, 28 question, 29 stop, 30 warning) are drawn into the grey template strip
+24696 by tools/icon_templates.py; on a white panel the box takes the menus'
+stock strip (tools/menu_icons.py). Pixels in 0x800080 (red 128, blue 128) are
 transparent. Shapes are drawn with 4x4 supersampling; the outline of a picture
 is kept hard, so no purple fringe shows on any background.
 """
@@ -102,16 +103,8 @@ def message_icon(c, index, ox):
         add(polygon([(16, 4.2), (28.6, 28), (3.4, 28)]), YELLOW)
         add(round_rect(14.3, 10.5, 17.7, 21.5, 1.2), DARK)
         add(circle(16, 24.6, 1.9), DARK)
-    else:  # spare slots: a small grey dot, so a wrong index shows
-        add(circle(16, 16, 3), (170, 170, 170))
-
-
-def message_strip(path, blend):
-    count = 31
-    c = Canvas(32 * count, 32)
-    for i in range(count):
-        message_icon(c, i, 32 * i)
-    write_bmp(path, c.w, c.h, c.render(blend))
+    else:
+        raise ValueError("no message picture %d" % index)
 
 
 def flags(path):
@@ -185,7 +178,6 @@ def date_picture(path):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "res"
-    message_strip(os.path.join(folder, "msgicons.bmp"), None)
     flags(os.path.join(folder, "langflags.bmp"))
     language_picture(os.path.join(folder, "language.bmp"))
     date_picture(os.path.join(folder, "dateformat.bmp"))

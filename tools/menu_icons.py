@@ -117,8 +117,10 @@ def arrow(ic, direction, c=BLUE):
     ic.poly([turn(*p) for p in head], c)
 
 
-def draw(index):
-    ic = Icon()
+def draw(index, ic=None):
+    """Picture index drawn on ic (a new Icon when None); other scripts pass a
+    canvas of their own with the same drawing operations."""
+    ic = ic if ic is not None else Icon()
     if index in (0, 25):
         arrow(ic, "left")
     elif index == 1:

@@ -374,7 +374,9 @@ void CMetroBarCtrl::BuildImageLists()
     m_images.CreateFromThemedBitmap(m_tileBitmapId, m_barColor, size);
     if (!m_images.IsEmpty()) {
         m_hotImages.CreateFromThemedBitmap(m_tileBitmapId, m_hotColor, size);
-        BuildStripList(m_disabledImages, m_tileBitmapId, m_disabledTextColor, m_barColor, StripUse::Disabled);
+        // The template's black is the background: the bar colour, left out; its ink
+        // takes the disabled text colour.
+        BuildStripList(m_disabledImages, m_tileBitmapId, m_barColor, m_disabledTextColor, StripUse::Disabled);
         return;
     }
     // Without the recoloured strip among the resources the tiles take the

@@ -129,8 +129,13 @@ BOOL CZalBoxDlg::OnInitDialog()
     const int defaultId = DefaultButtonId();
 
     if (CWnd* text = GetDlgItem(IDC_BOX_TEXT)) {
-        if (auto* markup = dynamic_cast<CNewHtmlCtrl*>(text))
-            markup->LoadImageStrip(m_panelColor == 0xFFFFFF ? IDB_BOX_PICTURES_WHITE : IDB_BOX_PICTURES);
+        if (auto* markup = dynamic_cast<CNewHtmlCtrl*>(text)) {
+            // The coloured panel's strip is a grey template: light pictures on the panel colour.
+            if (m_panelColor == 0xFFFFFF)
+                markup->LoadImageStrip(IDB_BOX_PICTURES_WHITE);
+            else
+                markup->LoadThemedImageStrip(IDB_BOX_PICTURES);
+        }
         text->SetWindowText(ComposeText(m_text, m_style));
     }
     FitHeightToText();

@@ -8,6 +8,8 @@
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/testing/GuiTesting.h"
 #include "platform/gui/widgets/CFrameWnd.h"
+#include "ui/BitmapDC.h"
+#include "ui/NewBitmapX.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
@@ -567,6 +569,103 @@ TEST_F(MetroBarTest, TheBarDocksAtTheTopAboveTheView)
     EXPECT_EQ(view.top, bar.bottom);
     EXPECT_FALSE(GuiDriver::IsVisible(&frame->bar.GetWindowButtons()));
     EXPECT_EQ(frame->GetControlBar(AFX_IDW_CONTROLBAR_FIRST), &frame->bar);
+}
+
+// The pixels of a tile as the bar's owner draw paints it.
+struct TilePixels {
+    int light = 0;    // every channel at 0xF0 or more
+    int picture = 0;  // clearly brighter than the bar (its gradient runs from 0x42 to 0x3C)
+    int halfInk = 0;  // at least halfway from the bar to the ink colour: the picture's shape
+    int brightest = 0;
+    int darkerThanTheBar = 0;
+    int coloured = 0; // not a neutral grey: a fringe of another colour
+};
+
+class DrawnBar {
+public:
+    explicit DrawnBar(CMetroBarCtrl& ctrl)
+    {
+        ctrl.GetClientRect(&m_client);
+        EXPECT_TRUE(m_dc.Create(nullptr, m_client.Width(), m_client.Height()));
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_BUTTON;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.hDC = m_dc.GetSafeHdc();
+        dis.rcItem = m_client;
+        ctrl.DrawItem(&dis);
+    }
+    TilePixels Tile(const CRect& rc, COLORREF ink = 0xFFFFFF)
+    {
+        const int halfway = (0x3C + GetRValue(ink)) / 2;
+        TilePixels p;
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            for (int x = rc.left; x < rc.right; ++x) {
+                const COLORREF c = m_dc.GetPixel(x, y);
+                const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+                const int high = std::max({r, g, b}), low = std::min({r, g, b});
+                p.light += low >= 0xF0 ? 1 : 0;
+                p.picture += low > 0x50 ? 1 : 0;
+                p.halfInk += low >= halfway ? 1 : 0;
+                p.darkerThanTheBar += low < 0x3C ? 1 : 0;
+                p.coloured += high - low > 2 ? 1 : 0;
+                p.brightest = std::max(p.brightest, high);
+            }
+        }
+        return p;
+    }
+
+private:
+    CRect m_client;
+    CBitmapDC m_dc;
+};
+
+TEST_F(MetroBarTest, TheRecolouredStockStripHoldsAllPicturesInEveryMode)
+{
+    for (int mode : {2, 1, 0}) {
+        SCOPED_TRACE(mode);
+        SetThemeValue(THEME_VALUE_UI_MODE, mode);
+        CNewBitmapX strip;
+        ASSERT_TRUE(strip.LoadThemedBitmap(STOCK_ICONS_RECOLORED, kBarColor));
+        // Two strips of 64 pictures of 32 by 32.
+        EXPECT_EQ(strip.GetSize(), CSize(128 * 32, 32));
+    }
+}
+
+// The image tiles of the list page (back, output, options, about) on the dark
+// bar: light pictures in greys between the bar and white only; a disabled one
+// keeps its shape, greyed.
+TEST_F(MetroBarTest, TilePicturesAreLightOnTheDarkBarAndGreyedWhenDisabled)
+{
+    ShowListPage();
+    RunIdleUpdate();
+    Platform::ProcessEvents();
+    const CRect optionsRect = Ctrl().GetItem(ID_OPTIONS)->m_rect;
+    const TilePixels enabledOptions = DrawnBar(Ctrl()).Tile(optionsRect);
+
+    frame->updates[ID_OPTIONS] = [](CCmdUI* ui) { ui->Enable(FALSE); };
+    RunIdleUpdate();
+    Platform::ProcessEvents();
+    ASSERT_FALSE(Ctrl().GetItem(ID_OPTIONS)->m_enabled);
+    DrawnBar bar(Ctrl());
+    for (UINT command : {ID_BACK, ID_OUTPUT, ID_OPTIONS, ID_ABOUT}) {
+        SCOPED_TRACE(command);
+        const bool enabled = command != ID_OPTIONS;
+        // The disabled ink is the disabled text colour of the dark bar.
+        const TilePixels p = bar.Tile(Ctrl().GetItem(command)->m_rect, enabled ? 0xFFFFFF : 0x828282);
+        EXPECT_GE(p.picture, 40);
+        EXPECT_EQ(p.coloured, 0);
+        EXPECT_EQ(p.darkerThanTheBar, 0);
+        if (enabled) {
+            EXPECT_GE(p.light, 30);
+            continue;
+        }
+        EXPECT_EQ(p.light, 0);
+        // No brighter than the disabled labels, and the same gear as before.
+        EXPECT_LE(p.brightest, 0x82);
+        EXPECT_GE(enabledOptions.light, 30);
+        EXPECT_NEAR(p.halfInk, enabledOptions.halfInk, enabledOptions.halfInk / 20);
+    }
+    EXPECT_TRUE(GuiDriver::GrabWindow(&frame->bar, GuiDriver::PictureFolder() + "/tile-bar-disabled-picture.png"));
 }
 
 TEST_F(MetroBarTest, ScreenshotOfTheListPageTiles)

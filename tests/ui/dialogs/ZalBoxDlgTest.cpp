@@ -9,13 +9,16 @@
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/testing/GuiTesting.h"
 #include "ui/Theme.h"
+#include "ui/BitmapDC.h"
 #include "ui/WindowDialogs.h"
 #include "ui/markup/HtmlTextCtrl.h"
+#include "ui/markup/NewHtmlCtrl.h"
 
 #include "platform/gui/painting/CDC.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +368,53 @@ TEST_F(ZalBoxDlgTest, HeadlessBoxesKeepTheirDefaultAnswers)
     auto guard = Platform::RepeatOnUiThread([] { return false; }, 3000);
     EXPECT_EQ(ShowMessageBox("Beleg speichern?", 0x124), IDNO);
     EXPECT_EQ(ShowMessageBox("Gespeichert.", 0x40, 5), IDOK);
+}
+
+// A panel in another colour than white takes the pictures from the grey
+// template strip: white signs on the panel colour, nothing else around them.
+TEST_F(ZalBoxDlgTest, OnAColouredPanelThePicturesAreLightOnThePanel)
+{
+    constexpr COLORREF kPanel = 0x8A5A2A; // a middle blue
+    SetThemeColor(4, kPanel);
+    GuiDriver d(ReportToTest);
+    d.ShowMessageBoxes();
+    const std::string path = GuiDriver::PictureFolder() + "/message-box-coloured-panel.png";
+    d.ThenWaitForDialog(IDD_MESSAGE_BOX);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        auto* markup = dynamic_cast<CNewHtmlCtrl*>(d.FindControl(IDC_BOX_TEXT));
+        ASSERT_NE(markup, nullptr);
+        CNewImageList& pictures = markup->m_imageList;
+        ASSERT_EQ(pictures.GetImageSize(), CSize(32, 32));
+        EXPECT_EQ(pictures.GetImageCount(), 64);
+        for (int picture : {2, 27, 28, 29, 30}) {
+            SCOPED_TRACE(picture);
+            CBitmapDC dc(nullptr, 32, 32);
+            dc.FillSolidRect(0, 0, 32, 32, kPanel);
+            ASSERT_TRUE(pictures.Draw(&dc, picture, 0, 0));
+            EXPECT_EQ(dc.GetPixel(0, 0), kPanel);
+            int white = 0, panel = 0, foreign = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    const COLORREF c = dc.GetPixel(x, y);
+                    white += c == 0xFFFFFF ? 1 : 0;
+                    panel += c == kPanel ? 1 : 0;
+                    // Between the panel colour and white in every channel, else a fringe.
+                    foreign += GetRValue(c) < GetRValue(kPanel) || GetGValue(c) < GetGValue(kPanel) ||
+                                       GetBValue(c) < GetBValue(kPanel)
+                                   ? 1
+                                   : 0;
+                }
+            }
+            EXPECT_GE(white, 250);
+            EXPECT_GE(panel, 150); // the corners and the sign cut out of the picture
+            EXPECT_EQ(foreign, 0);
+        }
+        EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), path));
+        EXPECT_TRUE(d.Key(nullptr, VK_RETURN));
+    });
+    EXPECT_EQ(ShowMessageBox("<strong>Gespeichert.</strong><br>Der Beleg liegt im Archiv.", MB_ICONINFORMATION),
+              IDOK);
 }
 
 // A picture for people: <build>/screenshots/message-box.png.
