@@ -136,6 +136,11 @@ TEST_F(ProgramTest, TheMainWindowShowsTheReceiptsOfTheCurrentMonth)
             EXPECT_TRUE(GuiDriver::Text(ListPage()->GetDlgItem(IDC_LIST_TITLE)).Find("Juni 2026") >= 0);
             d.Click(List(), CPoint(60, 50));
         });
+        d.Then([&] {
+            // A window the size of a laptop screen, as a person would see it.
+            Frame()->ShowWindow(SW_RESTORE);
+            Frame()->SetWindowPos(nullptr, 0, 0, 1280, 760, SWP_NOZORDER | SWP_NOACTIVATE);
+        });
         d.ThenWaitUntilIdle();
         d.Then([&] { GuiDriver::GrabWindow(Frame(), GuiDriver::PictureFolder() + "/main-window.png"); });
         Exit(d);
@@ -149,6 +154,7 @@ TEST_F(ProgramTest, ANewReceiptEnteredThroughTheTileIsListedAndStored)
         d.Then([&] { EXPECT_TRUE(ClickTile(d, 32774)); });
         d.ThenWaitForDialog(132);
         d.Then([&] { d.Type(d.FindControl(1007), "119"); });
+        d.ThenWaitUntil([&] { return GuiDriver::Text(d.FindControl(1007)) == "119"; }, "the gross typed");
         d.Then([&] { d.Click(d.FindControl(1009)); });
         d.Then([&] { d.Type(d.FindControl(1009), "Max Muster"); });
         d.ThenWaitUntil([&] { return GuiDriver::Text(d.FindControl(1009)) == "Max Muster"; }, "the payer typed");
@@ -221,6 +227,7 @@ TEST_F(ProgramTest, ThePeriodChosenOnAnotherPageShowsTheList)
             d.Key(from, 'A', Platform::kControl);
             d.Type(from, "01.02.2026");
         });
+        d.ThenWaitUntil([&] { return GuiDriver::Text(d.FindControl(49208)) == "01.02.2026"; }, "the from-date typed");
         d.Then([&] {
             CWnd* to = d.FindControl(49209);
             d.Click(to);
@@ -233,7 +240,8 @@ TEST_F(ProgramTest, ThePeriodChosenOnAnotherPageShowsTheList)
         d.ThenWaitUntilIdle();
         d.Then([&] {
             EXPECT_EQ(GuiDriver::ListCount(List()), 1);
-            EXPECT_TRUE(GuiDriver::Text(ListPage()->GetDlgItem(IDC_LIST_TITLE)).Find("Februar 2026") >= 0);
+            EXPECT_TRUE(GuiDriver::Text(ListPage()->GetDlgItem(IDC_LIST_TITLE)).Find("Februar 2026") >= 0)
+                << GuiDriver::Text(ListPage()->GetDlgItem(IDC_LIST_TITLE)).GetString();
             ASSERT_EQ(Frame()->GetHistory().GetSize(), 2);
             EXPECT_EQ(Frame()->GetHistory()[1], PAGE_OPTIONS);
         });

@@ -123,6 +123,22 @@ bool IsLiveSerial(HWND h, unsigned long serial)
     return it != l.windows.end() && it->second == serial;
 }
 
+void CancelCaptureOf(HWND h)
+{
+    HWND cap = g_capture;
+    if (!IsLive(cap) || !IsLive(h))
+        return;
+    bool below = cap == h;
+    for (HWND p = cap; !below && IsLive(p) && (p->style & WS_CHILD); p = p->parent)
+        below = p->parent == h;
+    if (!below)
+        return;
+    // As on Windows, a window that stops taking input takes the mouse capture
+    // of its own and of its children with it.
+    g_capture = nullptr;
+    Send(cap, WM_CANCELMODE, 0, 0);
+}
+
 void InputOffScope::Add(HWND h)
 {
     unsigned long serial = 0;
@@ -130,6 +146,7 @@ void InputOffScope::Add(HWND h)
         return;
     h->style |= WS_DISABLED;
     m_disabled.push_back({h, serial});
+    CancelCaptureOf(h);
 }
 
 InputOffScope::~InputOffScope()
@@ -1102,6 +1119,8 @@ BOOL CWnd::EnableWindow(BOOL enable)
     else
         h->style |= WS_DISABLED;
     h->widget->setEnabled(enable != FALSE);
+    if (!enable)
+        CancelCaptureOf(h);
     if (wasDisabled != !enable)
         Send(h, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;

@@ -144,6 +144,8 @@ void ScheduleIdle();
 void PushModal(HWND h);
 void PopModal(HWND h);
 
+// Releases the mouse capture when h or one of its children holds it (WM_CANCELMODE to the holder).
+void CancelCaptureOf(HWND h);
 // Windows refused input for a scope (a modal loop, a wait): those that were
 // enabled are disabled, and enabled again on leaving if they still exist.
 class InputOffScope {

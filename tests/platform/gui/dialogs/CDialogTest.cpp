@@ -532,6 +532,29 @@ TEST(CDialogModal, TheOwnerTakesNoInputWhileItsModalDialogRuns)
     }
 }
 
+// A control of the owner that held the mouse when the dialog opened (a button
+// pressed and released over itself) loses the capture, as on Windows, so the
+// dialog's own controls get the next click.
+TEST(CDialogModal, ADialogTakesTheMouseFromTheOwnersCapture)
+{
+    OwnerWnd owner;
+    ASSERT_TRUE(owner.CreateOwner());
+    Platform::GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    d.Then([&] {
+        owner.button.SetCapture();
+        owner.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_APPLY, BN_CLICKED), reinterpret_cast<LPARAM>(owner.button.m_hWnd));
+    });
+    d.ThenWaitForDialog(IDD_TEST);
+    d.Then([&] {
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        d.Click(d.FindControl(IDCANCEL));
+    });
+    d.ThenWaitUntil([&] { return owner.depth == 0; }, "the dialog closed by its own button");
+    EXPECT_TRUE(d.RunScript());
+    owner.DestroyWindow();
+}
+
 // As on Windows the owner is the active window again once its modal dialog has
 // gone, so the keyboard reaches it without a click.
 TEST(CDialogModal, TheOwnerIsActiveAgainAfterItsModalDialog)
