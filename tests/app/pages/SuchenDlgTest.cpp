@@ -88,7 +88,8 @@ TEST_F(SearchBoxTest, AnAmountIsFoundAsTheListShowsIt)
 {
     WithBox([&] {
         driver.Then([&] { driver.Type(BoxControl(IDC_SEARCH_TEXT), "500,00"); });
-        driver.ThenWaitUntil([&] { return driver.IsEnabled(BoxControl(IDOK)); }, "Suchen enabled");
+        driver.ThenWaitUntil([&] { return g_SearchText == "500,00" && driver.IsEnabled(BoxControl(IDOK)); },
+                             "the amount typed, Suchen enabled");
         driver.Then([&] { driver.Click(BoxControl(IDOK)); });
     });
     EXPECT_EQ(Column(0), (std::vector<std::string>{"03.01.2024", "04.03.2024"}));
