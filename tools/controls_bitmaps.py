@@ -5,10 +5,11 @@ checkboxes.bmp (24694): nine 16 x 16 boxes in colour on the mask colour 0x800080
     hot, disabled and enabled, each off, on and third state.
 button_arrows.bmp (24675): up and down arrow, 16 x 8 each, white on black (the
     button recolours black to its face and white to its text).
-images.bmp (24633): eight 32 x 32 symbols in colour on the mask colour: info,
-    warning, done, stop, page, folder, star, calendar.
-images_flat.bmp (24701): the same symbols, white on black (a grey template that
-    the themed load recolours).
+images.bmp (24633): 48 pictures of 32 x 32: eight symbols in colour on the mask
+    colour (info, warning, done, stop, page, folder, star, calendar), then empty
+    cells up to 43, the receipt slip of the lists' rows (tools/list_row_icons.py).
+images_flat.bmp (24701): the same symbols white on black (a grey template that
+    the themed load recolours), then the same empty cells and receipt slip.
 toolbar.bmp (24576): the eight symbols at 24 x 24, in colour on the mask colour.
 
 Run from anywhere: python3 tools/controls_bitmaps.py
@@ -16,6 +17,7 @@ Run from anywhere: python3 tools/controls_bitmaps.py
 import math
 import os
 
+import list_row_icons
 from bitmap_art import MASK, cells, coverage, grey, write_bmp
 
 RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
@@ -191,8 +193,17 @@ def template(symbol, size):
 
 def symbols():
     n = len(SYMBOLS)
-    write_bmp(os.path.join(RES, "images.bmp"), 32 * n, 32, cells([coloured(s, c, 32) for s, c in SYMBOLS], 32))
-    write_bmp(os.path.join(RES, "images_flat.bmp"), 32 * n, 32, cells([template(s, 32) for s, _ in SYMBOLS], 32))
+    # The lists take their row picture 43 from these strips when their rows are
+    # taller than 16 pixels; it is a picture in colour in both.
+    slip = list_row_icons.receipt_slip(32)
+    cell = lambda x, y: slip[y][x]
+    empty = lambda x, y: MASK
+    rows = [empty] * (list_row_icons.RECEIPT - n) + [cell] + [empty] * (list_row_icons.CELLS - list_row_icons.RECEIPT - 1)
+    count = list_row_icons.CELLS
+    write_bmp(os.path.join(RES, "images.bmp"), 32 * count, 32,
+              cells([coloured(s, c, 32) for s, c in SYMBOLS] + rows, 32))
+    write_bmp(os.path.join(RES, "images_flat.bmp"), 32 * count, 32,
+              cells([template(s, 32) for s, _ in SYMBOLS] + rows, 32))
     write_bmp(os.path.join(RES, "toolbar.bmp"), 24 * n, 24, cells([coloured(s, c, 24) for s, c in SYMBOLS], 24))
 
 
