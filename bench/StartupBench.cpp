@@ -5,6 +5,7 @@
 // program, the switch to a period that holds every receipt against a plain
 // scan of the store. Prints the ratios at the end.
 //   StartupBench [runs]
+//   StartupBench --fill <folder>, then StartupBench --program|--switch <folder>
 #include "app/TolvaneApp.h"
 #include "app/frame/MainChildDlg.h"
 #include "app/pages/ListenDlg.h"
@@ -186,6 +187,11 @@ int main(int argc, char** argv)
         return RunProgram(argv[2], false);
     if (argc >= 3 && std::string(argv[1]) == "--switch")
         return RunProgram(argv[2], true);
+    // A store to look at with a profiler: StartupBench --fill <folder>, then --program or --switch on it.
+    if (argc >= 3 && std::string(argv[1]) == "--fill") {
+        FillStore(argv[2]);
+        return 0;
+    }
 
     const int runs = argc >= 2 ? std::max(3, std::atoi(argv[1])) : 7;
     char tmpl[] = "/tmp/startup-bench-XXXXXX";
