@@ -96,13 +96,16 @@ CString FolderKey(const CString& folder)
     return key;
 }
 
-int CountReceipts()
+// Whether any receipt is stored: the start only asks whether there is none, so
+// the scan ends at the first one.
+bool AnyReceiptStored()
 {
-    int count = 0;
     CTolvane receipt;
-    while (receipt.Next())
-        ++count;
-    return count;
+    if (!receipt.Next())
+        return false;
+    receipt.EndScan();
+    (void)receipt.Next();
+    return true;
 }
 
 } // namespace
@@ -170,11 +173,11 @@ BOOL CtolvaneApp::InitInstance()
 
     GetCurrencySymbol(CStammdaten().GetCurrency());
     frame->ShowPage(PAGE_LIST, FALSE);
-    m_receiptCount = CountReceipts();
+    m_anyReceipt = AnyReceiptStored();
 
     if (!RunStartupChecks())
         return FALSE;
-    if (m_receiptCount > 0)
+    if (m_anyReceipt)
         return TRUE;
     if (g_takeoverOffer(frame)) {
         ShowMessageBoxId(kTakeoverDoneMessage, MB_ICONINFORMATION);

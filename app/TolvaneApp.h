@@ -17,14 +17,12 @@ public:
 
     // The main window's class: one running copy per user and base folder answers to it.
     static CString FrameClassName(const CString& baseFolder);
-    // The receipts found at start.
-    int GetReceiptCountAtStart() const { return m_receiptCount; }
 
 private:
     BOOL RunVersionDump();
     BOOL RunImport(const CString& file);
 
-    int m_receiptCount = 0;
+    bool m_anyReceipt = false;
 };
 
 // The predecessor takeover offer when no receipt exists yet: TRUE when data were

@@ -7,7 +7,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$top/build-bench}"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRECEIPTS_TESTS=OFF -DRECEIPTS_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
-for b in "$build"/bench/*Bench; do
+for b in "$build"/bin/*Bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   (cd "$(mktemp -d)" && "$b")
