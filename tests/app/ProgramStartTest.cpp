@@ -7,6 +7,7 @@
 #include "records/Titel.h"
 
 #include <chrono>
+#include <csignal>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -316,4 +317,82 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataHandsOverAndEnds)
         });
         Exit(d);
     });
+}
+
+namespace {
+
+// The real program started offscreen on the test's folders; its pid.
+pid_t StartReceipts(const std::string& base, const std::string& home)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        const std::string arg = "/base:" + base;
+        ::execl(ProgramPath().c_str(), "receipts", arg.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The main window of a running copy on that base folder, seen from here; null while none.
+bool RunningCopyFound(const std::string& base)
+{
+    using namespace Platform::Win;
+    const CString cls = CtolvaneApp::FrameClassName(CString((base + "/").c_str()));
+    return InstanceChannel::Find(cls, nullptr).has_value();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+bool PostToRunningCopy(const std::string& base, UINT message, WPARAM wParam)
+{
+    using namespace Platform::Win;
+    const auto w = InstanceChannel::Find(CtolvaneApp::FrameClassName(CString((base + "/").c_str())), nullptr);
+    return w && InstanceChannel::Post(*w, message, wParam, 0);
+}
+
+} // namespace
+
+// The options page's exit-and-restart (after a restore) ends the copy and starts
+// the same executable on the same data again.
+TEST_F(ProgramTest, ExitAndRestartStartsTheProgramAgainOnTheSameData)
+{
+    const pid_t first = StartReceipts(m_base, m_home);
+    ASSERT_TRUE(WaitFor([&] { return RunningCopyFound(m_base); })) << "the first copy's window";
+    ASSERT_TRUE(PostToRunningCopy(m_base, WM_COMMAND, ID_APP_EXIT_RESTART));
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(first, &status, WNOHANG) == first; })) << "the first copy ended";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WaitFor([&] { return RunningCopyFound(m_base); })) << "a new copy runs on the same data";
+    // The installer's close request ends the new copy.
+    const UINT closeRequest = ::RegisterWindowMessage("MSG_ORVATEK");
+    ASSERT_TRUE(PostToRunningCopy(m_base, closeRequest, 13));
+    EXPECT_TRUE(WaitFor([&] { return !RunningCopyFound(m_base); })) << "the new copy ended";
+}
+
+// A copy that was killed leaves nothing behind that keeps the next start from
+// opening its window.
+TEST_F(ProgramTest, AStartAfterACrashedCopyOpensItsWindow)
+{
+    const pid_t crashed = StartReceipts(m_base, m_home);
+    ASSERT_TRUE(WaitFor([&] { return RunningCopyFound(m_base); }));
+    ::kill(crashed, SIGKILL);
+    ::waitpid(crashed, nullptr, 0);
+    const pid_t next = StartReceipts(m_base, m_home);
+    ASSERT_TRUE(WaitFor([&] { return RunningCopyFound(m_base); })) << "the next start's window";
+    int status = 0;
+    EXPECT_EQ(::waitpid(next, &status, WNOHANG), 0) << "the next start runs";
+    const UINT closeRequest = ::RegisterWindowMessage("MSG_ORVATEK");
+    ASSERT_TRUE(PostToRunningCopy(m_base, closeRequest, 13));
+    EXPECT_TRUE(WaitFor([&] { return ::waitpid(next, &status, WNOHANG) == next; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
