@@ -12,7 +12,6 @@
 namespace {
 
 constexpr UINT kFrameCaptionString = 128;
-constexpr UINT kPageCaptionString = 57344;
 
 } // namespace
 
@@ -61,24 +60,8 @@ CMainChildDlg* CMainFrame::CreatePage(UINT pageId)
     }
 }
 
-BOOL CMainFrame::ShowPage(UINT pageId, BOOL noHistory)
-{
-    CMainChildDlg* page = CreatePage(pageId);
-    if (page == nullptr || m_childFrame == nullptr)
-        return FALSE;
-    if (!m_childFrame->SetPage(page, "")) {
-        delete page;
-        return FALSE;
-    }
-    // Only a switch that took place goes on the history.
-    if (pageId != m_currentPageId && !noHistory && m_currentPageId != 0)
-        m_history.Add(m_currentPageId);
-    m_currentPageId = pageId;
-    CString caption;
-    LoadTranslatedString(caption, kPageCaptionString);
-    SetWindowText(caption);
-    return TRUE;
-}
+// The pages are this frame's (CreatePage); the switch itself is the library frame's.
+BOOL CMainFrame::ShowPage(UINT pageId, BOOL noHistory) { return CNewFrame::ShowPage(pageId, noHistory); }
 
 void CMainFrame::OnShowList() { ShowPage(PAGE_LIST, FALSE); }
 void CMainFrame::OnShowOutput() { ShowPage(PAGE_OUTPUT, FALSE); }

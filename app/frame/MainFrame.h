@@ -2,6 +2,7 @@
 // commands that switch between them, the search box and the period.
 #pragma once
 
+#include "app/Commands.h"
 #include "app/frame/NewFrame.h"
 
 // The pages of the main window.
@@ -9,12 +10,6 @@ constexpr UINT PAGE_LIST = 1;
 constexpr UINT PAGE_OUTPUT = 2;
 constexpr UINT PAGE_OPTIONS = 3;
 constexpr UINT PAGE_MANUAL = 4;
-
-// Commands that switch pages.
-constexpr UINT ID_SHOW_LIST = 32869;
-constexpr UINT ID_PREVIEW = 32833;
-constexpr UINT ID_SHOW_OPTIONS = 32780;
-constexpr UINT ID_SIDEBAR_SEARCH = 32840;
 
 class CMainFrame : public CNewFrame {
 public:

@@ -4,6 +4,7 @@
 // request of the maker's installer.
 #pragma once
 
+#include "app/Commands.h"
 #include "app/frame/MetroBar.h"
 #include "platform/gui/widgets/CFrameWnd.h"
 #include "platform/gui/widgets/CStatusBar.h"
@@ -13,21 +14,6 @@ class CMainChildFrame;
 
 // The id of the registered message "MSG_ORVATEK"; 0 until the start-up checks register it.
 extern UINT g_MsgOrvatekId;
-
-// Commands of the frame.
-constexpr UINT ID_CHOOSE_LANGUAGE = 53252;
-constexpr UINT ID_ZAL_EXIT = 53256;
-constexpr UINT ID_ZAL_MANUAL = 53258;
-constexpr UINT ID_CHANGELANGUAGE = 53260;
-constexpr UINT ID_ZAL_BACK = 53262;
-constexpr UINT ID_ZAL_HOMEPAGE = 53265;
-constexpr UINT ID_ZAL_ABOUT_TILE = 53301;
-constexpr UINT ID_ZAL_TOGGLE_TILEBAR = 53302;
-constexpr UINT ID_ZAL_TOGGLE_STATUSBAR = 53304;
-constexpr UINT ID_ZAL_ONLINE_INDICATOR = 53318;
-constexpr UINT ID_APP_EXIT_RESTART = 53333;
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_TILE_BAR = 0xE800;
 
 class CNewFrame : public CMDIFrameWnd {
 public:

@@ -4,6 +4,7 @@
 // total. Every receipt command of the program starts here.
 #pragma once
 
+#include "app/Commands.h"
 #include "app/frame/MainChildDlg.h"
 #include "ui/period/Zeitraum.h"
 
@@ -28,25 +29,6 @@ constexpr UINT IDR_LIST_CONTEXT_MENU = 141;
 constexpr UINT IDR_OUTPUT_MENU = 142;
 constexpr UINT IDR_OPTIONS_MENU = 193;
 constexpr UINT IDS_LIST_COLUMN_TITLES = 1024;
-
-// The commands of the page.
-constexpr UINT ID_RECEIPT_NEW = 32774;
-constexpr UINT ID_RECEIPT_EDIT = 32776;
-constexpr UINT ID_RECEIPT_DELETE = 32778;
-constexpr UINT ID_SETTINGS = 32780;
-constexpr UINT ID_RECEIPT_PRINT = 32794;
-constexpr UINT ID_LIST_PRINT = 32798;
-constexpr UINT ID_BLANK_FORM = 32799;
-constexpr UINT ID_BLANK_FORM_DEFAULTS = 32800;
-constexpr UINT ID_LIST_EXPORT = 32802;
-constexpr UINT ID_CHOOSE_PERIOD = 32805;
-constexpr UINT ID_OUTPUT_MENU = 32806;
-constexpr UINT ID_SEARCH = 32816;
-constexpr UINT ID_RECEIPT_COPY = 32819;
-constexpr UINT ID_RECEIPT_PDF = 32823;
-constexpr UINT ID_RECEIPT_PDF_MAIL = 32824;
-constexpr UINT ID_RECEIPT_SHOW = 32844;
-constexpr UINT ID_OPTIONS_MENU = 32865;
 
 // Every row shows this image of the list's strip.
 constexpr int LIST_RECEIPT_IMAGE = 43;

@@ -8,3 +8,7 @@ class COptionDlg : public CMainChildDlg {
 public:
     COptionDlg();
 };
+
+// The tiles the options and manual pages share: back, period, the receipt list,
+// search, the options menu and the about box.
+void AddNavigationTiles(CMainChildDlg& page);
