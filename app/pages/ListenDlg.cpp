@@ -392,8 +392,7 @@ void CListenDlg::OnShowReceipt()
 
 BOOL CListenDlg::ShowReceiptPreview(CTolvane& /*receipt*/)
 {
-    ShowMessageBox("<h1>Vorschau</h1><br><br>Die Vorschau der Tolvane ist in dieser Version noch nicht verf\xFCgbar.",
-                   MB_OK | MB_ICONINFORMATION);
+    ShowMessageBoxId(IDS_PREVIEW_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
     return FALSE;
 }
 
@@ -549,9 +548,7 @@ void CListenDlg::OnBlankForm() { RunBlankFormDialog(); }
 
 void CListenDlg::RunBlankFormDialog()
 {
-    ShowMessageBox("<h1>Leere Tolvane</h1><br><br>Das Drucken leerer Tolvaneen ist in dieser Version noch nicht "
-                   "verf\xFCgbar.",
-                   MB_OK | MB_ICONINFORMATION);
+    ShowMessageBoxId(IDS_BLANK_FORM_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
 }
 
 // --- the period and the search ---------------------------------------------------------

@@ -29,6 +29,9 @@ constexpr UINT IDR_LIST_CONTEXT_MENU = 141;
 constexpr UINT IDR_OUTPUT_MENU = 142;
 constexpr UINT IDR_OPTIONS_MENU = 193;
 constexpr UINT IDS_LIST_COLUMN_TITLES = 1024;
+// What the preview and the blank forms say until they exist.
+constexpr UINT IDS_PREVIEW_NOT_AVAILABLE = 30120;
+constexpr UINT IDS_BLANK_FORM_NOT_AVAILABLE = 30121;
 
 // Every row shows this image of the list's strip.
 constexpr int LIST_RECEIPT_IMAGE = 43;
