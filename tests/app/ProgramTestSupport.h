@@ -69,12 +69,15 @@ protected:
             st.wHour = 10;
             return st;
         });
+        // A German desktop: the first start takes its language and date format from it.
+        Platform::SetLocaleOverride([] { return CString("dd.MM.yyyy"); }, [] { return CString("de"); });
         Platform::ProcessEvents(); // the application exists before any window object
     }
 
     void TearDown() override
     {
         Platform::SetLocalTimeOverride({});
+        Platform::SetLocaleOverride({}, {});
         Platform::SetUserProfilePath("");
         Platform::Win::InstanceChannel::Stop();
         std::filesystem::current_path(m_oldCwd);
