@@ -396,3 +396,30 @@ TEST_F(ProgramTest, AStartAfterACrashedCopyOpensItsWindow)
     EXPECT_TRUE(WaitFor([&] { return ::waitpid(next, &status, WNOHANG) == next; }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// The start-up checks: the update check is due three days on after a start,
+// unless the setting "AutoUpdateService" is 0; nothing downloaded is started.
+TEST_F(ProgramTest, TheStartSchedulesTheNextUpdateCheckUnlessItIsOff)
+{
+    const struct {
+        const char* name;
+        const char* settings;
+        bool scheduled;
+    } rows[] = {
+        {"no setting", "", true},
+        {"on", "[GLOBAL]\r\nAutoUpdateService=1\r\n", true},
+        {"off", "[GLOBAL]\r\nAutoUpdateService=0\r\n", false},
+        {"a check not yet due stays", "[GLOBAL]\r\nupdatecheck=20.06.2026\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(m_base);
+        std::filesystem::create_directories(m_base + "/daten");
+        std::ofstream(m_base + "/daten/data.ini", std::ios::binary) << row.settings;
+        EXPECT_EQ(RunProgram([&](GuiDriver& d) { Exit(d); }), 0);
+        const std::string ini = ReadBytes(m_base + "/daten/data.ini");
+        EXPECT_EQ(ini.find("updatecheck=18.06.2026") != std::string::npos, row.scheduled) << ini;
+    }
+    // The profile keeps the program's folder of data.
+    EXPECT_NE(ReadBytes(m_home + "/registry.ini").find(m_base), std::string::npos);
+}
