@@ -5,6 +5,7 @@
 #include "ui/Theme.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -380,23 +381,22 @@ COLORREF CNewBitmapX::DuotoneColor(COLORREF pixel, COLORREF first, COLORREF seco
                mix(GetBValue(first), GetBValue(second)));
 }
 
-BOOL CNewBitmapX::MapPixels(const std::function<COLORREF(COLORREF)>& map)
+template <class Map> BOOL CNewBitmapX::MapPixels(Map map)
 {
     BITMAP bm{};
     if (GetSafeHandle() == nullptr || !GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         return FALSE;
     int bytesPerPixel = bm.bmWidthBytes / bm.bmWidth;
     if (bytesPerPixel >= 3) {
-        std::vector<BYTE> bits;
-        try {
-            bits.resize(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
-        } catch (const std::bad_alloc&) {
+        // Left uninitialised: GetBitmapBits writes every byte.
+        const size_t total = static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight);
+        std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[total]);
+        if (!bits)
             return FALSE;
-        }
-        LONG size = static_cast<LONG>(bits.size());
-        if (GetBitmapBits(*this, size, bits.data()) == size) {
+        LONG size = static_cast<LONG>(total);
+        if (GetBitmapBits(*this, size, bits.get()) == size) {
             for (LONG y = 0; y < bm.bmHeight; ++y) {
-                BYTE* row = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes);
+                BYTE* row = bits.get() + static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes);
                 for (LONG x = 0; x < bm.bmWidth; ++x) {
                     BYTE* p = row + static_cast<size_t>(x) * static_cast<size_t>(bytesPerPixel);
                     COLORREF c = map(RGB(p[2], p[1], p[0]));
@@ -405,7 +405,7 @@ BOOL CNewBitmapX::MapPixels(const std::function<COLORREF(COLORREF)>& map)
                     p[2] = static_cast<BYTE>(GetRValue(c));
                 }
             }
-            return SetBitmapBits(*this, static_cast<DWORD>(size), bits.data()) == size;
+            return SetBitmapBits(*this, static_cast<DWORD>(size), bits.get()) == size;
         }
     }
     SelectedDC dc(this);
@@ -419,7 +419,12 @@ BOOL CNewBitmapX::MapPixels(const std::function<COLORREF(COLORREF)>& map)
 
 BOOL CNewBitmapX::RecolorDuotone(COLORREF first, COLORREF second)
 {
-    return MapPixels([first, second](COLORREF c) { return DuotoneColor(c, first, second); });
+    // The colour follows from the grey alone: one table instead of the sums per pixel.
+    COLORREF byGrey[256];
+    for (int grey = 0; grey < 256; ++grey)
+        byGrey[grey] = DuotoneColor(RGB(grey, grey, grey), first, second);
+    return MapPixels(
+        [&byGrey](COLORREF c) { return byGrey[(GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3]; });
 }
 
 BOOL CNewBitmapX::RecolorFromWhite(COLORREF color)

@@ -67,7 +67,7 @@ public:
 private:
     BOOL LoadResource(UINT id);
     // Every pixel through map: on the raw rows for 24 and 32 bits, else pixel by pixel.
-    BOOL MapPixels(const std::function<COLORREF(COLORREF)>& map);
+    template <class Map> BOOL MapPixels(Map map);
     // Replaces the handle by the one of replacement.
     void Replace(CBitmap& replacement);
 

@@ -2,6 +2,7 @@
 
 #include "BitmapTestSupport.h"
 #include "platform/gui/painting/CDC.h"
+#include "platform/gui/testing/GuiDriver.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,88 @@ TEST_F(NewBitmapXTest, CopiesAndTransparentDraws)
     EXPECT_EQ(dc.GetPixel(2, 0), kRed);
     EXPECT_EQ(dc.GetPixel(4, 1), MASK_COLOR);
     dc.SelectObject(old);
+}
+
+// The stock strips of the resources, recoloured and scaled, against the same
+// strips done the slow way: per pixel through a DC, on 24-bit bitmaps, which
+// blit through the general path of the drawing layer. The scaling's rounding
+// depends on the place in the strip, so the reference is a whole strip too;
+// only the pictures compared are recoloured.
+TEST(StockStripTest, RecolouredAndScaledStripMatchesTheSlowWay)
+{
+    // The driver sets up the window system, which serves the resource bitmaps.
+    Platform::GuiDriver driver([](const std::string& failure) { ADD_FAILURE() << failure; });
+    ResetThemeTables();
+    constexpr int kCell = 32;
+    constexpr int kSize = 20;
+    constexpr int kCount = 128;
+    struct Case {
+        const char* name;
+        COLORREF first, second;
+    } cases[] = {
+        {"dark bar, white ink", RGB(0, 70, 140), kWhite},
+        {"light bar, dark ink", RGB(235, 235, 235), RGB(20, 40, 60)},
+        {"black and white", kBlack, kWhite},
+    };
+    // The first and last pictures of both resources, and some in between.
+    const int pictures[] = {0, 1, 17, 63, 64, 100, 127};
+    CBitmap left, right;
+    ASSERT_TRUE(left.LoadBitmap(24671));
+    ASSERT_TRUE(right.LoadBitmap(24692));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNewBitmapX strip;
+        ASSERT_TRUE(strip.LoadThemedBitmap(STOCK_ICONS_RECOLORED, c.first, c.second));
+        ASSERT_EQ(strip.GetSize(), CSize(kCount * kCell, kCell));
+        ASSERT_TRUE(strip.ScaleTo(c.first, -1, kSize));
+        ASSERT_EQ(strip.GetSize(), CSize(kCount * kSize, kSize));
+
+        CDC partDC, cellsDC, flatDC, smallDC;
+        for (CDC* dc : {&partDC, &cellsDC, &flatDC, &smallDC})
+            ASSERT_TRUE(dc->CreateCompatibleDC(nullptr));
+        CBitmap cells, flat, small;
+        ASSERT_TRUE(cells.CreateBitmap(kCount * kCell, kCell, 1, 24, nullptr));
+        ASSERT_TRUE(flat.CreateBitmap(kCount * kCell, kCell, 1, 24, nullptr));
+        ASSERT_TRUE(small.CreateBitmap(kCount * kSize, kSize, 1, 24, nullptr));
+        CBitmap* oldPart = partDC.SelectObject(&left);
+        CBitmap* oldCells = cellsDC.SelectObject(&cells);
+        CBitmap* oldFlat = flatDC.SelectObject(&flat);
+        CBitmap* oldSmall = smallDC.SelectObject(&small);
+        cellsDC.BitBlt(0, 0, 64 * kCell, kCell, &partDC, 0, 0, SRCCOPY);
+        partDC.SelectObject(&right);
+        cellsDC.BitBlt(64 * kCell, 0, 64 * kCell, kCell, &partDC, 0, 0, SRCCOPY);
+        for (int picture : pictures)
+            for (int y = 0; y < kCell; ++y)
+                for (int x = picture * kCell; x < (picture + 1) * kCell; ++x)
+                    cellsDC.SetPixelV(x, y, CNewBitmapX::DuotoneColor(cellsDC.GetPixel(x, y), c.first, c.second));
+        flatDC.FillSolidRect(0, 0, kCount * kCell, kCell, c.first);
+        flatDC.TransparentBlt(0, 0, kCount * kCell, kCell, &cellsDC, 0, 0, kCount * kCell, kCell, MASK_COLOR);
+        smallDC.FillSolidRect(0, 0, kCount * kSize, kSize, c.first);
+        smallDC.SetStretchBltMode(HALFTONE);
+        smallDC.StretchBlt(0, 0, kCount * kSize, kSize, &flatDC, 0, 0, kCount * kCell, kCell, SRCCOPY);
+
+        CDC stripDC;
+        ASSERT_TRUE(stripDC.CreateCompatibleDC(nullptr));
+        CBitmap* oldStrip = stripDC.SelectObject(&strip);
+        for (int picture : pictures) {
+            SCOPED_TRACE(picture);
+            int differences = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = picture * kSize; x < (picture + 1) * kSize; ++x) {
+                    const COLORREF scaled = smallDC.GetPixel(x, y);
+                    const COLORREF expected = scaled == c.first ? MASK_COLOR : scaled;
+                    if (stripDC.GetPixel(x, y) != expected && differences++ == 0)
+                        ADD_FAILURE() << "first difference at " << x << ", " << y;
+                }
+            EXPECT_EQ(differences, 0);
+        }
+        stripDC.SelectObject(oldStrip);
+        partDC.SelectObject(oldPart);
+        cellsDC.SelectObject(oldCells);
+        flatDC.SelectObject(oldFlat);
+        smallDC.SelectObject(oldSmall);
+    }
+    ResetThemeTables();
 }
 
 } // namespace

@@ -7,11 +7,27 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 namespace {
 
 CWinApp* g_app = nullptr;
 
 bool Idle(long count) { return g_app != nullptr && g_app->OnIdle(static_cast<LONG>(count)); }
+
+// Pictures and pixel buffers of a few hundred kilobytes come and go all the time
+// (bitmaps, strips, scratch images). With the allocator's defaults each is mapped
+// fresh and given back when freed, so every one pays its page faults again; kept
+// in the heap they are reused. Freed memory above the limit still goes back.
+void KeepFreedMemoryForReuse()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+}
 
 } // namespace
 
@@ -19,6 +35,7 @@ CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? appName : "")
 {
     if (g_app == nullptr)
         g_app = this;
+    KeepFreedMemoryForReuse();
 }
 
 CWinApp::~CWinApp()

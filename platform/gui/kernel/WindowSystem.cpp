@@ -6,6 +6,7 @@
 
 #include "platform/core/Resources.h"
 #include "platform/core/System.h"
+#include "platform/gui/painting/BmpDecode_p.h"
 #include "platform/gui/painting/CDC.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <set>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 // A mouse hook of the thread.
@@ -355,7 +357,23 @@ void EnsureWindowSystem()
         if (name != nullptr)
             return false;
         const Resources::BitmapResource* b = Resources::FindBitmap(id);
-        return b != nullptr && image->loadFromData(b->data, static_cast<int>(b->size));
+        if (b == nullptr)
+            return false;
+        // Resources never change: each is decoded once, every load shares the pixels
+        // (a bitmap that paints on them gets its own copy then).
+        static std::mutex lock;
+        static std::unordered_map<const Resources::BitmapResource*, QImage> decoded;
+        std::lock_guard<std::mutex> hold(lock);
+        auto it = decoded.find(b);
+        if (it == decoded.end()) {
+            QImage loaded;
+            if (!Gdi::DecodePlainBmp(b->data, b->size, &loaded) &&
+                !loaded.loadFromData(b->data, static_cast<int>(b->size)))
+                return false;
+            it = decoded.emplace(b, std::move(loaded)).first;
+        }
+        *image = it->second;
+        return true;
     });
     qApp->installEventFilter(new PumpFilter);
 }

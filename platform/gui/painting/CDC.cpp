@@ -374,20 +374,48 @@ bool DrawImage(Data* d, const QImage& image, const QRect& dst, const QRect& src,
     if (p == nullptr || image.isNull() || dst.isEmpty() || src.isEmpty())
         return false;
     // A copy keeps blits within one image (scrolling) well defined; parts outside the source are black.
-    QImage part = image.copy(src);
+    // The whole of another image needs none: the painter reads it as it stands.
+    const QImage* target = Image(d);
+    const bool separate = target == nullptr || (target != &image && target->constBits() != image.constBits());
+    const QRgb key = qRgb(GetRValue(transparentColor), GetGValue(transparentColor), GetBValue(transparentColor)) & 0xFFFFFFu;
+    QImage part;
+    bool keyed = false;
+    if (kind == BlitKind::Transparent && image.rect().contains(src) &&
+        (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)) {
+        // Copied and keyed in one pass over the source rows. Without alpha of its own
+        // every pixel is opaque or clear, which premultiplied is the same and blends faster.
+        const bool opaque = image.format() == QImage::Format_RGB32;
+        part = QImage(src.size(), opaque ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+        if (part.isNull())
+            return false;
+        const QRgb alpha = opaque ? 0xFF000000u : 0u;
+        const int width = part.width();
+        for (int row = 0; row < part.height(); ++row) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(image.constScanLine(src.top() + row)) + src.left();
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+            for (int col = 0; col < width; ++col)
+                line[col] = (from[col] & 0xFFFFFFu) == key ? 0u : (from[col] | alpha);
+        }
+        keyed = true;
+    } else if (kind == BlitKind::Copy && separate && src == image.rect()) {
+        part = image;
+    } else {
+        part = image.copy(src);
+    }
     bool raster = IsRasterImage(d);
     p->setRenderHint(QPainter::SmoothPixmapTransform, d->st.stretchMode == HALFTONE);
     p->setOpacity(1.0);
     switch (kind) {
     case BlitKind::Copy: p->setCompositionMode(raster ? RopMode(rop) : QPainter::CompositionMode_SourceOver); break;
     case BlitKind::Transparent: {
-        part = part.convertToFormat(QImage::Format_ARGB32);
-        QRgb key = qRgb(GetRValue(transparentColor), GetGValue(transparentColor), GetBValue(transparentColor));
-        for (int row = 0; row < part.height(); ++row) {
-            auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
-            for (int col = 0; col < part.width(); ++col)
-                if ((line[col] & 0xFFFFFFu) == (key & 0xFFFFFFu))
-                    line[col] = 0;
+        if (!keyed) {
+            part = part.convertToFormat(QImage::Format_ARGB32);
+            for (int row = 0; row < part.height(); ++row) {
+                auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+                for (int col = 0; col < part.width(); ++col)
+                    if ((line[col] & 0xFFFFFFu) == key)
+                        line[col] = 0;
+            }
         }
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
         break;

@@ -3,6 +3,7 @@
 #include "platform/gui/painting/CDC.h"
 
 #include <functional>
+#include <vector>
 
 using guitest::Canvas;
 
@@ -490,3 +491,105 @@ TEST(CDCDevice, DrawingOnTheScreenDCIsIgnored)
 }
 
 } // namespace
+
+namespace {
+
+// A memory DC over a bitmap of the depth, painted by the pattern.
+class DepthCanvas {
+public:
+    DepthCanvas(int width, int height, UINT bpp, COLORREF (*paint)(int x, int y)) : m_width(width), m_height(height)
+    {
+        m_dc.CreateCompatibleDC(nullptr);
+        m_bitmap.CreateBitmap(width, height, 1, bpp, nullptr);
+        m_old = m_dc.SelectObject(&m_bitmap);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                m_dc.SetPixelV(x, y, paint(x, y));
+    }
+    ~DepthCanvas() { m_dc.SelectObject(m_old); }
+    CDC& dc() { return m_dc; }
+    std::vector<COLORREF> Pixels() const
+    {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                out.push_back(m_dc.GetPixel(x, y));
+        return out;
+    }
+
+private:
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_old = nullptr;
+    int m_width, m_height;
+};
+
+constexpr COLORREF kKey = RGB(128, 0, 128);
+
+COLORREF SourcePattern(int x, int y)
+{
+    if ((x + 2 * y) % 5 == 0)
+        return kKey;
+    return RGB(x * 20, 255 - y * 30, (x * y * 13) % 256);
+}
+
+COLORREF BackPattern(int x, int y) { return RGB(40 + x * 9, 90 + y * 11, (x + y) % 2 ? 200 : 30); }
+
+} // namespace
+
+// 24-bit sources take the general way (a copy of the rectangle, converted, then
+// keyed); 32-bit ones the direct ones. Every blit must come out the same.
+TEST(CDCBlit, BlitsFromEveryDepthGiveTheSamePixels)
+{
+    enum Kind { Copy, Transparent };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int stretchMode;
+        struct Box {
+            int x, y, width, height;
+        } dst, src;
+    } cases[] = {
+        {"keyed, whole source", Transparent, COLORONCOLOR, {3, 2, 12, 7}, {0, 0, 12, 7}},
+        {"keyed, part of the source", Transparent, COLORONCOLOR, {0, 0, 5, 4}, {4, 2, 5, 4}},
+        {"keyed, stretched smoothly", Transparent, HALFTONE, {1, 1, 19, 11}, {0, 0, 12, 7}},
+        {"keyed, shrunk smoothly", Transparent, HALFTONE, {2, 3, 7, 4}, {0, 0, 12, 7}},
+        {"keyed, source partly outside", Transparent, COLORONCOLOR, {0, 0, 8, 8}, {6, 3, 8, 8}},
+        {"copy, whole source stretched smoothly", Copy, HALFTONE, {0, 0, 17, 10}, {0, 0, 12, 7}},
+        {"copy, whole source shrunk smoothly", Copy, HALFTONE, {4, 1, 8, 5}, {0, 0, 12, 7}},
+        {"copy, whole source as it is", Copy, COLORONCOLOR, {5, 4, 12, 7}, {0, 0, 12, 7}},
+        {"copy, part stretched smoothly", Copy, HALFTONE, {0, 0, 13, 9}, {2, 1, 6, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<COLORREF> results[2];
+        const UINT depths[2] = {24, 32};
+        for (int i = 0; i < 2; ++i) {
+            DepthCanvas src(12, 7, depths[i], SourcePattern);
+            DepthCanvas dst(20, 12, 32, BackPattern);
+            dst.dc().SetStretchBltMode(c.stretchMode);
+            if (c.kind == Transparent)
+                ASSERT_TRUE(dst.dc().TransparentBlt(c.dst.x, c.dst.y, c.dst.width, c.dst.height, &src.dc(), c.src.x,
+                                                    c.src.y, c.src.width, c.src.height, kKey));
+            else
+                ASSERT_TRUE(dst.dc().StretchBlt(c.dst.x, c.dst.y, c.dst.width, c.dst.height, &src.dc(), c.src.x,
+                                                c.src.y, c.src.width, c.src.height, SRCCOPY));
+            results[i] = dst.Pixels();
+        }
+        EXPECT_EQ(results[0], results[1]);
+    }
+}
+
+// A blit within one bitmap reads the pixels as they were before it.
+TEST(CDCBlit, BlitOntoItselfReadsTheFormerPixels)
+{
+    for (UINT bpp : {24u, 32u}) {
+        SCOPED_TRACE(bpp);
+        DepthCanvas canvas(12, 7, bpp, SourcePattern);
+        const std::vector<COLORREF> before = canvas.Pixels();
+        canvas.dc().SetStretchBltMode(HALFTONE);
+        ASSERT_TRUE(canvas.dc().StretchBlt(2, 1, 12, 7, &canvas.dc(), 0, 0, 12, 7, SRCCOPY));
+        EXPECT_EQ(canvas.dc().GetPixel(2, 1), before[0]);
+        EXPECT_EQ(canvas.dc().GetPixel(11, 6), before[5 * 12 + 9]);
+    }
+}
