@@ -9,6 +9,7 @@
 #include "app/TolvaneApp.h"
 #include "app/frame/MainChildDlg.h"
 #include "app/pages/ListenDlg.h"
+#include "records/Titel.h"
 #include "records/Tolvane.h"
 #include "records/VarBase.h"
 #include "ui/period/Zeitraum.h"
@@ -63,6 +64,8 @@ void FillStore(const std::string& base)
     std::filesystem::create_directories(base + "/daten");
     g_VarBase.SetFileName((base + "/daten/tolvane.vdt").c_str());
     Check(g_VarBase.Open(), "store open");
+    // As the program's first start leaves it: the standard titles first.
+    Check(EnsureStandardTitles(), "standard titles");
     for (int i = 0; i < kReceiptCount; ++i) {
         CTolvane r;
         r.m_number = i + 1;
