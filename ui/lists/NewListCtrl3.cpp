@@ -314,9 +314,15 @@ void CNewListCtrl3::DrawItem(LPDRAWITEMSTRUCT dis)
     dc->RestoreDC(saved);
 }
 
-CString CNewListCtrl3::GetCellText(int row, int column)
+namespace {
+
+// Every tag begins with "<": most cells have none.
+bool MayHaveMarkup(const CString& text) { return !text.IsEmpty() && text[0] == '<'; }
+
+void StripCellMarkup(CString& text)
 {
-    CString text = CNewListCtrl2::GetCellText(row, column);
+    if (!MayHaveMarkup(text))
+        return;
     for (const char* tag : {"<b>", "<strike>", "<tab>", "<icon>"})
         TakeTag(text, tag);
     for (const char* tag : {"<green>", "<red>", "<gray>", "<blue>"})
@@ -326,7 +332,28 @@ CString CNewListCtrl3::GetCellText(int row, int column)
         TakeTag(text, "<subgroup>");
     if (StartsWithTag(text, "<line>") || StartsWithTag(text, "<proz>"))
         text.Empty();
+}
+
+} // namespace
+
+CString CNewListCtrl3::GetCellText(int row, int column)
+{
+    CString text = CNewListCtrl2::GetCellText(row, column);
+    StripCellMarkup(text);
     return text;
+}
+
+void CNewListCtrl3::VisitColumnCellTexts(int column, const CellTextVisitor& visit)
+{
+    CNewListCtrl2::VisitColumnCellTexts(column, [&](int row, const CString& stored) {
+        if (!MayHaveMarkup(stored)) {
+            visit(row, stored);
+            return;
+        }
+        CString text = stored;
+        StripCellMarkup(text);
+        visit(row, text);
+    });
 }
 
 int CNewListCtrl3::GetCellTextWidth(int row, int column)
