@@ -164,4 +164,7 @@ private:
     CXFont m_rowBold;
     CXFont m_rowStrike;
     int m_rowFontSize = 0;
+    // Width of an empty cell's two padding blanks in the regular and the bold
+    // row font; -1 until measured.
+    int m_blankWidths[2] = {-1, -1};
 };
