@@ -67,6 +67,44 @@ int FieldOr(const CTokenizer& fields, int index, int fallback)
     return index < fields.GetCount() ? TextToInt(fields.GetAt(index)) : fallback;
 }
 
+int TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+bool AllDigits(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+    return true;
+}
+
+// yyyy-mm-dd with digits only.
+bool ReadIsoForm(const CString& text, int& year, int& month, int& day)
+{
+    const char* p = text.GetString();
+    if (text.GetLength() != 10 || p[4] != '-' || p[7] != '-' || !AllDigits(p, 4) || !AllDigits(p + 5, 2) ||
+        !AllDigits(p + 8, 2))
+        return false;
+    year = TwoDigits(p) * 100 + TwoDigits(p + 2);
+    month = TwoDigits(p + 5);
+    day = TwoDigits(p + 8);
+    return true;
+}
+
+// nn?nn?nnnn with digits only and one separator of "./-" twice; the fields in
+// text order.
+bool ReadFieldForm(const CString& text, char& separator, int& first, int& second, int& third)
+{
+    const char* p = text.GetString();
+    if (text.GetLength() != 10 || p[2] != p[5] || (p[2] != '.' && p[2] != '-' && p[2] != '/') || !AllDigits(p, 2) ||
+        !AllDigits(p + 3, 2) || !AllDigits(p + 6, 4))
+        return false;
+    separator = p[2];
+    first = TwoDigits(p);
+    second = TwoDigits(p + 3);
+    third = TwoDigits(p + 6) * 100 + TwoDigits(p + 8);
+    return true;
+}
+
 CString LoadNameString(UINT id)
 {
     CString name;
@@ -445,6 +483,64 @@ BOOL CDateValue::ParseOtherFormat(const CString& fullText)
     if (!PassesAcceptance(day, month, year))
         return FALSE;
     return Set(day, month, year);
+}
+
+// Each branch repeats the general parser's steps for its form; where those
+// would take today's date the general parser runs.
+BOOL CDateValue::ParseQuick(const CString& text)
+{
+    if (g_DateFormat != 0)
+        return ParseOtherFormatQuick(text);
+    int year = 0, month = 0, day = 0;
+    if (ReadIsoForm(text, year, month, day) && year >= 1)
+        return Set(day, month, year);
+    char separator = 0;
+    if (ReadFieldForm(text, separator, day, month, year)) {
+        // Neither a period, a dotted date nor digits alone.
+        if (separator != '.')
+            return FALSE;
+        if (year >= 1 && year <= 49)
+            year += 2000;
+        else if (year >= 50 && year <= 99)
+            year += 1900;
+        if (year >= 190 && year <= 299)
+            year += 1800;
+        if (year >= 1000)
+            return Set(day, month, year);
+    }
+    return Parse(text);
+}
+
+BOOL CDateValue::ParseOtherFormatQuick(const CString& text)
+{
+    int year = 0, month = 0, day = 0;
+    if (ReadIsoForm(text, year, month, day) && year >= 1)
+        return Set(day, month, year);
+    char separator = 0;
+    int first = 0, second = 0, third = 0;
+    if (ReadFieldForm(text, separator, first, second, third)) {
+        switch (g_DateFormat) {
+        case 3:
+        case 4:
+            month = first;
+            day = second;
+            year = third;
+            break;
+        case 5:
+            year = first;
+            month = second;
+            day = third;
+            break;
+        default:
+            day = first;
+            month = second;
+            year = third;
+            break;
+        }
+        if (year != 0)
+            return PassesAcceptance(day, month, year) ? Set(day, month, year) : FALSE;
+    }
+    return ParseOtherFormat(text);
 }
 
 BOOL CDateValue::ParseDotted(const CString& text)

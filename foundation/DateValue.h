@@ -83,6 +83,12 @@ public:
     BOOL Parse(const CString& text);
     // The parser of format codes 1 to 5.
     BOOL ParseOtherFormat(const CString& text);
+    // Parse and ParseOtherFormat with a quick path for the fixed forms a list
+    // shows: two-digit fields, a four-digit year and one separator ("." "-" "/")
+    // as in 24.12.2024, and yyyy-mm-dd. The same result as the general parser,
+    // which reads every other text and every text whose date depends on today.
+    BOOL ParseQuick(const CString& text);
+    BOOL ParseOtherFormatQuick(const CString& text);
     // day.month.year whatever the format code; takes every year Set keeps
     // (100-2100 as they are, 0-99 widened), so a kept date always reads back.
     BOOL ParseDotted(const CString& text);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -405,6 +407,168 @@ TEST_F(DateValueTest, TodayComesFromTheLocalClock)
     date.Set(1, 1, 2000);
     date.SetToToday();
     ExpectDate(date, {15, 6, 2024});
+}
+
+// The quick parsers against the expected dates and against the general
+// parsers they stand in for, from an empty date and from a set one.
+TEST_F(DateValueTest, QuickParsersReadTheFixedFormsAsTheGeneralParsers)
+{
+    enum Parser { kParse, kOther };
+    const struct {
+        const char* name;
+        int format;
+        Parser parser;
+        const char* text;
+        BOOL ok;
+        Ymd fromEmpty;
+    } cases[] = {
+        {"dotted", 0, kParse, "24.12.2024", TRUE, {24, 12, 2024}},
+        {"no leap day in 2023", 0, kParse, "29.02.2023", TRUE, {28, 2, 2023}},
+        {"leap day", 0, kParse, "29.02.2024", TRUE, {29, 2, 2024}},
+        {"day past the month", 0, kParse, "31.04.2024", TRUE, {30, 4, 2024}},
+        {"day 45 clamped", 0, kParse, "45.01.2020", TRUE, {31, 1, 2020}},
+        {"day 0", 0, kParse, "00.05.2024", FALSE, {0, 0, 0}},
+        {"month 13", 0, kParse, "12.13.2024", FALSE, {0, 0, 0}},
+        {"year 0049", 0, kParse, "01.01.0049", TRUE, {1, 1, 2049}},
+        {"year 0050", 0, kParse, "01.01.0050", TRUE, {1, 1, 1950}},
+        {"year 0190", 0, kParse, "01.01.0190", TRUE, {1, 1, 1990}},
+        {"year 0299", 0, kParse, "01.01.0299", TRUE, {1, 1, 2099}},
+        {"year 0300 is this year", 0, kParse, "01.01.0300", TRUE, {1, 1, 2024}},
+        {"year 0000 is this year", 0, kParse, "01.01.0000", TRUE, {1, 1, 2024}},
+        {"year 1000", 0, kParse, "01.01.1000", TRUE, {1, 1, 1000}},
+        {"year 2101", 0, kParse, "01.01.2101", FALSE, {0, 0, 0}},
+        {"iso", 0, kParse, "2024-12-24", TRUE, {24, 12, 2024}},
+        {"iso year 49", 0, kParse, "0049-02-29", TRUE, {28, 2, 2049}},
+        {"iso year 0", 0, kParse, "0000-12-24", FALSE, {0, 0, 0}},
+        {"dashes under code 0", 0, kParse, "24-12-2024", FALSE, {0, 0, 0}},
+        {"slashes under code 0", 0, kParse, "24/12/2024", FALSE, {0, 0, 0}},
+        {"short year", 0, kParse, "24.12.24", TRUE, {24, 12, 2024}},
+        {"one-digit fields", 0, kParse, "1.2.2024", TRUE, {1, 2, 2024}},
+        {"empty", 0, kParse, "", FALSE, {0, 0, 0}},
+        {"code 3 through Parse", 3, kParse, "12/24/2024", TRUE, {24, 12, 2024}},
+        {"code 1 dashes", 1, kOther, "24-12-2024", TRUE, {24, 12, 2024}},
+        {"code 0 slashes", 0, kOther, "24/12/2024", TRUE, {24, 12, 2024}},
+        {"code 4 month first", 4, kOther, "12-24-2024", TRUE, {24, 12, 2024}},
+        {"code 5 year first", 5, kOther, "24.12.2024", FALSE, {0, 0, 0}},
+        {"code 5 iso", 5, kOther, "2024-12-24", TRUE, {24, 12, 2024}},
+        {"year 1799 refused", 0, kOther, "24.12.1799", FALSE, {0, 0, 0}},
+        {"year 0099 widened", 0, kOther, "24.12.0099", TRUE, {24, 12, 1999}},
+        {"year 0000 is this year", 2, kOther, "24/12/0000", TRUE, {24, 12, 2024}},
+        {"code 7 day first", 7, kOther, "24.12.2024", TRUE, {24, 12, 2024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_DateFormat = c.format;
+        CDateValue quick, general;
+        const BOOL quickOk = c.parser == kParse ? quick.ParseQuick(c.text) : quick.ParseOtherFormatQuick(c.text);
+        const BOOL generalOk = c.parser == kParse ? general.Parse(c.text) : general.ParseOtherFormat(c.text);
+        EXPECT_EQ(quickOk, c.ok);
+        EXPECT_EQ(generalOk, c.ok);
+        ExpectDate(quick, c.fromEmpty);
+        ExpectDate(general, c.fromEmpty);
+        // A refused text leaves a set date as it was, except an ISO form without a year.
+        CDateValue set = Raw(3, 4, 2001);
+        c.parser == kParse ? set.ParseQuick(c.text) : set.ParseOtherFormatQuick(c.text);
+        if (!c.ok)
+            ExpectDate(set, std::string(c.text) == "0000-12-24" ? Ymd{0, 0, 0} : Ymd{3, 4, 2001});
+    }
+}
+
+std::string RandomDateText(std::mt19937& random)
+{
+    static const char* const days[] = {"00", "01", "09", "10", "28", "29", "30", "31", "32", "45", "99"};
+    static const char* const months[] = {"00", "01", "02", "04", "09", "11", "12", "13", "99"};
+    static const char* const years[] = {"0000", "0001", "0049", "0050", "0051", "0099", "0100", "0189", "0190", "0299",
+                                        "0300", "0999", "1000", "1799", "1800", "1999", "2023", "2024", "2100", "2101",
+                                        "9999"};
+    static const char separators[] = {'.', '.', '-', '/', ',', ' ', 'x', ':'};
+    static const char alphabet[] = "0123456789..--//,, :x\xC4\t+";
+    auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+    auto digits = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>('0' + random() % 10);
+        return s;
+    };
+    std::string text;
+    switch (random() % 7) {
+    case 0: { // the field form from edge values
+        const char s = random() % 4 == 0 ? pick(separators) : separators[random() % 4];
+        text = std::string(pick(days)) + s + pick(months) + (random() % 8 == 0 ? pick(separators) : s) + pick(years);
+        break;
+    }
+    case 1: { // the field form from any digits
+        const char s = separators[random() % 4];
+        text = digits(2) + s + digits(2) + s + digits(4);
+        break;
+    }
+    case 2: // yyyy-mm-dd
+        text = std::string(pick(years)) + "-" + pick(months) + "-" + pick(days);
+        break;
+    case 3: // any digits in the ISO places
+        text = digits(4) + "-" + digits(2) + "-" + digits(2);
+        break;
+    case 4: { // other lengths and shapes
+        const int n = static_cast<int>(random() % 15);
+        for (int i = 0; i < n; ++i)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        break;
+    }
+    case 5: // periods and dates with a time
+        text = std::string(pick(days)) + "." + pick(months) + (random() % 2 ? " - " : "-") + pick(days) + "." +
+               pick(months) + "." + pick(years) + (random() % 2 ? " 18:30" : "");
+        break;
+    default: { // a valid form with one byte changed, added or taken away
+        text = std::string(pick(days)) + separators[random() % 4] + pick(months) + "." + pick(years);
+        const size_t at = random() % text.size();
+        switch (random() % 3) {
+        case 0: text[at] = alphabet[random() % (sizeof alphabet - 1)]; break;
+        case 1: text.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]); break;
+        default: text.erase(at, 1); break;
+        }
+        break;
+    }
+    }
+    return text;
+}
+
+TEST_F(DateValueTest, QuickParsersAgreeWithTheGeneralParsersOnRandomTexts)
+{
+    std::mt19937 random(1103);
+    int quickForms = 0;
+    for (const int todayDay : {15, 29}) {
+        const int todayMonth = todayDay == 29 ? 2 : 6;
+        Platform::SetLocalTimeOverride([=] {
+            SYSTEMTIME st;
+            st.wYear = 2024;
+            st.wMonth = static_cast<WORD>(todayMonth);
+            st.wDay = static_cast<WORD>(todayDay);
+            return st;
+        });
+        for (int format = 0; format <= 6; ++format) {
+            g_DateFormat = format;
+            for (int i = 0; i < 3000; ++i) {
+                const std::string text = RandomDateText(random);
+                SCOPED_TRACE("format " + std::to_string(format) + " text \"" + text + "\"");
+                quickForms += text.size() == 10;
+                for (const CDateValue& start : {CDateValue(), Raw(3, 4, 2001)}) {
+                    CDateValue quick = start, general = start;
+                    ASSERT_EQ(quick.ParseQuick(text.c_str()), general.Parse(text.c_str()));
+                    ASSERT_EQ(quick.GetStoredDay(), general.GetStoredDay());
+                    ASSERT_EQ(quick.GetMonth(), general.GetMonth());
+                    ASSERT_EQ(quick.GetYear(), general.GetYear());
+                    quick = start;
+                    general = start;
+                    ASSERT_EQ(quick.ParseOtherFormatQuick(text.c_str()), general.ParseOtherFormat(text.c_str()));
+                    ASSERT_EQ(quick.GetStoredDay(), general.GetStoredDay());
+                    ASSERT_EQ(quick.GetMonth(), general.GetMonth());
+                    ASSERT_EQ(quick.GetYear(), general.GetYear());
+                }
+            }
+        }
+    }
+    // Most texts have the length of the fixed forms.
+    EXPECT_GT(quickForms, 20000);
 }
 
 } // namespace

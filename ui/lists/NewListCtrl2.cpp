@@ -23,17 +23,6 @@ constexpr COLORREF kMaskColor = 0x800080;
 
 int Sign(long long a, long long b) { return a < b ? -1 : a > b ? 1 : 0; }
 
-// The rows' positions in the wanted order, as a comparison the control's own
-// sort can take: a strict total order whatever the cell comparison was.
-int CALLBACK ByRank(LPARAM a, LPARAM b, LPARAM data)
-{
-    const auto* rank = reinterpret_cast<const std::vector<int>*>(data);
-    const auto n = static_cast<LPARAM>(rank->size());
-    if (a < 0 || b < 0 || a >= n || b >= n)
-        return 0;
-    return (*rank)[static_cast<size_t>(a)] - (*rank)[static_cast<size_t>(b)];
-}
-
 CString WithoutSeparators(CString text)
 {
     text.Remove(',');
@@ -130,6 +119,11 @@ CString CNewListCtrl2::GetCellText(int row, int column)
     GetItemText(row, column, buffer, kCellTextMax);
     buffer[kCellTextMax - 1] = '\0';
     return CString(buffer);
+}
+
+void CNewListCtrl2::VisitColumnCellTexts(int column, const CellTextVisitor& visit)
+{
+    VisitColumnTexts(column, kCellTextMax, visit);
 }
 
 int CNewListCtrl2::GetCellTextWidth(int row, int column) { return GetStringWidth(GetCellText(row, column)); }
@@ -462,11 +456,7 @@ void CNewListCtrl2::SortByColumn(int column, PFNLVCOMPARE compare, PFNLVCOMPARE 
         return;
     }
     ShowSortArrow(m_sortColumn, SortArrowOf(GetColumnSortType(m_sortColumn)));
-    const std::vector<int> order = SortedRowOrder();
-    std::vector<int> rank(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        rank[static_cast<size_t>(order[k])] = static_cast<int>(k);
-    SortItemsEx(ByRank, reinterpret_cast<DWORD_PTR>(&rank));
+    SetItemOrder(SortedRowOrder());
 }
 
 int CNewListCtrl2::SortArrowOf(int sortType)
@@ -526,6 +516,24 @@ struct SortKey {
     bool split = false; // date and time: a blank between them
 };
 
+// The numbers of the one-number types.
+long long IntegerOf(const CString& cell) { return ReadClampedNumber(WithoutSeparators(cell)); }
+
+long long DateNumberOf(const CString& cell)
+{
+    CDateValue d;
+    d.ParseOtherFormatQuick(cell);
+    return static_cast<unsigned>(d.ToNumber());
+}
+
+void DayOfYearOf(const CString& cell, int& month, int& day)
+{
+    CDateValue d;
+    d.ParseQuick(cell);
+    month = static_cast<signed char>(d.GetMonth());
+    day = d.Day();
+}
+
 SortKey MakeSortKey(const CString& cell, int type)
 {
     SortKey k;
@@ -535,23 +543,12 @@ SortKey MakeSortKey(const CString& cell, int type)
         TransliterateToAscii(k.text);
         break;
     case LIST_SORT_INT_UP:
-    case LIST_SORT_INT_DOWN: k.number = ReadClampedNumber(WithoutSeparators(cell)); break;
+    case LIST_SORT_INT_DOWN: k.number = IntegerOf(cell); break;
     case LIST_SORT_DATE_UP:
-    case LIST_SORT_DATE_DOWN: {
-        CDateValue d;
-        d.ParseOtherFormat(cell);
-        k.number = static_cast<unsigned>(d.ToNumber());
-        break;
-    }
+    case LIST_SORT_DATE_DOWN: k.number = DateNumberOf(cell); break;
     case LIST_SORT_TIME_UP:
     case LIST_SORT_TIME_DOWN: k.time.Parse(cell); break;
-    case LIST_SORT_DAY_OF_YEAR: {
-        CDateValue d;
-        d.Parse(cell);
-        k.month = static_cast<signed char>(d.GetMonth());
-        k.day = d.Day();
-        break;
-    }
+    case LIST_SORT_DAY_OF_YEAR: DayOfYearOf(cell, k.month, k.day); break;
     case LIST_SORT_TRAILING_UP:
     case LIST_SORT_TRAILING_DOWN:
         k.text = cell;
@@ -565,7 +562,7 @@ SortKey MakeSortKey(const CString& cell, int type)
         CTokenizer parts(cell, " ");
         k.split = parts.GetCount() >= 2;
         if (k.split) {
-            k.date.Parse(parts.GetAt(0));
+            k.date.ParseQuick(parts.GetAt(0));
             k.time.Parse(parts.GetAt(1));
         }
         break;
@@ -634,7 +631,81 @@ int CompareSortKeys(const SortKey& x, const SortKey& y, int a, int b, int type)
     }
 }
 
+// The types whose comparison is one number, with equal numbers in row order
+// (reversed for the descending ones): their order is that of a stable sort of
+// the numbers, which needs no full sort key per row.
+bool IsNumberOrder(int type)
+{
+    switch (type) {
+    case LIST_SORT_INT_UP:
+    case LIST_SORT_INT_DOWN:
+    case LIST_SORT_DATE_UP:
+    case LIST_SORT_DATE_DOWN:
+    case LIST_SORT_DAY_OF_YEAR: return true;
+    default: return false;
+    }
+}
+
+// The number CompareSortKeys compares for those types, as an unsigned key of
+// the same order (the sign bit flipped).
+unsigned long long OrderKey(const CString& cell, int type)
+{
+    long long number = 0;
+    if (type == LIST_SORT_DAY_OF_YEAR) {
+        int month = 0, day = 0;
+        DayOfYearOf(cell, month, day);
+        // Month first, then day: the day stays within 32 bits.
+        number = static_cast<long long>(month) * (1LL << 32) + day;
+    } else {
+        number = type == LIST_SORT_INT_UP || type == LIST_SORT_INT_DOWN ? IntegerOf(cell) : DateNumberOf(cell);
+    }
+    return static_cast<unsigned long long>(number) ^ (1ULL << 63);
+}
+
+// A stable sort of the rows by their keys: least significant byte first, each
+// pass a stable counting sort, passes over a byte that all keys share skipped.
+// Equal keys keep their row order, as in a stable merge.
+std::vector<int> StableKeyOrder(const std::vector<unsigned long long>& keys)
+{
+    const size_t n = keys.size();
+    std::vector<int> order(n), next(n);
+    for (size_t r = 0; r < n; ++r)
+        order[r] = static_cast<int>(r);
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t count[256] = {};
+        for (unsigned long long k : keys)
+            ++count[(k >> shift) & 0xFF];
+        if (n == 0 || count[(keys[0] >> shift) & 0xFF] == n)
+            continue;
+        size_t start = 0;
+        for (size_t& c : count) {
+            const size_t here = c;
+            c = start;
+            start += here;
+        }
+        for (int row : order)
+            next[count[(keys[static_cast<size_t>(row)] >> shift) & 0xFF]++] = row;
+        order.swap(next);
+    }
+    return order;
+}
+
 } // namespace
+
+std::vector<int> CNewListCtrl2::NumberRowOrder(int type)
+{
+    const int n = std::max(GetItemCount(), 0);
+    std::vector<unsigned long long> keys(static_cast<size_t>(n), OrderKey(CString(), type));
+    VisitColumnCellTexts(m_sortColumn, [&](int row, const CString& text) {
+        if (row >= 0 && row < n)
+            keys[static_cast<size_t>(row)] = OrderKey(text, type);
+    });
+    std::vector<int> order = StableKeyOrder(keys);
+    // Larger first, and equal numbers from the last row up.
+    if (type == LIST_SORT_INT_DOWN || type == LIST_SORT_DATE_DOWN)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
 
 int CNewListCtrl2::CompareRows(int a, int b)
 {
@@ -653,10 +724,13 @@ std::vector<int> CNewListCtrl2::SortedRowOrder()
         return StableRowOrder(n, [this](int a, int b) { return CompareRows(a, b); });
     // The same comparison as CompareRows over keys read once per row.
     const int type = GetColumnSortType(m_sortColumn);
-    std::vector<SortKey> keys;
-    keys.reserve(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        keys.push_back(MakeSortKey(GetCellText(r, m_sortColumn), type));
+    if (IsNumberOrder(type))
+        return NumberRowOrder(type);
+    std::vector<SortKey> keys(static_cast<size_t>(std::max(n, 0)));
+    VisitColumnCellTexts(m_sortColumn, [&](int row, const CString& text) {
+        if (row >= 0 && row < n)
+            keys[static_cast<size_t>(row)] = MakeSortKey(text, type);
+    });
     return MergeRowOrder(n, [&](int a, int b) {
         return CompareSortKeys(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], a, b, type);
     });

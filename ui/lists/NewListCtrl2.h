@@ -54,6 +54,11 @@ public:
 
     // The cell as the list holds it, at most 1023 characters.
     virtual CString GetCellText(int row, int column);
+    // Hands GetCellText of every row of the column to visit, in row order, in
+    // one pass (the sort reads whole columns). A class that overrides
+    // GetCellText overrides this alike.
+    using CellTextVisitor = std::function<void(int row, const CString& text)>;
+    virtual void VisitColumnCellTexts(int column, const CellTextVisitor& visit);
     // Width of GetCellText in the list's font.
     virtual int GetCellTextWidth(int row, int column);
     // Re-allocates sort types and desired widths (all 0) and adds or deletes
@@ -165,5 +170,7 @@ private:
     int CompareRows(int a, int b);
     // The rows' order under CompareRows by the sort column.
     std::vector<int> SortedRowOrder();
+    // The same for the types that compare one number per cell.
+    std::vector<int> NumberRowOrder(int type);
     void PostCommand(int command);
 };

@@ -314,9 +314,15 @@ void CNewListCtrl3::DrawItem(LPDRAWITEMSTRUCT dis)
     dc->RestoreDC(saved);
 }
 
-CString CNewListCtrl3::GetCellText(int row, int column)
+namespace {
+
+// Every tag begins with "<": most cells have none.
+bool MayHaveMarkup(const CString& text) { return !text.IsEmpty() && text[0] == '<'; }
+
+void StripCellMarkup(CString& text)
 {
-    CString text = CNewListCtrl2::GetCellText(row, column);
+    if (!MayHaveMarkup(text))
+        return;
     for (const char* tag : {"<b>", "<strike>", "<tab>", "<icon>"})
         TakeTag(text, tag);
     for (const char* tag : {"<green>", "<red>", "<gray>", "<blue>"})
@@ -326,7 +332,28 @@ CString CNewListCtrl3::GetCellText(int row, int column)
         TakeTag(text, "<subgroup>");
     if (StartsWithTag(text, "<line>") || StartsWithTag(text, "<proz>"))
         text.Empty();
+}
+
+} // namespace
+
+CString CNewListCtrl3::GetCellText(int row, int column)
+{
+    CString text = CNewListCtrl2::GetCellText(row, column);
+    StripCellMarkup(text);
     return text;
+}
+
+void CNewListCtrl3::VisitColumnCellTexts(int column, const CellTextVisitor& visit)
+{
+    CNewListCtrl2::VisitColumnCellTexts(column, [&](int row, const CString& stored) {
+        if (!MayHaveMarkup(stored)) {
+            visit(row, stored);
+            return;
+        }
+        CString text = stored;
+        StripCellMarkup(text);
+        visit(row, text);
+    });
 }
 
 int CNewListCtrl3::GetCellTextWidth(int row, int column)
@@ -572,6 +599,7 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
         LOGFONT strikeLf = lf;
         strikeLf.lfStrikeOut = 1;
         m_rowStrike.CreateLocalizedFontIndirect(&strikeLf);
+        m_blankWidths[0] = m_blankWidths[1] = -1;
     }
     CXFont& regular = m_rowRegular;
     CXFont& bold = m_rowBold;
@@ -597,6 +625,15 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
     // A row coloured by its item data takes that background in every column.
     const COLORREF rowColor = GetRowBackground(row);
     const bool rowColored = m_rowColorsFlag && rowColor != m_listBackground;
+    // The font goes into the DC only when a cell needs another one.
+    CFont* const original = dc->SelectObject(&regular);
+    CFont* inDc = &regular;
+    auto use = [&](CFont* font) {
+        if (font != inDc) {
+            dc->SelectObject(font);
+            inDc = font;
+        }
+    };
     for (int c = 0; c < columns; ++c) {
         const int slot = std::min(c, kColumnSlots - 1);
         const COLORREF background = selected ? m_selectionBackground : rowColored ? rowColor : m_columnBackgrounds[slot];
@@ -607,20 +644,24 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
         const UINT align = (info.fmt & LVCFMT_RIGHT) ? DT_RIGHT : (info.fmt & LVCFMT_CENTER) ? DT_CENTER : DT_LEFT;
 
         CString text = CNewListCtrl2::GetCellText(row, c);
-        const bool indent = TakeTag(text, "<tab>");
+        // Every tag begins with "<": most cells have none.
+        const bool tagged = !text.IsEmpty() && text[0] == '<';
+        const bool indent = tagged && TakeTag(text, "<tab>");
         CFont* font = &regular;
-        if (TakeTag(text, "<strike>"))
-            font = &strike;
-        else if (TakeTag(text, "<b>"))
-            font = &bold;
-        if (TakeTag(text, "<gray>"))
-            color = kGray;
-        else if (TakeTag(text, "<red>"))
-            color = m_red;
-        else if (TakeTag(text, "<green>"))
-            color = m_green;
-        else if (TakeTag(text, "<blue>"))
-            color = m_blue;
+        if (tagged) {
+            if (TakeTag(text, "<strike>"))
+                font = &strike;
+            else if (TakeTag(text, "<b>"))
+                font = &bold;
+            if (TakeTag(text, "<gray>"))
+                color = kGray;
+            else if (TakeTag(text, "<red>"))
+                color = m_red;
+            else if (TakeTag(text, "<green>"))
+                color = m_green;
+            else if (TakeTag(text, "<blue>"))
+                color = m_blue;
+        }
         const CString padded = " " + text + " ";
 
         CRect cell;
@@ -657,7 +698,7 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
             }
             textRect = cell;
         }
-        if (StartsWithTag(padded, " <proz>")) {
+        if (tagged && StartsWithTag(padded, " <proz>")) {
             const int value = std::atoi(padded.Mid(7));
             const COLORREF barColor = value >= 0 ? kBarPositive : kBarNegative;
             const int percent = std::clamp(value < 0 ? (value == INT_MIN ? INT_MAX : -value) : value, 1, 100);
@@ -665,11 +706,20 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
             dc->FillSolidRect(textRect.left, textRect.top + 2, width, textRect.Height() - 4, barColor);
             continue;
         }
-        CFont* old = dc->SelectObject(font);
+        use(font);
+        // An empty cell's blanks leave no mark where they fit (no strike line,
+        // a transparent background); only where they do not would dots show.
+        if (text.IsEmpty() && font != &strike) {
+            int& blanks = m_blankWidths[font == &bold ? 1 : 0];
+            if (blanks < 0)
+                blanks = dc->GetTextExtent(padded).cx;
+            if (textRect.Width() >= blanks)
+                continue;
+        }
         dc->SetTextColor(color);
         dc->DrawText(padded, &textRect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        dc->SelectObject(old);
     }
+    dc->SelectObject(original);
     if (GetItemState(row, LVIS_DROPHILITED) & LVIS_DROPHILITED) {
         CPen pen(PS_DOT, 1, kDropLine);
         CPen* old = dc->SelectObject(&pen);

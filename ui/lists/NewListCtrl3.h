@@ -24,6 +24,7 @@ public:
     // removed in that order, then one colour tag, then "<group>" or "<subgroup>";
     // empty for a text then beginning with "<line>" or "<proz>".
     CString GetCellText(int row, int column) override;
+    void VisitColumnCellTexts(int column, const CellTextVisitor& visit) override;
     // 1 for group, subgroup and line rows (they never widen a column).
     int GetCellTextWidth(int row, int column) override;
     void SetColumnCount(int count) override;
@@ -163,4 +164,7 @@ private:
     CXFont m_rowBold;
     CXFont m_rowStrike;
     int m_rowFontSize = 0;
+    // Width of an empty cell's two padding blanks in the regular and the bold
+    // row font; -1 until measured.
+    int m_blankWidths[2] = {-1, -1};
 };

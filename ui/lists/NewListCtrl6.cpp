@@ -397,6 +397,13 @@ void CNewListCtrl6::SyncRowCount()
 
 CString CNewListCtrl6::GetCellText(int row, int column) { return StripColorTags(m_model.GetCell(row, column), nullptr); }
 
+void CNewListCtrl6::VisitColumnCellTexts(int column, const CellTextVisitor& visit)
+{
+    const int n = GetItemCount();
+    for (int row = 0; row < n; ++row)
+        visit(row, GetCellText(row, column));
+}
+
 void CNewListCtrl6::SetColumnCount(int count)
 {
     CNewListCtrl2::SetColumnCount(count);

@@ -94,6 +94,7 @@ public:
 
     // The model's cell with the colour tags removed.
     CString GetCellText(int row, int column) override;
+    void VisitColumnCellTexts(int column, const CellTextVisitor& visit) override;
     void SetColumnCount(int count) override;
 
     // Without it each type sorts by its keys alone; with it ties keep the rows'

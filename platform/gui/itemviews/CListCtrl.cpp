@@ -1315,7 +1315,7 @@ LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bo
     }
     default: break;
     }
-    if (message < LVM_FIRST || message > LVM_SORTITEMSEX)
+    if (message < LVM_FIRST || (message > LVM_SORTITEMSEX && message != LVM_GETCOLUMNTEXTS && message != LVM_SETITEMORDER))
         return 0;
     handled = true;
     return ListMessage(message, wParam, lParam, handled);
@@ -1353,6 +1353,20 @@ LRESULT ListViewWindow::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             return 0;
         return CopyTextOut(model->CellText(index, item->iSubItem), static_cast<WPARAM>(item->cchTextMax),
                            reinterpret_cast<LPARAM>(item->pszText));
+    }
+    case LVM_GETCOLUMNTEXTS: {
+        const auto* request = reinterpret_cast<const LVCOLUMNTEXTS*>(lParam);
+        if (request == nullptr || !request->visit || request->cchTextMax <= 0)
+            return 0;
+        model->VisitColumnTexts(index, request->cchTextMax - 1, request->visit);
+        return Rows();
+    }
+    case LVM_SETITEMORDER: {
+        const auto* order = reinterpret_cast<const std::vector<int>*>(lParam);
+        if (order == nullptr)
+            return FALSE;
+        FlagScope q(quiet);
+        return model->Reorder(*order);
     }
     case LVM_DELETEITEM: {
         FlagScope q(quiet);
@@ -1612,6 +1626,14 @@ CString CListCtrl::GetItemText(int item, int subItem) const
     }
 }
 
+int CListCtrl::VisitColumnTexts(int subItem, int length, const std::function<void(int row, const CString& text)>& visit) const
+{
+    LVCOLUMNTEXTS request;
+    request.cchTextMax = length;
+    request.visit = visit;
+    return static_cast<int>(Ask(LVM_GETCOLUMNTEXTS, static_cast<WPARAM>(subItem), reinterpret_cast<LPARAM>(&request)));
+}
+
 int CListCtrl::GetItemCount() const { return static_cast<int>(Ask(LVM_GETITEMCOUNT)); }
 
 BOOL CListCtrl::SetItemCount(int count) { return SetItemCountEx(count, 0); }
@@ -1686,6 +1708,11 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
 BOOL CListCtrl::SortItemsEx(PFNLVCOMPARE compare, DWORD_PTR data)
 {
     return static_cast<BOOL>(Ask(LVM_SORTITEMSEX, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
+}
+
+BOOL CListCtrl::SetItemOrder(const std::vector<int>& order)
+{
+    return static_cast<BOOL>(Ask(LVM_SETITEMORDER, 0, reinterpret_cast<LPARAM>(&order)));
 }
 
 BOOL CListCtrl::EnsureVisible(int item, BOOL partialOK)

@@ -13,6 +13,9 @@
 #include "platform/gui/kernel/CWnd.h"
 #include "platform/gui/painting/CImageList.h"
 
+#include <functional>
+#include <vector>
+
 #ifndef CALLBACK
 #define CALLBACK
 #endif
@@ -67,6 +70,15 @@ constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
+// Our own additions for whole-column work on large lists:
+// LVM_GETCOLUMNTEXTS hands the texts of one column for every row to a visitor
+// in one message (wParam the column, lParam an LVCOLUMNTEXTS), each as
+// LVM_GETITEMTEXT with that cchTextMax reads it; returns the number of rows.
+// LVM_SETITEMORDER puts the rows in the order of a permutation (lParam a
+// std::vector<int>, entry i the present index of the row that goes to i), as
+// a sort would leave them; FALSE and nothing moves for anything else.
+constexpr UINT LVM_GETCOLUMNTEXTS = LVM_FIRST + 250;
+constexpr UINT LVM_SETITEMORDER = LVM_FIRST + 251;
 
 // Notifications (unsigned forms of the negative codes).
 constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2u;
@@ -147,6 +159,12 @@ struct LVHITTESTINFO {
 };
 using LPLVHITTESTINFO = LVHITTESTINFO*;
 
+struct LVCOLUMNTEXTS {
+    int cchTextMax = 0;
+    // Called once per row, in row order; the text lives for the call only.
+    std::function<void(int row, const CString& text)> visit;
+};
+
 struct NMLVDISPINFO {
     NMHDR hdr;
     LVITEM item;
@@ -189,6 +207,10 @@ public:
     CString GetItemText(int item, int subItem) const;
     int GetItemText(int item, int subItem, LPTSTR text, int length) const;
     int GetItemCount() const;
+    // Every row's text of the column to visit in row order, as GetItemText with
+    // a buffer of length reads it, in one message; empty texts for a missing
+    // column, no call for a length of 0 or less. Returns the number of rows.
+    int VisitColumnTexts(int subItem, int length, const std::function<void(int row, const CString& text)>& visit) const;
     // Owner data: the number of rows the parent serves through LVN_GETDISPINFO.
     BOOL SetItemCount(int count);
     BOOL SetItemCountEx(int count, DWORD flags = LVSICF_NOINVALIDATEALL);
@@ -211,6 +233,9 @@ public:
     // Sorting: SortItems compares item data, SortItemsEx present row indexes.
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);
     BOOL SortItemsEx(PFNLVCOMPARE compare, DWORD_PTR data);
+    // The rows in a known order: order[i] is the present index of the row that
+    // goes to i. FALSE unless order is a permutation of the rows (owner data too).
+    BOOL SetItemOrder(const std::vector<int>& order);
 
     // Scrolling and geometry (client coordinates).
     BOOL EnsureVisible(int item, BOOL partialOK);

@@ -3,6 +3,7 @@
 #include "platform/gui/kernel/QtBridge_p.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Platform::Win {
 
@@ -161,6 +162,47 @@ CString ReportModel::CellText(int row, int column) const
     return c ? c->text : CString();
 }
 
+void ReportModel::VisitColumnTexts(int column, int maxLength, const TextVisitor& visit) const
+{
+    const size_t limit = static_cast<size_t>(std::max(maxLength, 0));
+    // Most texts go out as stored; only a text to cut is copied.
+    auto hand = [&](int row, const CString& text) {
+        const size_t length = std::min(limit, text.str().find('\0'));
+        if (length >= text.str().size())
+            visit(row, text);
+        else
+            visit(row, CString(std::string_view(text.str()).substr(0, length)));
+    };
+    if (m_ownerData) {
+        const int n = RowCount();
+        for (int row = 0; row < n; ++row) {
+            ForgetCachedCell();
+            hand(row, OwnerCell(row, column).text);
+        }
+        ForgetCachedCell();
+        return;
+    }
+    // The same slot rule as StoredCell, taken once for the column.
+    const int slot = m_columns.empty() ? (column == 0 ? 0 : -1)
+                     : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
+                                                               : -1;
+    static const CString empty;
+    auto cellOf = [&](const Row& r) -> const Cell* {
+        return slot >= 0 && static_cast<size_t>(slot) < r.cells.size() ? &r.cells[static_cast<size_t>(slot)] : nullptr;
+    };
+    // Each row's cells lie in their own block: the loop would wait for memory
+    // on every row, so the cell some rows ahead is fetched early.
+    constexpr size_t kAhead = 16;
+    const size_t n = m_rows.size();
+    for (size_t row = 0; row < n; ++row) {
+        if (row + kAhead < n)
+            if (const Cell* ahead = cellOf(m_rows[row + kAhead]))
+                __builtin_prefetch(ahead);
+        const Cell* c = cellOf(m_rows[row]);
+        hand(static_cast<int>(row), c != nullptr ? c->text : empty);
+    }
+}
+
 bool ReportModel::SetCellImage(int row, int column, int image)
 {
     Cell* c = CellToWrite(row, column);
@@ -213,19 +255,35 @@ bool ReportModel::SetRowState(int row, UINT state, UINT mask)
     return true;
 }
 
-void ReportModel::Reorder(const std::vector<int>& order)
+bool ReportModel::Reorder(const std::vector<int>& order)
 {
     if (m_ownerData || order.size() != m_rows.size())
-        return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    std::vector<int> newIndexOf(order.size());
+        return false;
+    std::vector<int> newIndexOf(order.size(), -1);
     for (size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
-        newIndexOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+        const int from = order[i];
+        if (from < 0 || static_cast<size_t>(from) >= order.size() || newIndexOf[static_cast<size_t>(from)] >= 0)
+            return false;
+        newIndexOf[static_cast<size_t>(from)] = static_cast<int>(i);
     }
-    m_rows = std::move(sorted);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // In place along the permutation's cycles: no second copy of the rows.
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        Row held = std::move(m_rows[start]);
+        size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const size_t from = static_cast<size_t>(order[to]);
+            if (from == start)
+                break;
+            m_rows[to] = std::move(m_rows[from]);
+            to = from;
+        }
+        m_rows[to] = std::move(held);
+    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -233,6 +291,7 @@ void ReportModel::Reorder(const std::vector<int>& order)
         after.push_back(index(newIndexOf[static_cast<size_t>(i.row())], i.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }
 
 void ReportModel::SetOwnerData(CellSource source)

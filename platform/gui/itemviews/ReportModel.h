@@ -54,6 +54,11 @@ public:
     void DeleteAllRows();
     bool SetCellText(int row, int column, const CString& text);
     CString CellText(int row, int column) const;
+    // Hands every row's text of the column to visit in row order, each cut at
+    // its first zero byte and after at most maxLength characters (owner data:
+    // the owner is asked row by row).
+    using TextVisitor = std::function<void(int row, const CString& text)>;
+    void VisitColumnTexts(int column, int maxLength, const TextVisitor& visit) const;
     bool SetCellImage(int row, int column, int image);
     int CellImage(int row, int column) const;
     bool SetRowData(int row, LPARAM data);
@@ -63,7 +68,8 @@ public:
     bool SetRowState(int row, UINT state, UINT mask);
     // Puts the rows in a new order: order[i] is the present index of the row that goes to i.
     // Persistent indexes (the selection, the current row) move with their rows.
-    void Reorder(const std::vector<int>& order);
+    // False (nothing changes) unless order is a permutation of the rows.
+    bool Reorder(const std::vector<int>& order);
 
     // Owner data.
     void SetOwnerData(CellSource source);

@@ -6,11 +6,54 @@
 #include "foundation/WinHelpers.h"
 #include "foundation/XFont.h"
 
+#include <algorithm>
+
 using namespace listtest;
 
 namespace {
 
 class ReportListRows : public ListTest {};
+
+// An empty cell shows only its background where its padding fits; an empty
+// struck-out cell still shows its line and a column too narrow for the padding
+// its dots, as any text there would.
+TEST_F(ReportListRows, EmptyCellsShowTheirBackgroundTheirStrikeLineOrTheirDots)
+{
+    Fill({{"Text", LVCFMT_LEFT, 0}, {"Leer", LVCFMT_LEFT, 0}, {"Schmal", LVCFMT_LEFT, 0}},
+         {{"eins", "", ""}, {"zwei", "<strike>", "<b>"}, {"drei", "<b>", "x"}, {"vier", "Text", ""}});
+    list->SetColumnWidth(0, 80);
+    list->SetColumnWidth(1, 80);
+    list->SetColumnWidth(2, 8);
+    driver.WaitUntilIdle();
+    ASSERT_TRUE(Platform::GuiDriver::GrabWindow(&dlg, Platform::GuiDriver::PictureFolder() + "/report-list-empty-cells.png"));
+    // The pixels of a cell's inner area that differ from its column's background.
+    auto marks = [&](int row, int column) {
+        CRect cell;
+        list->GetSubItemRect(row, column, LVIR_LABEL, cell);
+        const COLORREF background = list->GetColumnBackground(column);
+        int n = 0;
+        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+            for (int x = cell.left + 1; x < std::min(cell.right - 1, cell.left + 10); ++x)
+                n += Platform::GrabPixel(list, x, y) != background;
+        return n;
+    };
+    const struct {
+        const char* name;
+        int row, column;
+        bool marked;
+    } cases[] = {
+        {"empty", 0, 1, false},
+        {"empty and bold", 2, 1, false},
+        {"empty and struck out", 1, 1, true},
+        {"empty in a narrow column", 0, 2, true},
+        {"empty and bold in a narrow column", 1, 2, true},
+        {"text", 3, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(marks(c.row, c.column) > 0, c.marked);
+    }
+}
 
 TEST_F(ReportListRows, ARowTakesTheBackgroundOfItsItemDatasColour)
 {

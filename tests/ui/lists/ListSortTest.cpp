@@ -2,6 +2,9 @@
 // 64 bits, and a sort that stays a permutation whatever the comparison answers.
 #include "ListTestSupport.h"
 
+#include "foundation/DateValue.h"
+#include "platform/core/System.h"
+
 #include <algorithm>
 #include <climits>
 #include <random>
@@ -141,6 +144,76 @@ TEST(ReportListStableOrder, AnyComparisonGivesAPermutationWithinTheRows)
     const std::vector<int> keys = {3, 1, 3, 2, 1};
     EXPECT_EQ(StableRowOrder(5, [&](int a, int b) { return keys[static_cast<size_t>(a)] - keys[static_cast<size_t>(b)]; }),
               (std::vector<int>{1, 4, 3, 0, 2}));
+}
+
+// Long random columns of the one-number types against the documented rule
+// worked out here with the general date parsers: the number of each cell (markup
+// stripped), equal numbers by row, the descending types the other way round.
+TEST_F(ReportListSort, NumberTypesOnLongRandomColumnsFollowTheRuleWithTheGeneralParsers)
+{
+    Platform::SetLocalTimeOverride([] {
+        SYSTEMTIME st;
+        st.wYear = 2024;
+        st.wMonth = 2;
+        st.wDay = 29;
+        return st;
+    });
+    const char* const pool[] = {"24.12.2024", "29.02.2023", "29.02.2024", "31.04.2024", "00.01.2024", "01.13.2024",
+                                "01.01.0000", "01.01.0049", "01.01.0150", "01.01.0190", "05.05.2101", "2024-03-01",
+                                "0000-03-01", "24-12-2024", "12/24/2024", "24.12.24", "1.2.2024", "01.12 - 31.01.2025",
+                                "", " ", "kein Datum", "1.234,56", "-17", "99999999999999999999", "007", "12",
+                                "-99999999999999999999", "24.12.2024 18:30"};
+    const char* const markup[] = {"", "", "", "<b>", "<red>", "<b><green>", "<group>", "<line>", "<x>"};
+    std::mt19937 random(31);
+    for (int format : {0, 3, 5}) {
+        for (int type : {LIST_SORT_INT_UP, LIST_SORT_INT_DOWN, LIST_SORT_DATE_UP, LIST_SORT_DATE_DOWN, LIST_SORT_DAY_OF_YEAR}) {
+            SCOPED_TRACE("format " + std::to_string(format) + " type " + std::to_string(type));
+            g_DateFormat = format;
+            std::vector<std::string> cells, names;
+            std::vector<std::vector<const char*>> rows;
+            for (int i = 0; i < 600; ++i) {
+                cells.push_back(std::string(markup[random() % std::size(markup)]) + pool[random() % std::size(pool)]);
+                names.push_back("r" + std::to_string(i));
+            }
+            for (size_t i = 0; i < cells.size(); ++i)
+                rows.push_back({cells[i].c_str(), names[i].c_str()});
+            Fill({{"Wert", LVCFMT_LEFT, type}, {"Zeile", LVCFMT_LEFT, LIST_SORT_TEXT}}, rows);
+            std::vector<long long> numbers;
+            for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+                const CString text = list->GetCellText(r, 0);
+                CDateValue date;
+                if (type == LIST_SORT_INT_UP || type == LIST_SORT_INT_DOWN) {
+                    CString digits = text;
+                    digits.Remove(',');
+                    digits.Remove('.');
+                    numbers.push_back(ReadClampedNumber(digits));
+                } else if (type == LIST_SORT_DAY_OF_YEAR) {
+                    date.Parse(text);
+                    numbers.push_back(static_cast<long long>(static_cast<signed char>(date.GetMonth())) * 100 + date.Day());
+                } else {
+                    date.ParseOtherFormat(text);
+                    numbers.push_back(static_cast<unsigned>(date.ToNumber()));
+                }
+            }
+            std::vector<int> order(cells.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = static_cast<int>(i);
+            const bool down = type == LIST_SORT_INT_DOWN || type == LIST_SORT_DATE_DOWN;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                const long long x = numbers[static_cast<size_t>(a)], y = numbers[static_cast<size_t>(b)];
+                if (x != y)
+                    return down ? x > y : x < y;
+                return down ? a > b : a < b;
+            });
+            Names expected;
+            for (int r : order)
+                expected.push_back(names[static_cast<size_t>(r)]);
+            list->SortByColumn(0);
+            EXPECT_EQ(ColumnTexts(1), expected);
+        }
+    }
+    g_DateFormat = 0;
+    Platform::SetLocalTimeOverride({});
 }
 
 // A list that writes down the rows its sort reads.

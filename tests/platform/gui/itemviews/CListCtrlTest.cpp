@@ -231,6 +231,20 @@ TEST(CListCtrl, OperationsChangeRowsAndTellOnlyTheRowsWhoseStateChanged)
              EXPECT_EQ(l.GetNextItem(-1, LVNI_FOCUSED), 2);
          },
          {"c", "b", "a"}, {"changed 0 0->3"}},
+        {"a known order, the selection with its row", 0,
+         [&](CListCtrl& l) {
+             l.SetItemState(0, both, both);
+             EXPECT_TRUE(l.SetItemOrder({2, 0, 1}));
+             EXPECT_EQ(l.GetNextItem(-1, LVNI_SELECTED), 1);
+             EXPECT_EQ(l.GetItemText(0, 1), CString("c1"));
+         },
+         {"c", "a", "b"}, {"changed 0 0->3"}},
+        {"an order that is no permutation moves nothing", 0,
+         [](CListCtrl& l) {
+             for (const std::vector<int>& order : std::vector<std::vector<int>>{{0, 0, 1}, {1, 0}, {0, 1, 3}, {-1, 0, 1}, {}})
+                 EXPECT_FALSE(l.SetItemOrder(order));
+         },
+         {"a", "b", "c"}, {}},
         {"deleting the selected row tells no change", 0,
          [&](CListCtrl& l) {
              l.SetItemState(1, both, both);
@@ -265,6 +279,75 @@ TEST(CListCtrl, OperationsChangeRowsAndTellOnlyTheRowsWhoseStateChanged)
         EXPECT_EQ(Column0(list), op.rows);
         EXPECT_EQ(spy.heard, op.heard);
     }
+}
+
+// The whole-column read gives what the per-cell read gives, row by row.
+TEST(CListCtrl, ColumnTextsInOnePassReadAsTheCellsDo)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    auto visited = [&](int column, int length) {
+        std::vector<std::string> texts;
+        std::vector<int> rows;
+        const int n = list.VisitColumnTexts(column, length, [&](int row, const CString& text) {
+            rows.push_back(row);
+            texts.emplace_back(text.GetString(), static_cast<size_t>(text.GetLength()));
+        });
+        EXPECT_EQ(n, list.GetItemCount());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], static_cast<int>(i));
+        return texts;
+    };
+    auto perCell = [&](int column, int length) {
+        std::vector<std::string> texts;
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            const int n = list.GetItemText(row, column, buffer.data(), length);
+            texts.emplace_back(buffer.data(), static_cast<size_t>(n));
+        }
+        return texts;
+    };
+    list.InsertItem(0, "ohne Spalten");
+    EXPECT_EQ(visited(0, 100), (std::vector<std::string>{"ohne Spalten"}));
+    list.DeleteAllItems();
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 80);
+    for (const char* t : {"eins", "", "ein langer Text"}) {
+        const int row = list.InsertItem(list.GetItemCount(), t);
+        list.SetItemText(row, 1, (std::string(t) + " B").c_str());
+    }
+    list.InsertItem(list.GetItemCount(), "nur A");
+    const struct {
+        const char* name;
+        int column, length;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"first column", 0, 1024, {"eins", "", "ein langer Text", "nur A"}},
+        {"second column, a row without it", 1, 1024, {"eins B", " B", "ein langer Text B", ""}},
+        {"cut after length - 1", 0, 5, {"eins", "", "ein ", "nur "}},
+        {"room for the terminator only", 1, 1, {"", "", "", ""}},
+        {"a column that is not there", 7, 1024, {"", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(visited(c.column, c.length), c.texts);
+        EXPECT_EQ(perCell(c.column, c.length), c.texts);
+    }
+    EXPECT_EQ(list.VisitColumnTexts(0, 0, [](int, const CString&) { ADD_FAILURE() << "no text fits"; }), 0);
+
+    CListCtrl owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &spy, IDC_LIST + 1));
+    owner.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    owner.InsertColumn(1, "B", LVCFMT_LEFT, 100);
+    ASSERT_TRUE(owner.SetItemCount(3));
+    spy.askedRows.clear();
+    std::vector<std::string> texts;
+    owner.VisitColumnTexts(1, 1024, [&](int, const CString& text) { texts.emplace_back(text.GetString()); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"r0 c1", "r1 c1", "r2 c1"}));
+    EXPECT_EQ(spy.askedRows, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(owner.SetItemOrder({2, 1, 0})); // the owner keeps its own order
 }
 
 TEST(CListCtrl, OwnerDataAsksOnlyForTheRowsShown)
