@@ -2,13 +2,13 @@
 
 #include "app/frame/MainChildDlg.h"
 #include "app/frame/NewFrame.h"
-#include "foundation/Language.h"
-#include "foundation/LanguageTable.h"
 #include "platform/gui/kernel/CWinApp.h"
 #include "platform/gui/kernel/SystemInfo.h"
 #include "platform/gui/painting/CDC.h"
 #include "ui/Theme.h"
 #include "ui/menus/MetroMenu.h"
+
+#include <algorithm>
 
 CString g_MainChildFrameClass;
 
@@ -18,7 +18,6 @@ CMainChildFrame* g_hostingFrame = nullptr;
 
 constexpr int kIconColumn = 24;
 constexpr COLORREF kMask = 0x800080;
-
 
 CString WithoutAmpersands(CString text)
 {
@@ -157,8 +156,8 @@ void CMainChildFrame::MeasureMenuItem(LPMEASUREITEMSTRUCT mis)
         return;
     }
     CString text;
-    if (CMenu* menu = m_pageMenu.GetSafeHmenu() ? &m_pageMenu : nullptr)
-        menu->GetMenuString(mis->itemID, text, MF_BYCOMMAND);
+    if (m_pageMenu.GetSafeHmenu() != nullptr)
+        m_pageMenu.GetMenuString(mis->itemID, text, MF_BYCOMMAND);
     text = WithoutAmpersands(text);
     CWindowDC dc(nullptr);
     CGdiObject* old = dc.SelectStockObject(SYSTEM_FONT);

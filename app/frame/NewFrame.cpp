@@ -6,13 +6,14 @@
 #include "app/frame/ZalInfoDlg.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
-#include "foundation/ProductInfo.h"
 #include "foundation/LanguageTable.h"
+#include "foundation/ProductInfo.h"
 #include "foundation/WinHelpers.h"
 #include "ui/markup/DarkWnd.h"
 #include "ui/menus/MetroMenu.h"
 
 #include <cstdlib>
+#include <iterator>
 
 UINT g_MsgOrvatekId = 0;
 
