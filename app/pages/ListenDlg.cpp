@@ -234,6 +234,8 @@ void CListenDlg::LoadReceipts()
     CNewListCtrl5* list = GetList();
     if (list == nullptr)
         return;
+    // Filled and sorted while not drawn, the list shows its rows once, in their order.
+    list->SendMessage(WM_SETREDRAW, FALSE);
     list->DeleteAllItems();
     m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
     const bool searching = !g_SearchText.IsEmpty();
@@ -243,6 +245,7 @@ void CListenDlg::LoadReceipts()
             SetReceiptRow(receipt, -1);
     }
     list->SortByColumn(0);
+    list->SendMessage(WM_SETREDRAW, TRUE);
 }
 
 void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
