@@ -242,7 +242,7 @@ void CListenDlg::LoadReceipts()
     CTolvane receipt;
     while (receipt.Next()) {
         if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
-            SetReceiptRow(receipt, -1);
+            SetReceiptRow(*list, receipt, -1);
     }
     list->SortByColumn(0);
     list->SendMessage(WM_SETREDRAW, TRUE);
@@ -250,9 +250,13 @@ void CListenDlg::LoadReceipts()
 
 void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
 {
-    CNewListCtrl5* list = GetList();
-    if (list == nullptr)
-        return;
+    if (CNewListCtrl5* list = GetList())
+        SetReceiptRow(*list, receipt, row);
+}
+
+void CListenDlg::SetReceiptRow(CNewListCtrl5& listRef, CTolvane& receipt, int row)
+{
+    CNewListCtrl5* list = &listRef;
     const CString date = receipt.GetDate().Format();
     if (row < 0)
         row = list->AddRow(date, LIST_RECEIPT_IMAGE);

@@ -195,7 +195,14 @@ LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     if (!IsLive(h))
         return 0;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr && QThread::currentThread() != app->thread()) {
+    // Which thread this is, asked once per thread and application object.
+    thread_local QCoreApplication* checkedFor = nullptr;
+    thread_local bool onAppThread = true;
+    if (app != checkedFor) {
+        checkedFor = app;
+        onAppThread = app == nullptr || QThread::currentThread() == app->thread();
+    }
+    if (!onAppThread) {
         // As on Windows, the handler runs on the window's thread while the sender
         // waits. Any loop of that thread serves it (a modal loop, a wait that keeps
         // the events running); a UI thread that blocks on the sender without

@@ -6,6 +6,7 @@
 #include "platform/gui/itemviews/CListCtrl.h"
 #include "platform/gui/itemviews/ReportModel.h"
 #include "platform/gui/painting/CDC.h"
+#include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/widgets/CScrollBar.h"
 
 #include <QAbstractItemModelTester>
@@ -977,6 +978,8 @@ TEST(CListCtrl, AFillWithRedrawOffEndsAsTheSameList)
         EXPECT_TRUE(ShownBy(held.table) == ShownBy(told.table));
         EXPECT_EQ(PictureOf(held.table), PictureOf(told.table));
     }
+    EXPECT_TRUE(PictureOf(held.table).save(
+        QString::fromStdString(Platform::GuiDriver::PictureFolder() + "/list-filled-with-redraw-off.png")));
 }
 
 } // namespace
