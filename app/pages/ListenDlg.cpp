@@ -234,22 +234,29 @@ void CListenDlg::LoadReceipts()
     CNewListCtrl5* list = GetList();
     if (list == nullptr)
         return;
+    // Filled and sorted while not drawn, the list shows its rows once, in their order.
+    list->SendMessage(WM_SETREDRAW, FALSE);
     list->DeleteAllItems();
     m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
     const bool searching = !g_SearchText.IsEmpty();
     CTolvane receipt;
     while (receipt.Next()) {
         if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
-            SetReceiptRow(receipt, -1);
+            SetReceiptRow(*list, receipt, -1);
     }
     list->SortByColumn(0);
+    list->SendMessage(WM_SETREDRAW, TRUE);
 }
 
 void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
 {
-    CNewListCtrl5* list = GetList();
-    if (list == nullptr)
-        return;
+    if (CNewListCtrl5* list = GetList())
+        SetReceiptRow(*list, receipt, row);
+}
+
+void CListenDlg::SetReceiptRow(CNewListCtrl5& listRef, CTolvane& receipt, int row)
+{
+    CNewListCtrl5* list = &listRef;
     const CString date = receipt.GetDate().Format();
     if (row < 0)
         row = list->AddRow(date, LIST_RECEIPT_IMAGE);

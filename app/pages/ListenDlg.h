@@ -54,6 +54,8 @@ public:
     void UpdateHeader();
     void UpdateFooter();
     void SetReceiptRow(CTolvane& receipt, int row);
+    // The same for a list already at hand: a load writes every row to it.
+    void SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row);
     // The selected receipts as pages; FALSE when there is nothing to print or
     // the user cancelled.
     BOOL BuildPrintDocument(CPrintDocument& document, BOOL forPdf);

@@ -16,6 +16,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -382,17 +384,27 @@ int CNewListCtrl3::SumColumn(int column, BOOL selectedOnly)
     if (column < 0 || column >= m_columnCount)
         return 0;
     long long sum = 0;
-    const int rows = GetItemCount();
-    for (int r = 0; r < rows; ++r) {
-        if (selectedOnly && !(GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED))
-            continue;
-        CString text = GetCellText(r, column);
-        text.Remove('.');
-        text.Remove(',');
-        const long long value = ReadClampedNumber(text);
+    // The selected rows, asked for once instead of row by row.
+    std::vector<bool> selected;
+    if (selectedOnly) {
+        selected.assign(static_cast<size_t>(std::max(GetItemCount(), 0)), false);
+        for (int r = GetNextItem(-1, LVNI_SELECTED); r >= 0 && static_cast<size_t>(r) < selected.size();
+             r = GetNextItem(r, LVNI_SELECTED))
+            selected[static_cast<size_t>(r)] = true;
+    }
+    // One pass over the column; the digits are read without the separators, in place.
+    std::string digits;
+    VisitColumnCellTexts(column, [&](int row, const CString& text) {
+        if (selectedOnly && (static_cast<size_t>(row) >= selected.size() || !selected[static_cast<size_t>(row)]))
+            return;
+        digits.clear();
+        for (char c : text.str())
+            if (c != '.' && c != ',')
+                digits.push_back(c);
+        const long long value = ReadClampedNumber(digits.c_str());
         if (__builtin_add_overflow(sum, value, &sum))
             sum = value > 0 ? LLONG_MAX : LLONG_MIN;
-    }
+    });
     return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 

@@ -59,6 +59,9 @@ public:
     int ContentWidth(int column) const { return sizeHintForColumn(column); }
 
 protected:
+    // Whatever reaches the view from Qt sees every row the list holds.
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -682,6 +685,20 @@ ListViewWindow* View(HWND h) { return IsLive(h) ? dynamic_cast<ListViewWindow*>(
 
 // --- the view -----------------------------------------------------------------
 
+bool ReportView::event(QEvent* e)
+{
+    if (ListViewWindow* v = View(m_h); v != nullptr && v->model != nullptr)
+        v->model->ShowHeldChanges();
+    return WndWidget<QTableView>::event(e);
+}
+
+bool ReportView::viewportEvent(QEvent* e)
+{
+    if (ListViewWindow* v = View(m_h); v != nullptr && v->model != nullptr)
+        v->model->ShowHeldChanges();
+    return WndWidget<QTableView>::viewportEvent(e);
+}
+
 void ReportView::paintEvent(QPaintEvent* e)
 {
     ListViewWindow* v = View(m_h);
@@ -1077,6 +1094,7 @@ BOOL ListViewWindow::SetColumnWidth(int column, int width)
 {
     if (column < 0 || column >= model->ColumnCount())
         return FALSE;
+    model->ShowHeldChanges(); // the widths of the rows in view
     QHeaderView* h = Table()->horizontalHeader();
     if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
         // The widest shown text (the rows in view, as Qt measures), with the title when asked.
@@ -1162,6 +1180,7 @@ BOOL ListViewWindow::SetState(int row, UINT state, UINT mask)
 {
     if (row < -1 || row >= Rows())
         return FALSE;
+    model->ShowHeldChanges(); // the selection and the focus live in the view
     ChangeBatch batch(this);
     QItemSelectionModel* sel = Table()->selectionModel();
     int first = row < 0 ? 0 : row, last = row < 0 ? Rows() - 1 : row;
@@ -1260,8 +1279,37 @@ void ListViewWindow::RedrawRows(int first, int last)
     Table()->viewport()->update(QRect(a.topLeft(), b.bottomRight()).translated(-ViewportOrigin()));
 }
 
+// Messages that fill the list or read what it holds without its view: rows
+// appended under them may stay untold to the view (the model itself tells them
+// before any change that needs the view to know every row).
+static bool FillsOrReads(UINT message)
+{
+    switch (message) {
+    case WM_SETREDRAW:
+    case LVM_INSERTITEM:
+    case LVM_SETITEM:
+    case LVM_SETITEMTEXT:
+    case LVM_GETITEM:
+    case LVM_GETITEMTEXT:
+    case LVM_GETITEMCOUNT:
+    case LVM_GETITEMSTATE:
+    case LVM_GETNEXTITEM:
+    case LVM_GETSELECTEDCOUNT:
+    case LVM_GETCOLUMNTEXTS:
+    case LVM_SETITEMORDER:
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+    case LVM_GETHEADER: return true;
+    default: return false;
+    }
+}
+
 LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
+    if (model != nullptr && model->HasHeldChanges() && !FillsOrReads(message))
+        model->ShowHeldChanges();
     switch (message) {
     case WM_SIZE:
         Table()->LayoutStale(); // and the default processing goes on
@@ -1275,6 +1323,11 @@ LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bo
     case WM_SETREDRAW: {
         handled = true;
         bool on = wParam != 0;
+        // A list filled while it is not drawn tells its view of the new rows once.
+        if (on)
+            model->ReleaseChanges();
+        else
+            model->HoldChanges();
         Table()->setUpdatesEnabled(on);
         if (on)
             Table()->viewport()->update();

@@ -21,6 +21,7 @@ ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ReportModel::InsertColumn(int at, const CString& title, int format)
 {
+    ShowHeldChanges();
     at = std::clamp(at, 0, ColumnCount());
     beginInsertColumns(QModelIndex(), at, at);
     m_columns.insert(m_columns.begin() + at, Column{title, format, m_nextSlot++});
@@ -32,6 +33,7 @@ bool ReportModel::DeleteColumn(int at)
 {
     if (at < 0 || at >= ColumnCount())
         return false;
+    ShowHeldChanges();
     beginRemoveColumns(QModelIndex(), at, at);
     m_columns.erase(m_columns.begin() + at);
     endRemoveColumns();
@@ -53,8 +55,9 @@ bool ReportModel::SetColumnFormat(int column, int format)
         return false;
     m_columns[static_cast<size_t>(column)].format = format;
     emit headerDataChanged(Qt::Horizontal, column, column);
-    if (RowCount() > 0)
-        emit dataChanged(index(0, column), index(RowCount() - 1, column), {Qt::TextAlignmentRole});
+    // Held rows are told with their insertion.
+    if (ShownRows() > 0)
+        emit dataChanged(index(0, column), index(ShownRows() - 1, column), {Qt::TextAlignmentRole});
     return true;
 }
 
@@ -75,13 +78,20 @@ int ReportModel::InsertRow(int at, const CString& text, int image, LPARAM data)
     int n = RowCount();
     if (at < 0 || at > n)
         at = n;
-    beginInsertRows(QModelIndex(), at, at);
     Row row;
     row.data = data;
     // Column 0's text belongs to the item even before the list has columns.
+    // Room for every column at once: the texts that follow need no regrowing.
     int slot = m_columns.empty() ? 0 : m_columns.front().slot;
-    row.cells.resize(static_cast<size_t>(slot) + 1);
+    row.cells.resize(static_cast<size_t>(std::max(slot + 1, m_nextSlot)));
     row.cells[static_cast<size_t>(slot)] = Cell{text, image};
+    if (m_held.on && at == n) {
+        m_rows.push_back(std::move(row));
+        ++m_held.newRows;
+        return at;
+    }
+    ShowHeldChanges();
+    beginInsertRows(QModelIndex(), at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));
     endInsertRows();
     return at;
@@ -91,6 +101,7 @@ bool ReportModel::DeleteRow(int row)
 {
     if (m_ownerData || row < 0 || row >= RowCount())
         return false;
+    ShowHeldChanges();
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
@@ -102,6 +113,8 @@ void ReportModel::DeleteAllRows()
     beginResetModel();
     m_rows.clear();
     m_virtualRows = 0;
+    m_held.newRows = 0;
+    m_held.firstChanged = m_held.lastChanged = -1;
     ForgetCachedCell();
     endResetModel();
 }
@@ -137,16 +150,26 @@ ReportModel::Cell* ReportModel::CellToWrite(int row, int column)
 
 void ReportModel::CellChanged(int row, int column)
 {
-    if (column < ColumnCount())
-        emit dataChanged(index(row, column), index(row, column));
+    if (column >= ColumnCount())
+        return;
+    if (m_held.on) {
+        // A held row is told whole with its insertion.
+        if (row < ShownRows()) {
+            m_held.firstChanged = m_held.firstChanged < 0 ? row : std::min(m_held.firstChanged, row);
+            m_held.lastChanged = std::max(m_held.lastChanged, row);
+        }
+        return;
+    }
+    emit dataChanged(index(row, column), index(row, column));
 }
 
-bool ReportModel::SetCellText(int row, int column, const CString& text)
+bool ReportModel::SetCellText(int row, int column, const char* text)
 {
     Cell* c = CellToWrite(row, column);
     if (c == nullptr)
         return false;
-    c->text = text;
+    // Straight into the cell, keeping its room: no text in between.
+    c->text.str().assign(text != nullptr ? text : "");
     CellChanged(row, column);
     return true;
 }
@@ -249,7 +272,9 @@ bool ReportModel::SetRowState(int row, UINT state, UINT mask)
     UINT now = (s & ~mask) | (state & mask);
     if (now != s) {
         s = now;
-        if (ColumnCount() > 0)
+        if (ColumnCount() > 0 && m_held.on)
+            CellChanged(row, 0);
+        else if (ColumnCount() > 0)
             emit dataChanged(index(row, 0), index(row, ColumnCount() - 1));
     }
     return true;
@@ -266,7 +291,12 @@ bool ReportModel::Reorder(const std::vector<int>& order)
             return false;
         newIndexOf[static_cast<size_t>(from)] = static_cast<int>(i);
     }
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Rows no view has seen yet move without a word: nothing refers to them.
+    const bool unseen = m_held.on && ShownRows() == 0;
+    if (!unseen)
+        ShowHeldChanges();
+    if (!unseen)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // In place along the permutation's cycles: no second copy of the rows.
     std::vector<bool> placed(order.size(), false);
     for (size_t start = 0; start < order.size(); ++start) {
@@ -284,6 +314,8 @@ bool ReportModel::Reorder(const std::vector<int>& order)
         }
         m_rows[to] = std::move(held);
     }
+    if (unseen)
+        return true;
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -296,6 +328,7 @@ bool ReportModel::Reorder(const std::vector<int>& order)
 
 void ReportModel::SetOwnerData(CellSource source)
 {
+    ReleaseChanges();
     beginResetModel();
     m_ownerData = true;
     m_source = std::move(source);
@@ -325,6 +358,7 @@ void ReportModel::SetVirtualRowCount(int count)
 
 void ReportModel::CellsChanged(int firstRow, int lastRow)
 {
+    ShowHeldChanges();
     ForgetCachedCell();
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, RowCount() - 1);
@@ -346,8 +380,41 @@ ReportModel::Cell ReportModel::OwnerCell(int row, int column) const
     return cell;
 }
 
+void ReportModel::HoldChanges()
+{
+    if (m_ownerData || m_held.on)
+        return;
+    m_held.on = true;
+    m_held.newRows = 0;
+    m_held.firstChanged = m_held.lastChanged = -1;
+}
+
+void ReportModel::ShowHeldChanges()
+{
+    if (!HasHeldChanges())
+        return;
+    // The changed rows first, while the views' rows are still those they knew.
+    const int first = m_held.firstChanged, last = m_held.lastChanged;
+    m_held.firstChanged = m_held.lastChanged = -1;
+    if (first >= 0 && ColumnCount() > 0)
+        emit dataChanged(index(first, 0), index(last, ColumnCount() - 1));
+    if (m_held.newRows > 0) {
+        // The rows are in place already; the views learn of them in one step.
+        beginInsertRows(QModelIndex(), ShownRows(), RowCount() - 1);
+        m_held.newRows = 0;
+        endInsertRows();
+    }
+}
+
+void ReportModel::ReleaseChanges()
+{
+    ShowHeldChanges();
+    m_held.on = false;
+}
+
 void ReportModel::SetImages(ImageSource source, SubItemImages subItems)
 {
+    ShowHeldChanges();
     m_images = std::move(source);
     m_subItemImages = subItems;
     ForgetCachedCell();
@@ -359,6 +426,7 @@ void ReportModel::SetCheckBoxes(bool on)
 {
     if (m_checkBoxes == on)
         return;
+    ShowHeldChanges();
     m_checkBoxes = on;
     if (RowCount() > 0 && ColumnCount() > 0)
         emit dataChanged(index(0, 0), index(RowCount() - 1, 0), {Qt::CheckStateRole});
@@ -369,7 +437,7 @@ bool ReportModel::ImageShown(int column) const
     return m_images && (column == 0 || m_subItemImages == SubItemImages::Shown);
 }
 
-int ReportModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+int ReportModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ShownRows(); }
 
 int ReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount(); }
 

@@ -8,6 +8,11 @@
 //
 // In owner-data mode the model keeps only a row count; cell texts and images
 // come from the source when a view asks for them, so rows cost nothing until shown.
+//
+// While changes are held (a list whose redraw is off), rows appended at the end
+// and changed cells are not told one by one: views go on seeing the rows they
+// knew until the held changes are shown, then hear one insertion for the new
+// rows and one change for the changed ones, as if each had been told.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -52,7 +57,8 @@ public:
     int InsertRow(int at, const CString& text, int image, LPARAM data);
     bool DeleteRow(int row);
     void DeleteAllRows();
-    bool SetCellText(int row, int column, const CString& text);
+    bool SetCellText(int row, int column, const char* text);
+    bool SetCellText(int row, int column, const CString& text) { return SetCellText(row, column, text.GetString()); }
     CString CellText(int row, int column) const;
     // Hands every row's text of the column to visit in row order, each cut at
     // its first zero byte and after at most maxLength characters (owner data:
@@ -79,6 +85,15 @@ public:
     void CellsChanged(int firstRow, int lastRow);
     // Forgets the one cell kept between the roles of one paint.
     void ForgetCachedCell() const { m_cached.row = -1; }
+
+    // Holding changes: see the top of this file. Anything but appending rows,
+    // changing cells and sorting rows nobody has seen shows the held changes first.
+    void HoldChanges();
+    // Tells the views what was held and goes on holding.
+    void ShowHeldChanges();
+    // Tells the views what was held and stops holding.
+    void ReleaseChanges();
+    bool HasHeldChanges() const { return m_held.newRows > 0 || m_held.firstChanged >= 0; }
 
     void SetImages(ImageSource source, SubItemImages subItems);
     // Check boxes (LVS_EX_CHECKBOXES): column 0 shows the check of the row's
@@ -107,6 +122,8 @@ private:
     Cell OwnerCell(int row, int column) const;
     bool ImageShown(int column) const;
     void CellChanged(int row, int column);
+    // The rows the views know of.
+    int ShownRows() const { return RowCount() - m_held.newRows; }
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
@@ -117,6 +134,12 @@ private:
     ImageSource m_images;
     SubItemImages m_subItemImages = SubItemImages::Hidden;
     bool m_checkBoxes = false;
+    struct {
+        bool on = false;
+        int newRows = 0;       // appended at the end, not yet told
+        int firstChanged = -1; // the rows told before whose cells changed since
+        int lastChanged = -1;
+    } m_held;
     // The owner is asked once per cell and paint, not once per role.
     mutable struct {
         int row = -1;

@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
 #define RECEIPTS_POISON_WINDOWS 1
@@ -38,7 +39,16 @@ struct Live {
     std::mutex mutex;
     std::unordered_map<HWND, unsigned long> windows;
     unsigned long nextSerial = 1;
+    // Counts the windows that died: a thread's last window found live stays
+    // live, without the lock, until the count moves.
+    std::atomic<unsigned long> deaths{0};
 };
+
+struct LastLive {
+    HWND window = nullptr;
+    unsigned long deaths = 0;
+};
+thread_local LastLive t_lastLive;
 
 Live& LiveWindows()
 {
@@ -85,8 +95,18 @@ bool IsLive(HWND h)
     if (h == nullptr)
         return false;
     Live& l = LiveWindows();
-    std::lock_guard<std::mutex> lock(l.mutex);
-    return l.windows.count(h) != 0;
+    // A run of messages to one window asks about it again and again.
+    const unsigned long deaths = l.deaths.load(std::memory_order_acquire);
+    if (t_lastLive.window == h && t_lastLive.deaths == deaths)
+        return true;
+    bool live;
+    {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        live = l.windows.count(h) != 0;
+    }
+    if (live)
+        t_lastLive = LastLive{h, deaths};
+    return live;
 }
 
 static void MakeLive(HWND h)
@@ -102,6 +122,7 @@ static void MakeDead(HWND h)
     Live& l = LiveWindows();
     std::lock_guard<std::mutex> lock(l.mutex);
     l.windows.erase(h);
+    l.deaths.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool SerialOf(HWND h, unsigned long* serial)
@@ -174,7 +195,14 @@ LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     if (!IsLive(h))
         return 0;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr && QThread::currentThread() != app->thread()) {
+    // Which thread this is, asked once per thread and application object.
+    thread_local QCoreApplication* checkedFor = nullptr;
+    thread_local bool onAppThread = true;
+    if (app != checkedFor) {
+        checkedFor = app;
+        onAppThread = app == nullptr || QThread::currentThread() == app->thread();
+    }
+    if (!onAppThread) {
         // As on Windows, the handler runs on the window's thread while the sender
         // waits. Any loop of that thread serves it (a modal loop, a wait that keeps
         // the events running); a UI thread that blocks on the sender without

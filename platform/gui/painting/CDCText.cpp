@@ -347,6 +347,7 @@ struct Line {
     QString text;
     std::vector<bool> marks;
     int width = 0;
+    bool measured = false; // width holds the width of text
 };
 
 struct Layout {
@@ -422,32 +423,59 @@ void Wrap(const Line& para, int maxWidth, bool editControl, const Layout& lay, s
     }
 }
 
+// Cuts the line to fit with an ellipsis; either way the line leaves with the
+// width of its text measured, so it is not measured again.
 void Ellipsize(Line& l, int maxWidth, bool path, const Layout& lay)
 {
-    if (lay.Width(l.text) <= maxWidth)
+    const int whole = lay.Width(l.text);
+    if (whole <= maxWidth) {
+        l.width = whole;
+        l.measured = true;
         return;
+    }
     const QString dots = QStringLiteral("...");
     if (path) {
         qsizetype sep = std::max(l.text.lastIndexOf(QLatin1Char('\\')), l.text.lastIndexOf(QLatin1Char('/')));
         if (sep > 0) {
             QString tail = l.text.mid(sep);
             for (qsizetype k = sep - 1; k >= 0; --k) {
-                if (lay.Width(l.text.left(k) + dots + tail) <= maxWidth) {
+                const int width = lay.Width(l.text.left(k) + dots + tail);
+                if (width <= maxWidth) {
                     Line r = Slice(l, 0, k);
                     r.text += dots + tail;
                     r.marks.resize(static_cast<size_t>(r.text.size()), false);
+                    r.width = width;
+                    r.measured = true;
                     l = r;
                     return;
                 }
             }
         }
     }
-    qsizetype k = l.text.size();
-    while (k > 0 && lay.Width(l.text.left(k) + dots) > maxWidth)
-        --k;
+    // The longest start that fits with the dots. Glyphs only advance (no
+    // kerning), so a longer start is never narrower: halving finds it in a few
+    // measurements where stepping back one character at a time takes many.
+    // left(fits) + dots fits (or fits is 0); left(tooWide) + dots does not, as the whole text does not.
+    qsizetype fits = 0, tooWide = l.text.size();
+    int width = -1;
+    while (tooWide - fits > 1) {
+        const qsizetype k = fits + (tooWide - fits) / 2;
+        const int w = lay.Width(l.text.left(k) + dots);
+        if (w <= maxWidth) {
+            fits = k;
+            width = w;
+        } else {
+            tooWide = k;
+        }
+    }
+    const qsizetype k = fits;
+    if (width < 0)
+        width = lay.Width(l.text.left(k) + dots);
     Line r = Slice(l, 0, k);
     r.text += dots;
     r.marks.resize(static_cast<size_t>(r.text.size()), false);
+    r.width = width;
+    r.measured = true;
     l = r;
 }
 
@@ -528,7 +556,8 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rc, UINT format)
     for (Line& l : lines) {
         if (ellipsis)
             Ellipsize(l, maxWidth, (format & DT_PATH_ELLIPSIS) != 0, lay);
-        l.width = lay.Width(l.text);
+        if (!l.measured)
+            l.width = lay.Width(l.text);
         widest = std::max(widest, l.width);
     }
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);

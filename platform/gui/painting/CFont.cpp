@@ -5,12 +5,15 @@
 #include "platform/gui/painting/DcData_p.h"
 #include "platform/gui/painting/Fonts.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 using namespace Platform::Gdi;
@@ -110,16 +113,18 @@ const LOGFONT& SelectedLogFont(const Data* d)
 
 QFont SelectedFont(const Data* d)
 {
-    QFont f = MakeFont(SelectedLogFont(d), d->surface ? d->surface->DpiY() : GetScreenDpi());
+    QFont f = KeptFont(SelectedLogFont(d), d->surface ? d->surface->DpiY() : GetScreenDpi())->font;
     if (d->st.charExtra != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, d->st.charExtra);
     return f;
 }
 
-void FillTextMetrics(const LOGFONT& lf, int dpiY, TEXTMETRIC* tm)
+void FillTextMetrics(const LOGFONT& lf, int dpiY, TEXTMETRIC* tm) { *tm = KeptFont(lf, dpiY)->tm; }
+
+namespace {
+
+void MeasureTextMetrics(const LOGFONT& lf, int dpiY, const QFont& f, const QFontMetrics& fm, TEXTMETRIC* tm)
 {
-    QFont f = MakeFont(lf, dpiY);
-    QFontMetrics fm(f);
     *tm = TEXTMETRIC{};
     tm->tmAscent = fm.ascent();
     tm->tmDescent = fm.descent();
@@ -143,6 +148,51 @@ void FillTextMetrics(const LOGFONT& lf, int dpiY, TEXTMETRIC* tm)
     bool fixed = QFontInfo(f).fixedPitch();
     tm->tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | 0x06 | (fixed ? 0 : 1));
     tm->tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
+}
+
+std::shared_ptr<const FontAndMetrics> MakeFontAndMetrics(const LOGFONT& lf, int dpiY)
+{
+    QFont f = MakeFont(lf, dpiY);
+    QFontMetrics fm(f);
+    TEXTMETRIC tm;
+    MeasureTextMetrics(lf, dpiY, f, fm, &tm);
+    return std::make_shared<const FontAndMetrics>(FontAndMetrics{f, fm, tm});
+}
+
+struct KeptEntry {
+    LOGFONT lf;
+    int dpiY;
+    int screenDpi;
+    std::shared_ptr<const FontAndMetrics> font;
+};
+
+} // namespace
+
+std::shared_ptr<const FontAndMetrics> KeptFont(const LOGFONT& lf, int dpiY)
+{
+    // MakeFont's own fallback: a changed screen resolution is another font.
+    const int screenDpi = dpiY <= 0 ? GetScreenDpi() : 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return MakeFontAndMetrics(lf, dpiY);
+    // Few fonts are in use at a time; the one asked for last moves to the front.
+    constexpr size_t kKept = 16;
+    static auto* kept = new std::vector<KeptEntry>; // outlives the static destructors that may still draw
+    for (size_t i = 0; i < kept->size(); ++i) {
+        KeptEntry& e = (*kept)[i];
+        // Byte for byte: two equal fonts that differ in unused bytes are merely made twice.
+        if (e.dpiY != dpiY || e.screenDpi != screenDpi || std::memcmp(&e.lf, &lf, sizeof lf) != 0)
+            continue;
+        if (i > 0)
+            std::rotate(kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(i),
+                        kept->begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return kept->front().font;
+    }
+    auto made = MakeFontAndMetrics(lf, dpiY);
+    if (kept->size() >= kKept)
+        kept->pop_back();
+    kept->insert(kept->begin(), KeptEntry{lf, dpiY, screenDpi, made});
+    return made;
 }
 
 } // namespace Platform::Dc

@@ -89,6 +89,15 @@ QFont MakeFont(const LOGFONT& lf, int dpiY);
 const LOGFONT& SelectedLogFont(const Data* d);
 QFont SelectedFont(const Data* d);
 void FillTextMetrics(const LOGFONT& lf, int dpiY, TEXTMETRIC* tm);
+// MakeFont with its metrics and FillTextMetrics' answer. Text is drawn cell by
+// cell through a new DC each time: on the GUI thread the last fonts asked for
+// are kept, so neither the font nor its metrics are made again for every call.
+struct FontAndMetrics {
+    QFont font;
+    QFontMetrics metrics;
+    TEXTMETRIC tm;
+};
+std::shared_ptr<const FontAndMetrics> KeptFont(const LOGFONT& lf, int dpiY);
 
 enum class BlitKind { Copy, Transparent, Alpha };
 // Draws part of an image into the DC (logical destination, stretched to fit);

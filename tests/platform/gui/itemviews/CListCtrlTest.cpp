@@ -6,6 +6,7 @@
 #include "platform/gui/itemviews/CListCtrl.h"
 #include "platform/gui/itemviews/ReportModel.h"
 #include "platform/gui/painting/CDC.h"
+#include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/widgets/CScrollBar.h"
 
 #include <QAbstractItemModelTester>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -851,6 +853,133 @@ TEST(CListCtrl, RedrawOffHoldsPaintingUntilItIsOnAgain)
     list.SendMessage(WM_SETREDRAW, TRUE);
     table->viewport()->repaint();
     EXPECT_FALSE(spy.askedRows.empty());
+}
+
+// What the view shows of a list, read through the view's own model: each row's
+// texts, the selected rows and the current one.
+struct Shown {
+    std::vector<std::string> cells;
+    std::vector<int> selected;
+    int current = -1;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown ShownBy(QTableView* table)
+{
+    Shown s;
+    QAbstractItemModel* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < m->columnCount(); ++c)
+            row += m->index(r, c).data().toString().toStdString() + "|";
+        s.cells.push_back(row);
+        if (table->selectionModel()->isRowSelected(r, QModelIndex()))
+            s.selected.push_back(r);
+    }
+    s.current = table->currentIndex().isValid() ? table->currentIndex().row() : -1;
+    return s;
+}
+
+// The rows as drawn, in an active window as the user sees them.
+QImage PictureOf(QTableView* table)
+{
+    QApplication::setActiveWindow(table->window());
+    QApplication::processEvents();
+    return table->viewport()->grab().toImage();
+}
+
+// A list filled while its redraw is off tells its view of the rows in one step,
+// yet ends as the same list told row by row: the same rows in the view, the same
+// selection, the same notifications to the parent and the same pixels, and Qt's
+// model tester finds the model's signals consistent throughout.
+TEST(CListCtrl, AFillWithRedrawOffEndsAsTheSameList)
+{
+    struct Step {
+        const char* name;
+        std::function<void(CListCtrl&)> run;
+    };
+    auto setText = [](int row, int column, const char* text) {
+        return [=](CListCtrl& l) { l.SetItemText(row, column, text); };
+    };
+    const std::vector<Step> steps = {
+        {"rows appended", [](CListCtrl& l) {
+             for (int i = 0; i < 40; ++i) {
+                 CString t;
+                 t.Format("row %02d", (i * 7) % 40);
+                 const int at = l.InsertItem(l.GetItemCount(), t);
+                 l.SetItemText(at, 1, t + " b");
+                 l.SetItemData(at, static_cast<DWORD_PTR>(i));
+             }
+         }},
+        {"a selection and the focus among the new rows", [](CListCtrl& l) {
+             l.SetItemState(5, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+             l.SetItemState(9, LVIS_SELECTED, LVIS_SELECTED);
+         }},
+        {"more rows after the selection", [](CListCtrl& l) {
+             for (int i = 0; i < 10; ++i)
+                 l.InsertItem(l.GetItemCount(), "late");
+         }},
+        {"texts of rows the view knows and of new ones", setText(2, 1, "changed")},
+        {"a text of a new row", setText(45, 0, "late, changed")},
+        {"a row in the middle", [](CListCtrl& l) { l.InsertItem(3, "inserted"); }},
+        {"sorted by data", [](CListCtrl& l) { l.SortItems(ByData, 0); }},
+        {"a row deleted", [](CListCtrl& l) { l.DeleteItem(7); }},
+        {"rows appended after the sort", [](CListCtrl& l) {
+             for (int i = 0; i < 5; ++i)
+                 l.InsertItem(l.GetItemCount(), "tail");
+         }},
+        {"emptied and filled again", [](CListCtrl& l) {
+             l.DeleteAllItems();
+             for (int i = 0; i < 30; ++i)
+                 l.InsertItem(l.GetItemCount(), i % 2 ? "odd" : "even");
+             l.SetItemOrder([] {
+                 std::vector<int> order(30);
+                 for (int i = 0; i < 30; ++i)
+                     order[static_cast<size_t>(i)] = 29 - i;
+                 return order;
+             }());
+         }},
+    };
+    struct Filled {
+        Spy spy;
+        CListCtrl list;
+        QTableView* table = nullptr;
+        std::unique_ptr<QAbstractItemModelTester> tester;
+    };
+    Filled told, held;
+    for (Filled* f : {&told, &held}) {
+        ASSERT_TRUE(f->spy.CreateSpy());
+        ASSERT_TRUE(f->list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &f->spy, IDC_LIST));
+        f->list.InsertColumn(0, "A", LVCFMT_LEFT, 120);
+        f->list.InsertColumn(1, "B", LVCFMT_RIGHT, 120);
+        f->table = TableOf(&f->list);
+        ASSERT_NE(f->table, nullptr);
+        // Neither view takes the focus: its frame would tell the two apart.
+        f->table->setFocusPolicy(Qt::NoFocus);
+        f->table->clearFocus();
+        f->tester = std::make_unique<QAbstractItemModelTester>(f->table->model(),
+                                                               QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(told.table->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(held.table->window()));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        told.spy.heard.clear();
+        held.spy.heard.clear();
+        s.run(told.list);
+        held.list.SendMessage(WM_SETREDRAW, FALSE);
+        s.run(held.list);
+        // What the program asks of the list is the same while the view is behind.
+        EXPECT_EQ(Column0(held.list), Column0(told.list));
+        EXPECT_EQ(held.list.GetSelectedCount(), told.list.GetSelectedCount());
+        EXPECT_EQ(held.list.GetNextItem(-1, LVNI_FOCUSED), told.list.GetNextItem(-1, LVNI_FOCUSED));
+        held.list.SendMessage(WM_SETREDRAW, TRUE);
+        EXPECT_EQ(held.spy.heard, told.spy.heard);
+        EXPECT_TRUE(ShownBy(held.table) == ShownBy(told.table));
+        EXPECT_EQ(PictureOf(held.table), PictureOf(told.table));
+    }
+    EXPECT_TRUE(PictureOf(held.table).save(
+        QString::fromStdString(Platform::GuiDriver::PictureFolder() + "/list-filled-with-redraw-off.png")));
 }
 
 } // namespace

@@ -1,5 +1,13 @@
 #include "platform/gui/GuiTestSupport.h"
 
+#include "platform/gui/kernel/QtBridge_p.h"
+
+#include <QFontMetrics>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
 using guitest::Canvas;
 
 namespace {
@@ -207,3 +215,102 @@ TEST(DrawTextEscapementTest, RotatedTextTurnsAboutItsReferencePoint)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of a canvas, for comparing two drawings.
+std::vector<COLORREF> Pixels(Canvas& canvas, int width, int height)
+{
+    std::vector<COLORREF> p;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.push_back(canvas.dc().GetPixel(x, y));
+    return p;
+}
+
+} // namespace
+
+// An ellipsis keeps the longest start of the text that fits with "..." (as the
+// extent measures it), and the cut text stands where the same text drawn
+// without the ellipsis stands: at the left, centred or at the right.
+TEST_F(DrawTextTest, EllipsisKeepsTheLongestStartThatFitsAndPlacesItAsDrawnText)
+{
+    const char* const texts[] = {"Kunde 10000, M\xFC" "ller B\xFC" "robedarf GmbH", "Miete 04/2019", "W", "iiiiiiiiiiiiiiii"};
+    const UINT aligns[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    Canvas other{200, 100};
+    CFont* otherOld = other.dc().SelectObject(&m_font);
+    for (const char* text : texts) {
+        const CString whole(text);
+        for (int width = 0; width <= Width(text) + 2; width += 3) {
+            // The expected cut, by the extent of each start of the text.
+            CString expected = whole;
+            if (Width(text) > width) {
+                int k = whole.GetLength();
+                while (k > 0 && Width(whole.Left(k) + "...") > width)
+                    --k;
+                expected = whole.Left(k) + "...";
+            }
+            for (UINT align : aligns) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(width) + " align " + std::to_string(align));
+                CRect measure(10, 20, 10 + width, 40);
+                dc().DrawText(whole, &measure, align | flags | DT_END_ELLIPSIS | DT_CALCRECT);
+                EXPECT_EQ(measure.Width(), Width(expected));
+
+                dc().FillSolidRect(0, 0, 200, 100, RGB(255, 255, 255));
+                other.dc().FillSolidRect(0, 0, 200, 100, RGB(255, 255, 255));
+                CRect a(10, 20, 10 + width, 40), b = a;
+                dc().DrawText(whole, &a, align | flags | DT_END_ELLIPSIS);
+                other.dc().DrawText(expected, &b, align | flags);
+                EXPECT_EQ(Pixels(m_canvas, 200, 60), Pixels(other, 200, 60));
+            }
+        }
+    }
+    other.dc().SelectObject(otherOld);
+}
+
+// Fonts and their metrics are kept between calls: each of many fonts, asked
+// for in turn and again, measures as the same font made afresh does.
+TEST(DrawTextFonts, EveryFontMeasuresAsItsOwnWhenFontsTakeTurns)
+{
+    guitest::ScreenDpi dpi{96};
+    Canvas canvas{100, 40};
+    struct Made {
+        std::string name;
+        LOGFONT lf;
+    };
+    std::vector<Made> fonts;
+    for (int height : {-11, -13, -16, -20, 18})
+        for (int weight : {FW_NORMAL, FW_BOLD})
+            for (BYTE italic : {0, 1}) {
+                LOGFONT lf{};
+                lf.lfHeight = height;
+                lf.lfWeight = weight;
+                lf.lfItalic = italic;
+                std::strcpy(lf.lfFaceName, height == 18 ? "Courier New" : "Arial");
+                fonts.push_back({std::to_string(height) + "/" + std::to_string(weight) + "/" + std::to_string(italic), lf});
+            }
+    LOGFONT wide{};
+    wide.lfHeight = -13;
+    wide.lfWidth = 12;
+    std::strcpy(wide.lfFaceName, "Arial");
+    fonts.push_back({"wide", wide});
+    const char* const sample = "Quittung 1.234,56 \xC4\xD6\xDC";
+    for (int round = 0; round < 3; ++round)
+        for (const Made& f : fonts) {
+            SCOPED_TRACE(f.name + " round " + std::to_string(round));
+            CFont font;
+            ASSERT_TRUE(font.CreateFontIndirect(&f.lf));
+            CFont* old = canvas.dc().SelectObject(&font);
+            const QFontMetrics fresh(Platform::MakeQFont(f.lf, 96));
+            TEXTMETRIC tm{};
+            ASSERT_TRUE(canvas.dc().GetTextMetrics(&tm));
+            EXPECT_EQ(tm.tmAscent, fresh.ascent());
+            EXPECT_EQ(tm.tmHeight, fresh.ascent() + fresh.descent());
+            EXPECT_EQ(canvas.dc().GetTextExtent(sample).cx, fresh.horizontalAdvance(Platform::ToQString(sample)));
+            CRect rc(0, 0, 1000, 40);
+            canvas.dc().DrawText(sample, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+            EXPECT_EQ(rc.Width(), fresh.horizontalAdvance(Platform::ToQString(sample)));
+            canvas.dc().SelectObject(old);
+        }
+}
