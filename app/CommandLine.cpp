@@ -13,14 +13,24 @@ bool StartsWithOption(const CString& arg, const char* prefix, CString* rest)
     return true;
 }
 
+bool IsOption(const CString& arg)
+{
+    return arg.CompareNoCase("/version") == 0 || arg.CompareNoCase("/import") == 0 ||
+           StartsWithOption(arg, "/import:", nullptr) || StartsWithOption(arg, "/base:", nullptr);
+}
+
 } // namespace
 
 CString ParseImportArgument(const std::vector<CString>& args)
 {
-    for (const CString& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         CString rest;
-        if (!StartsWithOption(arg, "/import:", &rest))
+        if (!StartsWithOption(args[i], "/import:", &rest))
             continue;
+        // A caller that put a blank after the colon hands the name over as the
+        // next argument.
+        if (CString(rest).Trim().IsEmpty() && i + 1 < args.size() && !IsOption(args[i + 1]))
+            rest = args[i + 1];
         int start = 0;
         while (start < rest.GetLength() && (rest[start] == ' ' || rest[start] == '"'))
             ++start;

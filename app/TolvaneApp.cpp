@@ -14,6 +14,8 @@
 #include "platform/core/File.h"
 #include "platform/core/Process.h"
 #include "platform/core/StdioFile.h"
+#include "platform/core/System.h"
+#include "platform/gui/kernel/FirstCopy.h"
 #include "records/Stammdaten.h"
 #include "records/Titel.h"
 #include "records/Tolvane.h"
@@ -31,8 +33,22 @@ namespace {
 constexpr const char* kVersionFolderVariable = "TOLVANE4_VERSION_DIR";
 constexpr UINT kTakeoverDoneMessage = 269;
 
+// How long a later start waits for the first copy's window: the first may still
+// be loading its list, or ending for a restart.
+constexpr DWORD kFirstCopyWaitMs = 10000;
+constexpr DWORD kFirstCopyPollMs = 100;
+
 BOOL NoTakeover(CWnd*) { return FALSE; }
 TakeoverOfferHook g_takeoverOffer = &NoTakeover;
+
+BOOL ImportNotAvailable(CTolvane&, const CString& file, CWnd*)
+{
+    // Until the import of receipt files exists, the run ends as for a file that
+    // cannot be read.
+    std::fprintf(stderr, "The import of a receipt file (%s) is not available in this version.\n", file.GetString());
+    return FALSE;
+}
+ImportFileHook g_importFile = &ImportNotAvailable;
 
 struct ColorEntry {
     UINT index;
@@ -108,7 +124,34 @@ bool AnyReceiptStored()
     return true;
 }
 
+// True when this copy is to open its window: it is the first on its base folder,
+// or nobody can tell. A later copy brings the first one's window to the front.
+bool BecomeTheRunningCopy(const CString& className)
+{
+    for (DWORD waited = 0;; waited += kFirstCopyPollMs) {
+        const Platform::FirstCopyClaim claim = Platform::ClaimFirstCopy(className);
+        if (claim != Platform::FirstCopyClaim::HeldByAnother)
+            return true;
+        if (CWnd* running = CWnd::FindWindow(className, nullptr)) {
+            running->SetForegroundWindow();
+            return false;
+        }
+        // A first copy that shows no window for so long is stuck; the user still
+        // gets a window.
+        if (waited >= kFirstCopyWaitMs)
+            return true;
+        ::Sleep(kFirstCopyPollMs);
+    }
+}
+
 } // namespace
+
+ImportFileHook SetImportFileHook(ImportFileHook hook)
+{
+    ImportFileHook previous = g_importFile;
+    g_importFile = hook != nullptr ? hook : &ImportNotAvailable;
+    return previous;
+}
 
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook)
 {
@@ -125,7 +168,11 @@ BOOL CtolvaneApp::InitInstance()
 {
     FillProductInfo();
 
+    // The version dump needs nothing else of the start-up, not even a data folder.
     const CommandLine line = ParseCommandLine(m_args);
+    if (line.version)
+        return RunVersionDump();
+
     CString error;
     if (!PrepareBaseFolder(ChooseBaseFolder(line), error)) {
         std::fprintf(stderr, "The program cannot use its data folder: %s\n", error.GetString());
@@ -143,9 +190,6 @@ BOOL CtolvaneApp::InitInstance()
     GetLanguageTable().SetAvailable(3, 1);
     GetLanguageTable().SetAvailable(4, 1);
 
-    if (line.version)
-        return RunVersionDump();
-
     g_VarBase.SetFileName(GetDataFilePath("tolvane.vdt"));
     EnsureStandardTitles();
     InstallReceiptEditor();
@@ -153,11 +197,10 @@ BOOL CtolvaneApp::InitInstance()
     if (line.import)
         return RunImport(line.importFile);
 
-    // One running copy per user and base folder: a second start brings the first
+    // One running copy per user and base folder: a later start brings the first
     // to the front and ends.
     const CString className = FrameClassName(GetBaseFolder());
-    if (CWnd* running = CWnd::FindWindow(className, nullptr)) {
-        running->SetForegroundWindow();
+    if (!BecomeTheRunningCopy(className)) {
         m_appExitCode = 0;
         return FALSE;
     }
@@ -181,6 +224,10 @@ BOOL CtolvaneApp::InitInstance()
         return TRUE;
     if (g_takeoverOffer(frame)) {
         ShowMessageBoxId(kTakeoverDoneMessage, MB_ICONINFORMATION);
+        // The new copy must find neither this window nor this copy's claim.
+        frame->DestroyWindow();
+        m_pMainWnd = nullptr;
+        Platform::ReleaseFirstCopy();
         RestartProgram();
         return FALSE;
     }
@@ -203,13 +250,15 @@ BOOL CtolvaneApp::RunVersionDump()
     return FALSE;
 }
 
+// One receipt from another program: confirmed in the editor and stored, the run
+// ends with 1; anything else (no file, cancelled, a store that refuses it) with 0.
 BOOL CtolvaneApp::RunImport(const CString& file)
 {
     GetCurrencySymbol(CStammdaten().GetCurrency());
-    // Taking over a receipt from an import file comes in a later step; the run
-    // ends as it does for a file that cannot be read.
-    std::fprintf(stderr, "The import of a receipt file (%s) is not available in this version.\n", file.GetString());
     m_appExitCode = 0;
+    CTolvane receipt;
+    if (g_importFile(receipt, file, nullptr) && receipt.Insert())
+        m_appExitCode = 1;
     return FALSE;
 }
 
@@ -221,4 +270,9 @@ BOOL CtolvaneApp::OnIdle(LONG count)
     return CZalApp::OnIdle(count);
 }
 
-int CtolvaneApp::ExitInstance() { return CZalApp::ExitInstance(); }
+int CtolvaneApp::ExitInstance()
+{
+    // A restart's new copy takes over at once.
+    Platform::ReleaseFirstCopy();
+    return CZalApp::ExitInstance();
+}

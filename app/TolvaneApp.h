@@ -29,3 +29,10 @@ private:
 // taken over (the program then restarts). Until it is built it finds nothing.
 using TakeoverOfferHook = BOOL (*)(CWnd* mainWindow);
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook);
+
+class CTolvane;
+// Fills a new receipt from an import file and lets the user confirm it in the
+// editor: TRUE when confirmed (the run then stores it). Until it is built it
+// answers as for a file that cannot be read.
+using ImportFileHook = BOOL (*)(CTolvane& receipt, const CString& file, CWnd* editorParent);
+ImportFileHook SetImportFileHook(ImportFileHook hook);

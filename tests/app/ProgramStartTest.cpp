@@ -71,6 +71,7 @@ TEST_F(ProgramTest, TheVersionDumpPrintsTheVersionAndOpensNoWindow)
         {"version", {"/version"}},
         {"any case", {"/VERSION"}},
         {"wins over the import", {"/import:/tmp/x.txt", "/Version"}},
+        {"needs no data folder", {"/version", "/base:/proc/no-data-folder-here"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -92,6 +93,72 @@ TEST_F(ProgramTest, AnImportRunEndsWithoutAMainWindow)
     const RunResult r = RunReceipts({"/import", "/base:" + m_base}, {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output, "");
+}
+
+namespace {
+
+CString g_importedFrom;
+BOOL g_importConfirmed = FALSE;
+
+// The user confirms (or not) a receipt of 12,50 from the import file.
+BOOL ImportTwelveFifty(CTolvane& receipt, const CString& file, CWnd*)
+{
+    g_importedFrom = file;
+    receipt.m_number = 7;
+    receipt.m_gross = 1250;
+    receipt.SetPayer("Import GmbH");
+    receipt.SetDate(CDateValue(1, 6, 2026));
+    return g_importConfirmed;
+}
+
+int StoredReceipts()
+{
+    int n = 0;
+    CTolvane r;
+    while (r.Next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The import run ends with 1 only when the confirmed receipt was stored, and
+// never opens the main window.
+TEST_F(ProgramTest, AnImportRunEndsWithOneOnlyWhenTheReceiptWasStored)
+{
+    const struct {
+        const char* name;
+        BOOL confirmed;
+        bool storeRefuses;
+        int exitCode;
+        int stored;
+    } rows[] = {
+        {"confirmed and stored", TRUE, false, 1, 1},
+        {"cancelled", FALSE, false, 0, 0},
+        {"confirmed, but the store refuses it", TRUE, true, 0, 0},
+    };
+    const ImportFileHook previous = SetImportFileHook(&ImportTwelveFifty);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(m_base);
+        // A first start leaves the store with its standard titles.
+        EXPECT_EQ(RunProgram([&](GuiDriver& d) { Exit(d); }), 0);
+        if (row.storeRefuses)
+            std::filesystem::permissions(StorePath(), std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::replace);
+        g_importConfirmed = row.confirmed;
+        g_importedFrom.Empty();
+        CtolvaneApp app;
+        app.SetArguments({CString(("/base:" + m_base).c_str()), "/import:", "/tmp/Von Kasse/Beleg.txt"});
+        EXPECT_EQ(AfxWinMain(), row.exitCode);
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+        EXPECT_EQ(g_importedFrom, "/tmp/Von Kasse/Beleg.txt");
+        std::filesystem::permissions(StorePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
+        g_VarBase.SetFileName(StorePath().c_str());
+        EXPECT_EQ(StoredReceipts(), row.stored);
+    }
+    SetImportFileHook(previous);
 }
 
 TEST_F(ProgramTest, AFirstStartLeavesTwoStandardTitlesAndASecondStartChangesNothing)
@@ -395,6 +462,43 @@ TEST_F(ProgramTest, AStartAfterACrashedCopyOpensItsWindow)
     ASSERT_TRUE(PostToRunningCopy(m_base, closeRequest, 13));
     EXPECT_TRUE(WaitFor([&] { return ::waitpid(next, &status, WNOHANG) == next; }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Two starts at the same moment, before either shows its window: one of them
+// hands over and ends, the other runs.
+TEST_F(ProgramTest, TwoStartsAtOnceLeaveOneRunningCopy)
+{
+    pid_t copies[] = {StartReceipts(m_base, m_home), StartReceipts(m_base, m_home)};
+    // Copies still running when the test fails go with it.
+    struct KillLeftOver {
+        pid_t* pids;
+        ~KillLeftOver()
+        {
+            for (int i = 0; i < 2; ++i)
+                if (pids[i] > 0 && ::waitpid(pids[i], nullptr, WNOHANG) == 0) {
+                    ::kill(pids[i], SIGKILL);
+                    ::waitpid(pids[i], nullptr, 0);
+                }
+        }
+    } killLeftOver{copies};
+    int status = 0;
+    pid_t ended = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        for (pid_t& p : copies)
+            if (p > 0 && ::waitpid(p, &status, WNOHANG) == p) {
+                ended = p;
+                p = -1;
+            }
+        return ended > 0;
+    })) << "one copy ended";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pid_t& running = copies[0] > 0 ? copies[0] : copies[1];
+    ASSERT_TRUE(WaitFor([&] { return RunningCopyFound(m_base); })) << "the other copy's window";
+    EXPECT_EQ(::waitpid(running, &status, WNOHANG), 0) << "the other copy runs";
+    const UINT closeRequest = ::RegisterWindowMessage("MSG_ORVATEK");
+    ASSERT_TRUE(PostToRunningCopy(m_base, closeRequest, 13));
+    EXPECT_TRUE(WaitFor([&] { return ::waitpid(running, &status, WNOHANG) == running; }));
+    running = -1;
 }
 
 // The start-up checks: the update check is due three days on after a start,

@@ -1,5 +1,7 @@
 #include "platform/gui/kernel/InstanceChannel.h"
 
+#include "platform/gui/kernel/FirstCopy.h"
+
 #include "platform/gui/kernel/WindowImpl_p.h"
 
 #include <QSocketNotifier>
@@ -498,3 +500,59 @@ void SetServedUidForTesting(uid_t uid) { S().servedUid = uid; }
 
 } // namespace InstanceChannel
 } // namespace Platform::Win
+
+namespace Platform {
+
+namespace {
+
+struct HeldClaim {
+    std::string path;
+    int fd = -1;
+};
+
+HeldClaim& Claim()
+{
+    static HeldClaim c;
+    return c;
+}
+
+} // namespace
+
+FirstCopyClaim ClaimFirstCopy(const CString& name)
+{
+    const std::string folder = Win::InstanceChannel::Folder();
+    if (folder.empty() || name.IsEmpty() || name.Find('/') >= 0)
+        return FirstCopyClaim::Unknown;
+    const std::string path = folder + "/first-" + std::string(name.GetString()) + ".lock";
+    HeldClaim& c = Claim();
+    if (c.fd >= 0 && c.path == path)
+        return FirstCopyClaim::Claimed;
+    ReleaseFirstCopy();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return FirstCopyClaim::Unknown;
+    // An open-file-description lock: it belongs to this descriptor and goes with
+    // the process, so a killed copy leaves nothing that holds.
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EAGAIN || error == EACCES ? FirstCopyClaim::HeldByAnother : FirstCopyClaim::Unknown;
+    }
+    c.fd = fd;
+    c.path = path;
+    return FirstCopyClaim::Claimed;
+}
+
+void ReleaseFirstCopy()
+{
+    HeldClaim& c = Claim();
+    if (c.fd >= 0)
+        ::close(c.fd);
+    c.fd = -1;
+    c.path.clear();
+}
+
+} // namespace Platform
