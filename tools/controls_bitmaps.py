@@ -3,7 +3,7 @@
 
 checkboxes.bmp (24694): nine 16 x 16 boxes in colour on the mask colour 0x800080:
     hot, disabled and enabled, each off, on and third state.
-button_arrows.bmp (24675): up and down arrow, 16 x 8 each, white on black (the
+button_arrows.bmp (24675): down and up arrow, 16 x 8 each, white on black (the
     button recolours black to its face and white to its text).
 images.bmp (24633): 48 pictures of 32 x 32: eight symbols in colour on the mask
     colour (info, warning, done, stop, page, folder, star, calendar), then empty
@@ -67,7 +67,7 @@ def arrow(up):
 
 
 def button_arrows():
-    write_bmp(os.path.join(RES, "button_arrows.bmp"), 32, 8, cells([arrow(True), arrow(False)], 16))
+    write_bmp(os.path.join(RES, "button_arrows.bmp"), 32, 8, cells([arrow(False), arrow(True)], 16))
 
 
 # Symbols -------------------------------------------------------------------

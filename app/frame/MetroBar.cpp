@@ -28,8 +28,8 @@ constexpr COLORREF kVeryLightDisabledText = 0x5A5A5A;
 constexpr int kDropDownExtra = 20;
 constexpr int kArrowWidth = 16;
 constexpr int kArrowTop = 7;
-// Our arrow strip holds the up arrow first; a drop-down shows the down arrow.
-constexpr int kDropDownArrowImage = 1;
+// The strip's first arrow points down.
+constexpr int kDropDownArrowImage = 0;
 constexpr int kCornerSize = 5;
 // Dark ink of the stock pictures: a grey below this, channels within the spread.
 constexpr int kDarkInk = 110;

@@ -28,7 +28,7 @@ public:
     // Set by the owner after creation.
     void SetDropDownZone(BOOL on) { m_dropDownZone = on; }
     void SetArrow(BOOL on) { m_arrow = on; }
-    // The first arrow image instead of the second.
+    // The first arrow image (down) instead of the second (up).
     void SetArrowChoice(BOOL first) { m_arrowChoice = first; }
     // Whether the last press (and release) was in the drop-down zone.
     BOOL IsPressedInZone() const { return m_pressedInZone; }

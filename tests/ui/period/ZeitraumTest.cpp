@@ -159,6 +159,16 @@ TEST_F(ZeitraumTest, EndTrackingOpensThePeriodExactlyWhenItEndsToday)
     CZeitraum forward = period;
     EXPECT_TRUE(forward.Step(TRUE, -1, -1));
     EXPECT_STREQ(forward.Format().GetString(), "April 2026");
+    // A step whose new end is today opens the period.
+    CZeitraum yesterday;
+    yesterday.SetEndTracking(TRUE);
+    yesterday.SetFrom(Date({14, 3, 2026}));
+    yesterday.SetEndDate(Date({14, 3, 2026}));
+    EXPECT_FALSE(yesterday.IsOpenEnd());
+    EXPECT_TRUE(yesterday.Step(TRUE, -1, -1));
+    EXPECT_TRUE(yesterday.IsOpenEnd());
+    EXPECT_TRUE(yesterday.Step(FALSE, -1, -1));
+    EXPECT_FALSE(yesterday.IsOpenEnd());
 
     period.SetEndDate(Date({14, 3, 2026}));
     EXPECT_FALSE(period.IsOpenEnd());
