@@ -1,9 +1,21 @@
 #include "StdioFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<Platform::StdioCloseFunction> g_closeForTesting{nullptr};
+
+} // namespace
+
+Platform::StdioCloseFunction Platform::SetStdioCloseForTesting(StdioCloseFunction close)
+{
+    return g_closeForTesting.exchange(close);
+}
 
 CStdioFile::~CStdioFile()
 {
@@ -48,13 +60,18 @@ BOOL CStdioFile::Open(const char* path, UINT flags)
     return TRUE;
 }
 
-void CStdioFile::Close()
+BOOL CStdioFile::Close()
 {
-    if (m_fp) {
-        if (std::fclose(m_fp) != 0)
-            Platform::SetLastError(errno);
-        m_fp = nullptr;
+    if (!m_fp)
+        return TRUE;
+    std::FILE* fp = m_fp;
+    m_fp = nullptr;
+    const Platform::StdioCloseFunction close = g_closeForTesting.load();
+    if ((close ? close(fp) : std::fclose(fp)) != 0) {
+        Platform::SetLastError(errno);
+        return FALSE;
     }
+    return TRUE;
 }
 
 int CStdioFile::GetByte()

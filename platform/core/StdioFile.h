@@ -15,7 +15,9 @@ public:
 
     // Flags as CFile; typeBinary switches the line-end translation off.
     virtual BOOL Open(const char* path, UINT flags);
-    virtual void Close();
+    // FALSE when the last bytes could not be written or the system refused the
+    // close (the last error tells why); the file is closed either way.
+    virtual BOOL Close();
     BOOL IsOpen() const { return m_fp != nullptr; }
 
     // The next line without its line feed; false at the end of the file.
@@ -38,3 +40,13 @@ private:
     std::FILE* m_fp = nullptr;
     bool m_text = true;
 };
+
+namespace Platform {
+
+// Tests stand in for the close of a text file's stream (a full quota or a network
+// folder that fails only there): the function must close the stream and answers
+// as fclose, errno set on failure. Returns the previous one; null restores fclose.
+using StdioCloseFunction = int (*)(std::FILE* stream);
+StdioCloseFunction SetStdioCloseForTesting(StdioCloseFunction close);
+
+} // namespace Platform

@@ -361,6 +361,7 @@ void CNewListCtrl2::FitColumns(int width, int height)
         m_strip->SetOffset(0);
     const int n = std::min(static_cast<int>(m_desiredWidths.size()), GetColumnCount());
     const bool stretch = m_stretchColumn >= 0 && m_stretchColumn < n;
+    bool redrawOff = false;
     for (int i = 0; i < n; ++i) {
         const int desired = m_desiredWidths[static_cast<size_t>(i)];
         long long w = desired;
@@ -371,10 +372,19 @@ void CNewListCtrl2::FitColumns(int width, int height)
                 w = std::max(0LL, desired + (available - sum - 2));
         }
         const int target = static_cast<int>(std::min<long long>(w, INT_MAX));
-        if (GetColumnWidth(i) != target)
+        if (GetColumnWidth(i) != target) {
+            if (m_redrawOffWhileFitting && !redrawOff) {
+                SendMessage(WM_SETREDRAW, FALSE);
+                redrawOff = true;
+            }
             SetColumnWidth(i, target);
+        }
         if (m_strip != nullptr)
             m_strip->SetColumnWidth(i, target);
+    }
+    if (redrawOff) {
+        SendMessage(WM_SETREDRAW, TRUE);
+        Invalidate();
     }
     RedrawStrip();
 }

@@ -162,6 +162,8 @@ protected:
     CWnd* m_commandTarget = nullptr;
     int m_gridLines = 0;
     BOOL m_columnsDragged = FALSE;
+    // Column widths changed with the list's redraw off, then one repaint.
+    BOOL m_redrawOffWhileFitting = FALSE;
     CRect m_lastWindowRect;
 
     DECLARE_MESSAGE_MAP()

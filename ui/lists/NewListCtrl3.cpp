@@ -446,10 +446,12 @@ ListExportResult CNewListCtrl3::Export(const char* path, const char* separator, 
     }
     ok = file.Flush() && ok;
     // The file error message tells why; the stream itself keeps no error code.
-    if (!ok)
-        Platform::SetLastError(errno != 0 ? errno : EIO);
-    file.Close();
-    return ok ? ListExportResult::Written : ListExportResult::WriteFailed;
+    const int writeError = ok ? 0 : (errno != 0 ? errno : EIO);
+    // Some file systems report a failed write only when the file is closed.
+    const bool closed = file.Close() != FALSE;
+    if (writeError != 0)
+        Platform::SetLastError(writeError);
+    return ok && closed ? ListExportResult::Written : ListExportResult::WriteFailed;
 }
 
 bool CNewListCtrl3::ExportText(const char* path, const char* separator)

@@ -386,7 +386,11 @@ BEGIN_MESSAGE_MAP(CNewListCtrl6, CNewListCtrl2)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnVirtualRightClick)
 END_MESSAGE_MAP()
 
-CNewListCtrl6::CNewListCtrl6() = default;
+CNewListCtrl6::CNewListCtrl6()
+{
+    // Every repaint asks the owner for each cell shown: one after all widths changed.
+    m_redrawOffWhileFitting = TRUE;
+}
 CNewListCtrl6::~CNewListCtrl6() = default;
 
 void CNewListCtrl6::SyncRowCount()

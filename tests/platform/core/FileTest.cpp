@@ -155,6 +155,44 @@ TEST_F(FileTest, TextModeTranslatesLineEnds)
     EXPECT_EQ(ReadAll(Path("w")), "a\r\nb\r\n");
 }
 
+// A close is the last chance for a text file to report that its bytes did not
+// arrive; the file is closed either way.
+int RefusedClose(std::FILE* stream)
+{
+    std::fclose(stream);
+    errno = EDQUOT;
+    return EOF;
+}
+
+TEST_F(FileTest, ClosingATextFileReportsWhatTheCloseRefused)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        Platform::StdioCloseFunction close;
+        BOOL closed;
+        int error;
+    } cases[] = {
+        {"written and closed", Path("ok.txt"), nullptr, TRUE, 0},
+        {"buffered bytes on a full device", "/dev/full", nullptr, FALSE, ENOSPC},
+        {"a close the system refuses", Path("quota.txt"), &RefusedClose, FALSE, EDQUOT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(c.path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        ASSERT_TRUE(f.WriteString("Zeile\n"));
+        Platform::SetLastError(0);
+        const Platform::StdioCloseFunction previous = Platform::SetStdioCloseForTesting(c.close);
+        EXPECT_EQ(f.Close(), c.closed);
+        Platform::SetStdioCloseForTesting(previous);
+        EXPECT_EQ(Platform::GetLastError(), c.error);
+        EXPECT_FALSE(f.IsOpen());
+        EXPECT_TRUE(f.Close()); // nothing left to close
+    }
+    EXPECT_EQ(ReadAll(Path("ok.txt")), "Zeile\r\n");
+}
+
 // A file-size limit (ulimit -f) must make the write that crosses it fail with a
 // result, as a full disk does, instead of killing the program with SIGXFSZ.
 TEST_F(FileTest, WritePastTheFileSizeLimitFailsInsteadOfKilling)

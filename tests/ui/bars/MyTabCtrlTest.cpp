@@ -149,14 +149,53 @@ TEST_F(BarsPageTest, AClickOnATabSelectsItAndTellsTheOwner)
     EXPECT_EQ(tabs.GetCurSel(), 2);
     EXPECT_EQ(page->CountCommands(IDC_TABS, BN_CLICKED), 1);
 
-    // The selected tab again: the selection stays; a click beside the tabs neither selects.
-    ASSERT_TRUE(d.Click(&tabs, tabs.GetTabRect(2).CenterPoint()));
-    ASSERT_TRUE(d.Click(&tabs, CPoint(2, 2)));
-    d.WaitUntilIdle();
-    EXPECT_EQ(tabs.GetCurSel(), 2);
-
     tabs.SetCurSel(0);
     EXPECT_EQ(tabs.GetCurSel(), 0);
+}
+
+// The button's own press and release draw the strip on any click and tell the
+// owner; only a change of the selection draws it once more, at once.
+TEST_F(BarsPageTest, AClickOnTheSelectedTabChangesAndRedrawsNothingButTellsTheOwner)
+{
+    CMyTabCtrl& tabs = page->tabs;
+    GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    ASSERT_EQ(tabs.GetCurSel(), 0);
+    d.Spy(page.get());
+    // The pointer rests on the spot first, so that no change of the hot tab draws.
+    auto drawsOfAClick = [&](CPoint at) {
+        EXPECT_TRUE(d.Hover(&tabs, at));
+        d.WaitUntilIdle();
+        d.ClearSpy();
+        EXPECT_TRUE(d.Click(&tabs, at));
+        d.WaitUntilIdle();
+        int draws = 0;
+        for (const Platform::SpiedMessage& m : d.Spied())
+            if (m.message == WM_DRAWITEM && m.wParam == static_cast<WPARAM>(IDC_TABS))
+                ++draws;
+        return draws;
+    };
+    const int pressAndRelease = drawsOfAClick(CPoint(2, 2)); // beside the tabs
+    ASSERT_GT(pressAndRelease, 0);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+
+    struct Case {
+        const char* name;
+        int tab;
+        int selected;
+        int ownDraws;
+    } cases[] = {
+        {"the selected tab", 0, 0, 0},
+        {"another tab", 2, 2, 1},
+        {"that tab again", 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int clicked = page->CountCommands(IDC_TABS, BN_CLICKED);
+        EXPECT_EQ(drawsOfAClick(tabs.GetTabRect(c.tab).CenterPoint()), pressAndRelease + c.ownDraws);
+        EXPECT_EQ(tabs.GetCurSel(), c.selected);
+        EXPECT_EQ(page->CountCommands(IDC_TABS, BN_CLICKED), clicked + 1);
+    }
 }
 
 TEST_F(BarsPageTest, HoverMakesATabHotUntilThePointerLeaves)

@@ -3,8 +3,10 @@
 #include "ListTestSupport.h"
 
 #include "foundation/FileDialogs.h"
+#include "platform/core/StdioFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,15 @@ std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file system that reports the failure only at the close (a full quota on a
+// network folder).
+int RefusedClose(std::FILE* stream)
+{
+    std::fclose(stream);
+    errno = EDQUOT;
+    return EOF;
 }
 
 class ReportListExport : public ListTest {
@@ -151,9 +162,11 @@ TEST_F(ReportListExport, CancelWritesNothingAndAFailedFileIsReported)
         const char* name;
         std::string path;
         int reason;
+        Platform::StdioCloseFunction close;
     } cases[] = {
-        {"a folder that does not exist", PathOf("fehlt/liste.csv"), ENOENT},
-        {"a device that takes no bytes", "/dev/full", ENOSPC},
+        {"a folder that does not exist", PathOf("fehlt/liste.csv"), ENOENT, nullptr},
+        {"a device that takes no bytes", "/dev/full", ENOSPC, nullptr},
+        {"a close that fails after every write went well", PathOf("quota.csv"), EDQUOT, &RefusedClose},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,12 +175,17 @@ TEST_F(ReportListExport, CancelWritesNothingAndAFailedFileIsReported)
             return TRUE;
         });
         const size_t boxes = driver.MessageBoxes().size();
+        const Platform::StdioCloseFunction previous = Platform::SetStdioCloseForTesting(c.close);
         EXPECT_EQ(list->ExportCsv("Liste.csv", ";"), 0);
+        Platform::SetStdioCloseForTesting(previous);
         ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
         EXPECT_GE(driver.MessageBoxes().back().text.Find(c.path.c_str()), 0);
         EXPECT_GE(driver.MessageBoxes().back().text.Find(std::strerror(c.reason)), 0) << driver.MessageBoxes().back().text;
     }
     EXPECT_FALSE(list->ExportText("/dev/full", ";"));
+    Platform::SetStdioCloseForTesting(&RefusedClose);
+    EXPECT_FALSE(list->ExportQuoted(PathOf("quota.csv").c_str(), ";"));
+    Platform::SetStdioCloseForTesting(nullptr);
     EXPECT_FALSE(list->ExportQuoted(PathOf("fehlt/x.csv").c_str(), ";"));
 }
 

@@ -342,6 +342,82 @@ TEST_F(ListPrint, WideListShrinksToThePageWidth)
     }
 }
 
+// At a fixed font size: a list too wide for the page takes the excess from its
+// stretch column; when that column is narrower than the excess it falls back to
+// its title's width and every column then shrinks by one factor.
+TEST_F(ListPrint, TheStretchColumnGivesWayBeforeEveryColumnShrinks)
+{
+    g_PrintListMinFontSize = 12;
+    enum Fit { Natural, StretchTakesExcess, StretchToTitleThenFactor, Factor };
+    struct Case {
+        const char* name;
+        int zeros[3]; // each column's cell: that many "0"
+        int stretch;
+        Fit fit;
+    };
+    const Case cases[] = {
+        {"fits: nothing gives way", {10, 10, 10}, 1, Natural},
+        {"the stretch column takes the excess", {30, 30, 30}, 1, StretchTakesExcess},
+        {"a stretch column narrower than the excess", {40, 10, 40}, 1, StretchToTitleThenFactor},
+        {"without a stretch column", {30, 30, 30}, -1, Factor},
+        {"a stretch column outside the list is none", {30, 30, 30}, 3, Factor},
+    };
+    const char* titles[] = {"Nr", "Zweck", "Ort"};
+    constexpr int kPrintable = 1900; // 210 mm less two margins of 10 mm
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->DeleteAllItems();
+        list->SetColumnCount(3);
+        std::vector<std::string> cells;
+        for (int i = 0; i < 3; ++i) {
+            list->SetColumn(i, titles[i], 0, 0);
+            cells.emplace_back(static_cast<size_t>(c.zeros[i]), '0');
+        }
+        const int row = list->AddRow(cells[0].c_str(), -1);
+        for (int i = 1; i < 3; ++i)
+            list->SetCellText(row, i, cells[i].c_str());
+        CPrintDocument doc;
+        ASSERT_EQ(Print(doc, 1, 0, c.stretch), 1);
+
+        // The widths by the rules: the widest of title and cell in bold, plus a "0" each side.
+        auto width = [&](const CString& text, BOOL bold) { return static_cast<int>(doc.GetTextWidth(text, 12, bold).cx); };
+        const int z = width("0", FALSE);
+        const int available = kPrintable - z;
+        std::vector<int> expected;
+        for (int i = 0; i < 3; ++i)
+            expected.push_back(std::max(width(titles[i], TRUE), width(cells[static_cast<size_t>(i)].c_str(), TRUE)) + 2 * z);
+        int sum = expected[0] + expected[1] + expected[2];
+        switch (c.fit) {
+        case Natural: ASSERT_LE(sum, available); break;
+        case StretchTakesExcess:
+            ASSERT_GT(sum, available);
+            ASSERT_LT(sum - available, expected[1]);
+            expected[1] -= sum - available;
+            break;
+        case StretchToTitleThenFactor:
+            ASSERT_GE(sum - available, expected[1]);
+            expected[1] = width(titles[1], FALSE);
+            sum = expected[0] + expected[1] + expected[2];
+            [[fallthrough]];
+        case Factor:
+            ASSERT_GT(sum, available);
+            for (int& w : expected)
+                w = static_cast<int>(w * (static_cast<double>(available) / sum));
+            break;
+        }
+
+        // Each column title stands in its column less a "0" at each side.
+        std::vector<int> widths;
+        for (const char* title : titles) {
+            const CPrintElement* heading = FindText(doc, title);
+            ASSERT_NE(heading, nullptr) << title;
+            EXPECT_EQ(heading->m_fontSize, 12);
+            widths.push_back(heading->m_x2 - heading->m_x1 + 2 * z);
+        }
+        EXPECT_EQ(widths, expected);
+    }
+}
+
 TEST_F(ListPrint, LineRowTakesNoHeightWithLines)
 {
     list->DeleteAllItems();

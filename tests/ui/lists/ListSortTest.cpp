@@ -216,14 +216,21 @@ TEST_F(ReportListSort, NumberTypesOnLongRandomColumnsFollowTheRuleWithTheGeneral
     Platform::SetLocalTimeOverride({});
 }
 
-// A list that writes down the rows its sort reads.
+// A list that writes down the cells its sort reads, by either way of reading.
 class ProbeList : public CNewListCtrl5 {
 public:
-    std::vector<int> readRows;
+    std::vector<std::pair<int, int>> readCells; // row, column
     CString GetCellText(int row, int column) override
     {
-        readRows.push_back(row);
+        readCells.emplace_back(row, column);
         return CNewListCtrl5::GetCellText(row, column);
+    }
+    void VisitColumnCellTexts(int column, const CellTextVisitor& visit) override
+    {
+        CNewListCtrl5::VisitColumnCellTexts(column, [&](int row, const CString& text) {
+            readCells.emplace_back(row, column);
+            visit(row, text);
+        });
     }
 };
 
@@ -245,9 +252,16 @@ TEST_F(ReportListSort, RandomColumnsOfEveryTypeSortIntoAPermutationOfTheirRows)
             const int row = probe.AddRow(pool[random() % std::size(pool)], -1);
             probe.SetCellText(row, 1, std::to_string(i).c_str());
         }
-        probe.readRows.clear();
+        probe.readCells.clear();
         probe.SortByColumn(0);
-        EXPECT_TRUE(std::all_of(probe.readRows.begin(), probe.readRows.end(), [&](int r) { return r >= 0 && r < n; }));
+        // Every row of the sorted column was read, and nothing outside the list.
+        std::set<int> rowsRead;
+        for (const auto& [row, column] : probe.readCells) {
+            EXPECT_TRUE(row >= 0 && row < n) << "row " << row;
+            EXPECT_EQ(column, 0);
+            rowsRead.insert(row);
+        }
+        EXPECT_EQ(static_cast<int>(rowsRead.size()), n);
         std::set<std::string> names;
         for (int r = 0; r < probe.GetItemCount(); ++r)
             names.insert(probe.GetItemText(r, 1).GetString());

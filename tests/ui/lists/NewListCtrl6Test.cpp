@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -153,11 +154,20 @@ TEST(ListTypedSort, DatesOfManyYearsComeOutInOrderBothWays)
 class VirtualDialog : public CNewDialog {
 public:
     VirtualDialog() : CNewDialog(IDD_VIRTUAL_PROBE) {}
+    struct Posted {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Posted&) const = default;
+    };
     std::vector<std::pair<WPARAM, LPARAM>> contextMenus;
+    std::vector<Posted> stateMessages;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_LIST_CONTEXT_MENU)
             contextMenus.emplace_back(wParam, lParam);
+        if (message == WM_LIST_SELECTION_CHANGED || message == WM_LIST_ITEM_STATE_CHANGED)
+            stateMessages.push_back({message, wParam, lParam});
         return CNewDialog::WindowProc(message, wParam, lParam);
     }
 };
@@ -297,6 +307,94 @@ TEST_F(VirtualListWindow, ARightClickAsksTheParentForTheMenuWithTheScreenPositio
     EXPECT_EQ(dlg.contextMenus[0].first, static_cast<WPARAM>(IDC_VIRTUAL_LIST));
     EXPECT_EQ(static_cast<int>(static_cast<short>(LOWORD(dlg.contextMenus[0].second))), screen.x);
     EXPECT_EQ(static_cast<int>(static_cast<short>(HIWORD(dlg.contextMenus[0].second))), screen.y);
+}
+
+TEST_F(VirtualListWindow, ClicksTellTheParentOfSelectionAndStateChanges)
+{
+    Open(2);
+    auto* list = dynamic_cast<CNewListCtrl6*>(dlg.GetDlgItem(IDC_VIRTUAL_LIST));
+    ASSERT_NE(list, nullptr);
+    list->SetColumnCount(1);
+    list->SetColumn(0, "Artikel", LVCFMT_LEFT, LIST_SORT_TEXT);
+    list->SetColumnWidthsInChars(0, std::vector<int>{20}.data());
+    for (const char* text : {"Birne", "Apfel", "Kiwi"})
+        list->GetModel().AddRow(text, -1);
+    list->SyncRowCount();
+    driver.WaitUntilIdle();
+    auto rowPoint = [&](int row) {
+        CRect cell;
+        list->GetSubItemRect(row, 0, LVIR_BOUNDS, cell);
+        return cell.CenterPoint();
+    };
+    using P = VirtualDialog::Posted;
+    const UINT sel = WM_LIST_SELECTION_CHANGED, state = WM_LIST_ITEM_STATE_CHANGED;
+    const auto id = static_cast<LPARAM>(IDC_VIRTUAL_LIST);
+    const auto none = static_cast<WPARAM>(-1);
+    struct Case {
+        const char* name;
+        int row;
+        unsigned modifiers;
+        std::vector<P> posted;
+    } cases[] = {
+        {"a row selected", 1, Platform::kNoModifier, {{sel, 1, id}, {state, 1, id}}},
+        {"the selection moves: the old row first", 2, Platform::kNoModifier,
+         {{sel, none, id}, {state, 1, id}, {sel, 2, id}, {state, 2, id}}},
+        {"Ctrl takes the selected row out", 2, Platform::kControl, {{sel, none, id}, {state, 2, id}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.stateMessages.clear();
+        ASSERT_TRUE(driver.Click(list, rowPoint(c.row), Platform::MouseButton::Left, c.modifiers));
+        driver.WaitUntilIdle();
+        EXPECT_EQ(dlg.stateMessages, c.posted);
+    }
+}
+
+// Each width change repaints the list, and each repaint asks for every cell shown.
+TEST_F(VirtualListWindow, ColumnsAreFittedWithTheRedrawOff)
+{
+    Open(2);
+    auto* list = dynamic_cast<CNewListCtrl6*>(dlg.GetDlgItem(IDC_VIRTUAL_LIST));
+    ASSERT_NE(list, nullptr);
+    list->SetColumnCount(3);
+    for (int c = 0; c < 3; ++c)
+        list->SetColumn(c, "Spalte", LVCFMT_LEFT, LIST_SORT_TEXT);
+    list->GetModel().AddRow("Birne", -1);
+    list->SyncRowCount();
+    driver.WaitUntilIdle();
+    driver.Spy(list);
+    // Redraw switches (1 on, 0 off) and width changes (the column), in order.
+    auto fitMessages = [&] {
+        std::vector<std::string> seen;
+        for (const Platform::SpiedMessage& m : driver.Spied())
+            if (m.hwnd == list->GetSafeHwnd() && m.message == WM_SETREDRAW)
+                seen.push_back(m.wParam ? "on" : "off");
+            else if (m.hwnd == list->GetSafeHwnd() && m.message == LVM_SETCOLUMNWIDTH)
+                seen.push_back("width " + std::to_string(m.wParam));
+        return seen;
+    };
+    CRect window;
+    list->GetWindowRect(&window);
+    struct Case {
+        const char* name;
+        std::function<void()> fit;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"every column gets its width", [&] { list->SetColumnWidthsInChars(1, std::vector<int>{6, 10, 8}.data()); },
+         {"off", "width 0", "width 1", "width 2", "on"}},
+        {"the same widths again change nothing", [&] { list->SetColumnWidthsInChars(1, std::vector<int>{6, 10, 8}.data()); },
+         {}},
+        {"a narrower window narrows the stretch column",
+         [&] { list->SetWindowPos(nullptr, 0, 0, window.Width() - 40, window.Height(), SWP_NOMOVE | SWP_NOZORDER); },
+         {"off", "width 1", "on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.ClearSpy();
+        c.fit();
+        driver.WaitUntilIdle();
+        EXPECT_EQ(fitMessages(), c.messages);
+    }
 }
 
 } // namespace
