@@ -194,6 +194,21 @@ protected:
         dlg.ShowWindow(SW_SHOW);
         driver.WaitUntilIdle();
     }
+    // The virtual list of the probe with one text column holding these rows.
+    CNewListCtrl6* OpenArticles(std::initializer_list<const char*> rows)
+    {
+        Open(2);
+        auto* list = dynamic_cast<CNewListCtrl6*>(dlg.GetDlgItem(IDC_VIRTUAL_LIST));
+        if (list == nullptr)
+            return nullptr;
+        list->SetColumnCount(1);
+        list->SetColumn(0, "Artikel", LVCFMT_LEFT, LIST_SORT_TEXT);
+        list->SetColumnWidthsInChars(0, std::vector<int>{20}.data());
+        for (const char* text : rows)
+            list->GetModel().AddRow(text, -1);
+        list->SyncRowCount();
+        return list;
+    }
     CRect HeaderItem(CListCtrl* list, int column)
     {
         CRect r;
@@ -285,14 +300,8 @@ TEST_F(VirtualListWindow, RowsComeFromTheModelAndAHeaderClickSortsThem)
 
 TEST_F(VirtualListWindow, ARightClickAsksTheParentForTheMenuWithTheScreenPosition)
 {
-    Open(2);
-    auto* list = dynamic_cast<CNewListCtrl6*>(dlg.GetDlgItem(IDC_VIRTUAL_LIST));
+    CNewListCtrl6* list = OpenArticles({"Birne"});
     ASSERT_NE(list, nullptr);
-    list->SetColumnCount(1);
-    list->SetColumn(0, "Artikel", LVCFMT_LEFT, LIST_SORT_TEXT);
-    list->SetColumnWidthsInChars(0, std::vector<int>{20}.data());
-    list->GetModel().AddRow("Birne", -1);
-    list->SyncRowCount();
     list->SetContextMenu(kListContextMenuToParent, nullptr);
     driver.WaitUntilIdle();
 
@@ -311,15 +320,8 @@ TEST_F(VirtualListWindow, ARightClickAsksTheParentForTheMenuWithTheScreenPositio
 
 TEST_F(VirtualListWindow, ClicksTellTheParentOfSelectionAndStateChanges)
 {
-    Open(2);
-    auto* list = dynamic_cast<CNewListCtrl6*>(dlg.GetDlgItem(IDC_VIRTUAL_LIST));
+    CNewListCtrl6* list = OpenArticles({"Birne", "Apfel", "Kiwi"});
     ASSERT_NE(list, nullptr);
-    list->SetColumnCount(1);
-    list->SetColumn(0, "Artikel", LVCFMT_LEFT, LIST_SORT_TEXT);
-    list->SetColumnWidthsInChars(0, std::vector<int>{20}.data());
-    for (const char* text : {"Birne", "Apfel", "Kiwi"})
-        list->GetModel().AddRow(text, -1);
-    list->SyncRowCount();
     driver.WaitUntilIdle();
     auto rowPoint = [&](int row) {
         CRect cell;
