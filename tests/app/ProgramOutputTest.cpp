@@ -2,68 +2,14 @@
 // program: rows chosen with the mouse, the command from the drop-down menu.
 #include "ProgramTestSupport.h"
 
-#include "platform/gui/itemviews/CListCtrl.h"
-#include "platform/gui/menus/CMenu.h"
 #include "platform/gui/dialogs/CPrintDialog.h"
 #include "platform/gui/printing/Printing.h"
 #include "platform/mail/MailRecorderSupport.h"
 
-#include <cstdio>
-
 using namespace programtest;
 using Platform::GuiDriver;
 
-namespace {
-
-std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-int PdfPages(const std::string& pdf)
-{
-    const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
-
-} // namespace
-
-class ProgramOutputTest : public ProgramTest {
-protected:
-    static CPoint CellPoint(int row, int column)
-    {
-        CRect cell;
-        static_cast<CListCtrl*>(List())->GetSubItemRect(row, column, LVIR_BOUNDS, cell);
-        return CPoint(cell.left + 12, cell.CenterPoint().y);
-    }
-
-    static void SelectRows(GuiDriver& d, std::vector<int> rows)
-    {
-        d.Then([&d, rows] {
-            for (size_t i = 0; i < rows.size(); ++i)
-                d.Click(List(), CellPoint(rows[i], 2), Platform::MouseButton::Left,
-                        i == 0 ? Platform::kNoModifier : Platform::kControl);
-        });
-        d.ThenWaitUntil([rows] { return static_cast<CListCtrl*>(List())->GetSelectedCount() == rows.size(); },
-                        "the rows selected");
-    }
-
-    static void ChooseFromOutputMenu(GuiDriver& d, UINT command)
-    {
-        d.Then([&d] { EXPECT_TRUE(ClickTile(d, ID_OUTPUT_MENU)); });
-        d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() > 0; }, "the output menu");
-        d.Then([command] { EXPECT_TRUE(Platform::OpenMenu::ChooseCommand(command)); });
-    }
-};
+class ProgramOutputTest : public ProgramTest {};
 
 TEST_F(ProgramOutputTest, ThreeReceiptsPrintTwoToASheetFromTheOutputMenu)
 {

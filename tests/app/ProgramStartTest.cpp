@@ -240,6 +240,9 @@ TEST_F(ProgramTest, ANewReceiptEnteredThroughTheTileIsListedAndStored)
             EXPECT_EQ(GuiDriver::ListCell(List(), 0, 2), "Max Muster");
             EXPECT_EQ(GuiDriver::ListCell(List(), 0, 4), "119,00 EUR");
             EXPECT_EQ(GuiDriver::ListCell(List(), 0, 0), "15.06.2026");
+            // The footer counts the new row and sums it.
+            EXPECT_EQ(FooterText(2), "<h1>1 Tolvane");
+            EXPECT_EQ(FooterText(4), "<h1>119,00 EUR");
         });
         Exit(d);
     });

@@ -11,21 +11,27 @@
 #include "app/pages/ListenDlg.h"
 #include "foundation/Folders.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/System.h"
 #include "platform/core/UserProfile.h"
+#include "platform/gui/itemviews/CListCtrl.h"
 #include "platform/gui/kernel/CWinApp.h"
 #include "platform/gui/kernel/InstanceChannel.h"
+#include "platform/gui/menus/CMenu.h"
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/testing/GuiTesting.h"
 #include "records/Tolvane.h"
 #include "records/VarBase.h"
+#include "ui/lists/ColumnWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +46,42 @@ inline std::string ReadBytes(const std::string& path)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+inline std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// 0 while the file is missing or not yet a whole PDF.
+inline int PdfPages(const std::string& pdf)
+{
+    const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+// The text of one page (1, 2, ...) or, with 0, of all pages.
+inline std::string PdfText(const std::string& pdf, int page = 0)
+{
+    const std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    return RunCommand("pdftotext -enc UTF-8 -layout" + range + " '" + pdf + "' - 2>/dev/null");
+}
+
+inline int Occurrences(const std::string& text, const std::string& piece)
+{
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -72,12 +114,17 @@ protected:
         // A German desktop: the first start takes its language and date format from it.
         Platform::SetLocaleOverride([] { return CString("dd.MM.yyyy"); }, [] { return CString("de"); });
         Platform::ProcessEvents(); // the application exists before any window object
+        // Every run starts on the current month without a search, as a new process does.
+        ResetListPeriodForTests();
+        g_SearchText.Empty();
     }
 
     void TearDown() override
     {
         Platform::SetLocalTimeOverride({});
         Platform::SetLocaleOverride({}, {});
+        ResetListPeriodForTests();
+        g_SearchText.Empty();
         Platform::SetUserProfilePath("");
         Platform::Win::InstanceChannel::Stop();
         std::filesystem::current_path(m_oldCwd);
@@ -114,8 +161,24 @@ protected:
         CtolvaneApp app;
         app.SetArguments(args);
         Platform::GuiDriver d(ReportToTest);
+        // The program's loop installs its own message box when it starts; the
+        // driver's (logged, answered without showing) takes over again at the
+        // first step, which runs in that loop.
+        const Platform::MessageBoxHandler driverBoxes = Platform::SetMessageBoxHandler({});
+        Platform::SetMessageBoxHandler(driverBoxes);
+        d.Then([driverBoxes] { Platform::SetMessageBoxHandler(driverBoxes); });
         d.ThenWaitUntil([] { return Frame() != nullptr && GetCurrentMainPage() != nullptr; }, "the main window");
         script(d);
+        // A failed script is dropped with its Exit: end the program instead of hanging.
+        auto endOnFailure = Platform::RepeatOnUiThread(
+            [&d] {
+                if (!d.Failed())
+                    return false;
+                if (Frame() != nullptr)
+                    Frame()->PostMessage(WM_COMMAND, ID_APP_EXIT);
+                return true;
+            },
+            std::numeric_limits<int>::max());
         const int code = AfxWinMain();
         m_boxes = d.MessageBoxes();
         EXPECT_TRUE(d.ScriptDone()) << "the program ended before its script did";
@@ -126,6 +189,33 @@ protected:
     static CListenDlg* ListPage() { return dynamic_cast<CListenDlg*>(GetCurrentMainPage()); }
     static CWnd* List() { return ListPage() ? ListPage()->GetDlgItem(IDC_RECEIPT_LIST) : nullptr; }
     static CMetroBarCtrl& Tiles() { return Frame()->GetTileBar().GetBarCtrl(); }
+    static CString FooterText(int column) { return ListPage()->GetFooter()->GetTitle(column); }
+
+    static CPoint CellPoint(int row, int column)
+    {
+        CRect cell;
+        static_cast<CListCtrl*>(List())->GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+        return CPoint(cell.left + 12, cell.CenterPoint().y);
+    }
+
+    // Clicks the rows with the mouse, the second and later ones with Ctrl held.
+    static void SelectRows(Platform::GuiDriver& d, std::vector<int> rows)
+    {
+        d.Then([&d, rows] {
+            for (size_t i = 0; i < rows.size(); ++i)
+                d.Click(List(), CellPoint(rows[i], 2), Platform::MouseButton::Left,
+                        i == 0 ? Platform::kNoModifier : Platform::kControl);
+        });
+        d.ThenWaitUntil([rows] { return static_cast<CListCtrl*>(List())->GetSelectedCount() == rows.size(); },
+                        "the rows selected");
+    }
+
+    static void ChooseFromOutputMenu(Platform::GuiDriver& d, UINT command)
+    {
+        d.Then([&d] { EXPECT_TRUE(ClickTile(d, ID_OUTPUT_MENU)); });
+        d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() > 0; }, "the output menu");
+        d.Then([command] { EXPECT_TRUE(Platform::OpenMenu::ChooseCommand(command)); });
+    }
 
     // Clicks the tile of a command in the tile bar.
     static bool ClickTile(Platform::GuiDriver& d, UINT command)
