@@ -10,6 +10,7 @@ namespace {
 
 std::mutex g_mutex;
 MessageBoxHandler g_handler;
+MessageBoxHandler g_testHandler;
 
 // Headless answer: the default button of the style.
 int DefaultAnswer(UINT flags)
@@ -37,12 +38,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return old;
 }
 
+MessageBoxHandler SetMessageBoxTestHandler(MessageBoxHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MessageBoxHandler old = std::move(g_testHandler);
+    g_testHandler = std::move(handler);
+    return old;
+}
+
 int ShowPlatformMessageBox(const CString& text, UINT flags, int countdown)
 {
     MessageBoxHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        handler = g_handler;
+        handler = g_testHandler ? g_testHandler : g_handler;
     }
     // The handler runs outside the lock: a GUI box waits for the user.
     if (handler)

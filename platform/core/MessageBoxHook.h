@@ -14,6 +14,10 @@ using MessageBoxHandler = std::function<int(const CString& text, UINT flags, int
 // Installs a handler and returns the previous one; an empty handler restores the default,
 // which writes the text to standard error and answers with the default button.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// Tests: a handler that wins over the installed one while it is set (the GUI
+// driver's), so a program that installs its real box as it starts is still
+// answered by the test. Returns the previous one; empty removes it.
+MessageBoxHandler SetMessageBoxTestHandler(MessageBoxHandler handler);
 int ShowPlatformMessageBox(const CString& text, UINT flags, int countdown);
 
 } // namespace Platform

@@ -150,7 +150,10 @@ TEST_F(ProgramTest, AnImportRunEndsWithOneOnlyWhenTheReceiptWasStored)
         g_importedFrom.Empty();
         CtolvaneApp app;
         app.SetArguments({CString(("/base:" + m_base).c_str()), "/import:", "/tmp/Von Kasse/Beleg.txt"});
+        GuiDriver boxes(ReportToTest);
         EXPECT_EQ(AfxWinMain(), row.exitCode);
+        // A refused store says so.
+        EXPECT_EQ(boxes.MessageBoxes().size(), row.storeRefuses ? 1u : 0u);
         EXPECT_EQ(AfxGetMainWnd(), nullptr);
         EXPECT_EQ(g_importedFrom, "/tmp/Von Kasse/Beleg.txt");
         std::filesystem::permissions(StorePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,

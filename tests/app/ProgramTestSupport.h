@@ -11,7 +11,6 @@
 #include "app/pages/ListenDlg.h"
 #include "foundation/Folders.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBoxHook.h"
 #include "platform/core/System.h"
 #include "platform/core/UserProfile.h"
 #include "platform/gui/itemviews/CListCtrl.h"
@@ -161,12 +160,6 @@ protected:
         CtolvaneApp app;
         app.SetArguments(args);
         Platform::GuiDriver d(ReportToTest);
-        // The program's loop installs its own message box when it starts; the
-        // driver's (logged, answered without showing) takes over again at the
-        // first step, which runs in that loop.
-        const Platform::MessageBoxHandler driverBoxes = Platform::SetMessageBoxHandler({});
-        Platform::SetMessageBoxHandler(driverBoxes);
-        d.Then([driverBoxes] { Platform::SetMessageBoxHandler(driverBoxes); });
         d.ThenWaitUntil([] { return Frame() != nullptr && GetCurrentMainPage() != nullptr; }, "the main window");
         script(d);
         // A failed script is dropped with its Exit: end the program instead of hanging.

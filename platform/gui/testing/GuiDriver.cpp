@@ -287,7 +287,8 @@ GuiDriver::GuiDriver(FailureHandler onFailure) : m(std::make_unique<Impl>())
     Impl::Current() = m.get();
     SetMessageSpy(&Impl::SpyMessage);
     Impl* d = m.get();
-    m->previousBoxes = SetMessageBoxHandler([d](const CString& text, UINT flags, int countdown) {
+    // Over whatever box the program installs, also one installed after this.
+    m->previousBoxes = SetMessageBoxTestHandler([d](const CString& text, UINT flags, int countdown) {
         if (d->showBoxes)
             return d->ShowBox(text, flags, countdown);
         std::lock_guard<std::mutex> lock(d->boxMutex);
@@ -308,7 +309,7 @@ GuiDriver::~GuiDriver()
                      " steps left (next: " + (m->steps.front().action ? std::string("an action") : m->steps.front().what) + ")");
     if (m->timerHold)
         qApp->removeEventFilter(m->timerHold.get());
-    SetMessageBoxHandler(m->previousBoxes);
+    SetMessageBoxTestHandler(m->previousBoxes);
     SetMessageSpy(nullptr);
     Impl::Current() = nullptr;
 }

@@ -84,6 +84,20 @@ TEST_F(RegisteredBoxTest, TheDriverShowsTheRegisteredBoxWhenAsked)
     EXPECT_EQ(d.MessageBoxes()[1].answer, IDRETRY);
 }
 
+// A program installs its real box as its loop starts: the driver still answers.
+TEST_F(RegisteredBoxTest, ABoxInstalledAfterTheDriverIsStillAnsweredByIt)
+{
+    int shown = 0;
+    GuiDriver d(ReportToTest);
+    Platform::MessageBoxHandler previous = Platform::SetMessageBoxHandler(nullptr);
+    Platform::InstallGuiMessageBox([&](const CString&, UINT, int) { return ++shown, IDNO; });
+    EXPECT_EQ(Platform::ShowPlatformMessageBox("Frage", MB_YESNO, 0), IDYES);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(d.MessageBoxes().size(), 1u);
+    EXPECT_STREQ(d.MessageBoxes()[0].text.GetString(), "Frage");
+    Platform::SetMessageBoxHandler(previous);
+}
+
 TEST_F(RegisteredBoxTest, TheGuiHandlerUsesTheRegisteredBox)
 {
     int calls = 0;
