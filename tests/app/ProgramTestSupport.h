@@ -23,6 +23,8 @@
 #include "records/VarBase.h"
 #include "ui/lists/ColumnWnd.h"
 
+#include "common/OutputFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,51 +39,9 @@
 
 namespace programtest {
 
+using namespace outputfiles;
+
 inline void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
-
-inline std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-// 0 while the file is missing or not yet a whole PDF.
-inline int PdfPages(const std::string& pdf)
-{
-    const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
-
-// The text of one page (1, 2, ...) or, with 0, of all pages.
-inline std::string PdfText(const std::string& pdf, int page = 0)
-{
-    const std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-    return RunCommand("pdftotext -enc UTF-8 -layout" + range + " '" + pdf + "' - 2>/dev/null");
-}
-
-inline int Occurrences(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++n;
-    return n;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
