@@ -30,12 +30,14 @@ matchbox-window-manager -use_titlebar yes >"$work/wm.log" 2>&1 &
 wmpid=$!
 sleep 0.5
 
-# The window of process $1 whose role is $2, waited for up to 20 s.
-find_window() {
-  local pid="$1" role="$2" id
+# The first window of process $1 found by `xdotool search --pid $1 <$3...>` for
+# which the check $2 (a function of the window id) holds, waited for up to 20 s.
+wait_for_window() {
+  local pid="$1" check="$2" id
+  shift 2
   for _ in $(seq 200); do
-    for id in $(xdotool search --pid "$pid" 2>/dev/null); do
-      if [ "$(xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null)" = "WM_WINDOW_ROLE(STRING) = \"$role\"" ]; then
+    for id in $(xdotool search --pid "$pid" "$@" 2>/dev/null); do
+      if "$check" "$id"; then
         echo "$id"
         return 0
       fi
@@ -44,24 +46,17 @@ find_window() {
   done
   return 1
 }
+
+# The window of process $1 whose role is $2.
+has_role() { [ "$(xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null)" = "WM_WINDOW_ROLE(STRING) = \"$role\"" ]; }
+find_window() { local role="$2"; wait_for_window "$1" has_role; }
 
 passed=0; failed=0
 fail() { echo "smoke: $1"; [ -n "${2:-}" ] && sed 's/^/  /' "$2"; failed=$((failed + 1)); }
 
-# The main window of process $1 (its title), waited for up to 20 s.
-find_main_window() {
-  local pid="$1" id
-  for _ in $(seq 200); do
-    for id in $(xdotool search --pid "$pid" --name '^Tolvane4$' 2>/dev/null); do
-      if xprop -id "$id" WM_STATE >/dev/null 2>&1 && xprop -id "$id" WM_STATE | grep -q 'Normal'; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
+# The main window of process $1 (its title), shown.
+is_shown() { [[ "$(xprop -id "$1" WM_STATE 2>/dev/null)" == *Normal* ]]; }
+find_main_window() { wait_for_window "$1" is_shown --name '^Tolvane4$'; }
 
 # start_program DIR: the program in a fresh home with its data in DIR/base; sets $pid.
 start_program() {

@@ -254,25 +254,24 @@ void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
         SetReceiptRow(*list, receipt, row);
 }
 
-void CListenDlg::SetReceiptRow(CNewListCtrl5& listRef, CTolvane& receipt, int row)
+void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
 {
-    CNewListCtrl5* list = &listRef;
     const CString date = receipt.GetDate().Format();
     if (row < 0)
-        row = list->AddRow(date, LIST_RECEIPT_IMAGE);
+        row = list.AddRow(date, LIST_RECEIPT_IMAGE);
     else
-        list->SetCellText(row, 0, date);
+        list.SetCellText(row, 0, date);
     if (row < 0)
         return;
     CString number;
     if (m_showNumbers)
         number.Format("%ld", static_cast<long>(receipt.m_number));
-    list->SetCellText(row, 1, number);
-    list->SetCellText(row, 2, receipt.GetPayer());
-    list->SetCellText(row, 3, OneLine(receipt.GetPurpose()));
-    list->SetCellText(row, 4, FormatAmount(receipt.m_gross));
-    list->SetCellText(row, 5, OneLine(receipt.GetNotes()));
-    list->SetItemData(row, static_cast<DWORD_PTR>(receipt.GetRecordId()));
+    list.SetCellText(row, 1, number);
+    list.SetCellText(row, 2, receipt.GetPayer());
+    list.SetCellText(row, 3, OneLine(receipt.GetPurpose()));
+    list.SetCellText(row, 4, FormatAmount(receipt.m_gross));
+    list.SetCellText(row, 5, OneLine(receipt.GetNotes()));
+    list.SetItemData(row, static_cast<DWORD_PTR>(receipt.GetRecordId()));
 }
 
 int CListenDlg::ShowReceiptInList(CTolvane& receipt, int row)

@@ -658,8 +658,7 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis)
         const UINT align = (info.fmt & LVCFMT_RIGHT) ? DT_RIGHT : (info.fmt & LVCFMT_CENTER) ? DT_CENTER : DT_LEFT;
 
         CString text = CNewListCtrl2::GetCellText(row, c);
-        // Every tag begins with "<": most cells have none.
-        const bool tagged = !text.IsEmpty() && text[0] == '<';
+        const bool tagged = MayHaveMarkup(text);
         const bool indent = tagged && TakeTag(text, "<tab>");
         CFont* font = &regular;
         if (tagged) {

@@ -293,10 +293,10 @@ bool ReportModel::Reorder(const std::vector<int>& order)
     }
     // Rows no view has seen yet move without a word: nothing refers to them.
     const bool unseen = m_held.on && ShownRows() == 0;
-    if (!unseen)
+    if (!unseen) {
         ShowHeldChanges();
-    if (!unseen)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
     // In place along the permutation's cycles: no second copy of the rows.
     std::vector<bool> placed(order.size(), false);
     for (size_t start = 0; start < order.size(); ++start) {
