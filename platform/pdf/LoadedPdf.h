@@ -1,5 +1,5 @@
-// An existing PDF file opened for reading through Qt PDF: page sizes,
-// rendering and the outline, flattened in reading order.
+// An existing PDF file opened for reading: page sizes and rendering through
+// Qt PDF, the outline through qpdf, flattened in reading order.
 #pragma once
 
 #include <memory>
