@@ -50,6 +50,9 @@ BOOL ImportNotAvailable(CTolvane&, const CString& file, CWnd*)
 }
 ImportFileHook g_importFile = &ImportNotAvailable;
 
+CMainFrame* MakeMainFrame() { return new CMainFrame; }
+MainFrameMaker g_makeMainFrame = &MakeMainFrame;
+
 struct ColorEntry {
     UINT index;
     COLORREF color;
@@ -153,6 +156,13 @@ ImportFileHook SetImportFileHook(ImportFileHook hook)
     return previous;
 }
 
+MainFrameMaker SetMainFrameMaker(MainFrameMaker maker)
+{
+    MainFrameMaker previous = g_makeMainFrame;
+    g_makeMainFrame = maker != nullptr ? maker : &MakeMainFrame;
+    return previous;
+}
+
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook)
 {
     TakeoverOfferHook previous = g_takeoverOffer;
@@ -205,8 +215,14 @@ BOOL CtolvaneApp::InitInstance()
         return FALSE;
     }
 
-    auto* frame = new CMainFrame;
-    if (!frame->CreateMainWindow(className)) {
+    // The frame is ours until its window exists: a creation that fails in
+    // OnCreate destroys the window it made, and a frame that deletes itself with
+    // its window would be gone before we could tell.
+    CMainFrame* frame = g_makeMainFrame();
+    frame->m_bAutoDelete = false;
+    const BOOL created = frame->CreateMainWindow(className);
+    frame->m_bAutoDelete = true;
+    if (!created) {
         delete frame;
         return FALSE;
     }

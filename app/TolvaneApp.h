@@ -36,3 +36,9 @@ class CTolvane;
 // answers as for a file that cannot be read.
 using ImportFileHook = BOOL (*)(CTolvane& receipt, const CString& file, CWnd* editorParent);
 ImportFileHook SetImportFileHook(ImportFileHook hook);
+
+class CMainFrame;
+// Makes the main frame object before its window is created; a test puts in a
+// frame whose creation fails.
+using MainFrameMaker = CMainFrame* (*)();
+MainFrameMaker SetMainFrameMaker(MainFrameMaker maker);

@@ -1,9 +1,10 @@
 #include "LoadedPdf.h"
 
+#include "OutlineReader.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPdfBookmarkModel>
 #include <QPdfDocument>
 
 #include <cmath>
@@ -16,9 +17,8 @@ namespace PdfEngine {
 
 namespace {
 
-// Qt 6.4 loses memory in two places we cannot avoid: its bookmark model loads
-// every page an outline entry points to and never frees it, and a file it fails
-// to open leaves its parser state behind. Losses inside this scope are known.
+// Qt 6.4 loses memory where we cannot avoid it: a file it fails to open leaves
+// its parser state behind. Losses inside this scope are known.
 class IntendedLossScope {
 public:
     IntendedLossScope()
@@ -73,6 +73,8 @@ std::shared_ptr<LoadedPdf> LoadedPdf::Open(const std::string& nativePath, const 
     if (nativePath.empty() || !HasPdfHeader(name))
         return nullptr;
     std::shared_ptr<LoadedPdf> pdf(new LoadedPdf);
+    pdf->m_path = nativePath;
+    pdf->m_password = QString::fromUtf16(password.data(), static_cast<qsizetype>(password.size())).toStdString();
     pdf->m_doc = std::make_unique<QPdfDocument>();
     if (!password.empty())
         pdf->m_doc->setPassword(QString::fromUtf16(password.data(), static_cast<qsizetype>(password.size())));
@@ -132,27 +134,7 @@ const std::vector<LoadedOutline>& LoadedPdf::Outlines()
 
 void LoadedPdf::ReadOutlines()
 {
-    IntendedLossScope lossIsKnown;
-    QPdfBookmarkModel model;
-    model.setDocument(m_doc.get());
-    // Depth first, parents before their children: the order a reader lists them.
-    auto walk = [&](auto&& self, const QModelIndex& parent, int depth) -> void {
-        if (depth > 64)
-            return;
-        int rows = model.rowCount(parent);
-        for (int r = 0; r < rows; ++r) {
-            QModelIndex i = model.index(r, 0, parent);
-            LoadedOutline o;
-            QString title = model.data(i, static_cast<int>(QPdfBookmarkModel::Role::Title)).toString();
-            o.title.assign(reinterpret_cast<const char16_t*>(title.utf16()), static_cast<size_t>(title.size()));
-            QVariant page = model.data(i, static_cast<int>(QPdfBookmarkModel::Role::Page));
-            int p = page.isValid() ? page.toInt() : -1;
-            o.page = p >= 0 && p < PageCount() ? p + 1 : 0;
-            m_outlines.push_back(std::move(o));
-            self(self, i, depth + 1);
-        }
-    };
-    walk(walk, QModelIndex(), 0);
+    m_outlines = ReadOutlinesOf(m_path, m_password, PageCount(), kMaxOutlineDepth, kMaxOutlines);
 }
 
 } // namespace PdfEngine

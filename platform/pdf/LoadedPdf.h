@@ -1,5 +1,5 @@
-// An existing PDF file opened for reading through Qt PDF: page sizes,
-// rendering and the outline, flattened in reading order.
+// An existing PDF file opened for reading: page sizes and rendering through
+// Qt PDF, the outline through qpdf, flattened in reading order.
 #pragma once
 
 #include <memory>
@@ -28,14 +28,20 @@ public:
     void PageSize(int index, double& width, double& height) const;
     // The page (0-based) at a resolution on white; false for a bad page or size.
     bool Render(int index, double dpi, QImage& out) const;
-    // Read on first use: Qt PDF keeps every page an outline entry points to in
-    // memory until the process ends, so only files whose outline is asked for pay.
+    // Read from the file on first use, by a walk of its own that a hostile
+    // outline (a loop, a chain deeper than any reader shows) cannot run away
+    // with: at most kMaxOutlineDepth levels and kMaxOutlines entries.
     const std::vector<LoadedOutline>& Outlines();
+
+    static constexpr int kMaxOutlineDepth = 64;
+    static constexpr int kMaxOutlines = 10000;
 
 private:
     LoadedPdf() = default;
     void ReadOutlines();
 
+    std::string m_path;     // native, as opened
+    std::string m_password; // UTF-8
     std::unique_ptr<QPdfDocument> m_doc;
     std::vector<LoadedOutline> m_outlines;
     bool m_outlinesRead = false;

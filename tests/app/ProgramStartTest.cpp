@@ -323,6 +323,48 @@ TEST_F(ProgramTest, ThePeriodChosenOnAnotherPageShowsTheList)
     });
 }
 
+namespace {
+
+int g_failedFrames = 0;
+
+// Its bars and child frame are made, then the creation fails (a bar that could
+// not be made ends OnCreate the same way).
+class FrameThatFailsToCreate : public CMainFrame {
+public:
+    ~FrameThatFailsToCreate() override { ++g_failedFrames; }
+    int OnCreate(LPCREATESTRUCT cs) override
+    {
+        CMainFrame::OnCreate(cs);
+        return -1;
+    }
+};
+
+} // namespace
+
+// The frame is freed once (the address sanitizer sees a second time), no window
+// stays open and nothing is said.
+TEST_F(ProgramTest, AFrameWhoseCreationFailsEndsTheStartQuietly)
+{
+    g_failedFrames = 0;
+    const MainFrameMaker previous = SetMainFrameMaker([]() -> CMainFrame* { return new FrameThatFailsToCreate; });
+    CtolvaneApp app;
+    app.SetArguments({CString(("/base:" + m_base).c_str())});
+    int code = -1;
+    std::vector<Platform::ShownMessageBox> boxes;
+    {
+        GuiDriver d(ReportToTest);
+        code = AfxWinMain();
+        Platform::ProcessEvents();
+        boxes = d.MessageBoxes();
+    }
+    SetMainFrameMaker(previous);
+    EXPECT_EQ(g_failedFrames, 1);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_EQ(Frame(), nullptr);
+}
+
 TEST_F(ProgramTest, TheInstallersCloseRequestEndsTheProgramOnlyWithTheProductNumber)
 {
     const int code = RunProgram([&](GuiDriver& d) {

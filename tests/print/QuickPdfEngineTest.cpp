@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -149,6 +150,39 @@ TEST_F(QuickPdfEngineTest, FileWithoutOutlineGivesNoTitles)
     EXPECT_EQ(ReadPdfOutline(doc, titles, pages), 0);
     EXPECT_EQ(titles.GetSize(), 0);
     EXPECT_EQ(pages.GetSize(), 0);
+}
+
+// The hostile outlines of the fuzz corpus: entries that point back to
+// themselves or their parent, and a chain 100,000 levels deep. Each is listed
+// once, down to the deepest level a reader shows.
+TEST_F(QuickPdfEngineTest, OutlinesThatLoopOrNeverEndAreListedBounded)
+{
+    const std::filesystem::path corpus =
+        std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" / "pdf_file";
+    struct Entry {
+        const char* title;
+        UINT page;
+    };
+    const std::vector<Entry> deep(64, Entry{"Ebene", 1});
+    const struct {
+        const char* file;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"outline-loop.pdf", {{"Kapitel", 1}, {"Zur\xFC" "ck zum Kapitel", 0}, {"Selbst", 0}}},
+        {"outline-deep.pdf", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CPdfDocument doc;
+        ASSERT_TRUE(doc.Load((corpus / c.file).string().c_str()));
+        CStringArray titles;
+        CUIntArray pages;
+        ASSERT_EQ(ReadPdfOutline(doc, titles, pages), static_cast<int>(c.entries.size()));
+        for (size_t k = 0; k < c.entries.size(); ++k) {
+            EXPECT_EQ(titles.GetAt(static_cast<INT_PTR>(k)), c.entries[k].title) << k;
+            EXPECT_EQ(pages.GetAt(static_cast<INT_PTR>(k)), c.entries[k].page) << k;
+        }
+    }
 }
 
 TEST_F(QuickPdfEngineTest, RendersInkWhereThePageHasIt)

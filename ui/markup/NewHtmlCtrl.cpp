@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,7 +60,13 @@ int NumberAfter(const CString& token, int nameLength)
 int AbqHeight(CDC* dc) { return dc->GetTextExtent("Abq", 3).cy; }
 
 // Print documents measure in tenths of a millimetre.
-int ToTenthsMm(int pixels, int dpi) { return pixels * 254 / std::min(dpi, 72); }
+// A word far down (more than about 8.4 million pixels) passes the int range
+// before the division: the product is taken in 64 bits.
+int ToTenthsMm(int pixels, int dpi)
+{
+    const long long tenths = static_cast<long long>(pixels) * 254 / std::min(dpi, 72);
+    return static_cast<int>(std::clamp<long long>(tenths, INT_MIN, INT_MAX));
+}
 
 } // namespace
 

@@ -132,9 +132,23 @@ bool RunMouseHooks(UINT message, const QPoint& global, HWND target)
     return first->proc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info)) != 0;
 }
 
+// True while the window or one below it is inside its paint.
+bool PaintsNow(HWND h)
+{
+    if (h->paintDC != nullptr)
+        return true;
+    for (HWND c : h->children)
+        if (IsLive(c) && PaintsNow(c))
+            return true;
+    return false;
+}
+
 // CClientDC/CWindowDC of a window: Qt paints a widget only inside its paint
 // event, so these draw into a picture of the window's size (measuring is
 // exact: the window's font and resolution) and ask the window to repaint.
+// Not while it or a child paints: that paint shows the window as it is, and a
+// repaint asked from inside it would paint the child again, which may take the
+// DC again (a transparent label has its dialog paint beneath it) for ever.
 class WindowPictureSurface : public DcSurface {
 public:
     WindowPictureSurface(HWND h, QSize size) : m_h(h), m_serial(h->serial), m_image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied)
@@ -143,7 +157,7 @@ public:
     }
     ~WindowPictureSurface() override
     {
-        if (IsLiveSerial(m_h, m_serial) && m_h->widget)
+        if (IsLiveSerial(m_h, m_serial) && m_h->widget && !PaintsNow(m_h))
             m_h->widget->update();
     }
     QPaintDevice* PaintDevice() override { return &m_image; }

@@ -447,6 +447,23 @@ TEST_F(HtmlCtrlLayout, WordsGoIntoThePrintDocumentInTenthsOfAMillimetre)
     EXPECT_TRUE(doc.GetElement(1)->m_bold);
 }
 
+// 260 breaks of 32767 pixels put the word past 8.4 million pixels, where the
+// pixel count times 254 no longer fits an int (the sanitizer ends the test).
+TEST_F(HtmlCtrlLayout, AWordFarDownKeepsItsPlaceInThePrintDocument)
+{
+    std::string far;
+    for (int i = 0; i < 260; ++i)
+        far += "<newline32767>";
+    far += "unten";
+    CNewHtmlCtrl ctrl;
+    Layout(ctrl, far.c_str(), 300, TRUE);
+    const CPrintDocument& doc = ctrl.GetPrintDocument();
+    ASSERT_EQ(doc.GetElementCount(), 1);
+    const long long top = kTop + 260LL * 32767;
+    EXPECT_EQ(doc.GetElement(0)->m_y1, top * 254 / 72);
+    EXPECT_GT(doc.GetElement(0)->m_y2, doc.GetElement(0)->m_y1);
+}
+
 TEST_F(HtmlCtrlLayout, HugeNumbersAndTallTextsStayBounded)
 {
     int number = 0;

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -376,6 +377,48 @@ TEST_F(DialogSkinnerTest, LabelsTakeTheColoursOfWhereTheyLie)
     EXPECT_TRUE(text->IsSelfDeleting());
     EXPECT_EQ(text->GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
     dlg.DestroyWindow(); // the labels delete themselves (the leak check sees it)
+}
+
+// A transparent label has its dialog paint beneath it while it draws; that
+// paint must not make the dialog paint (and the label draw) again: once shown,
+// the dialog comes to rest, and the label lies on the surround's colour.
+TEST_F(DialogSkinnerTest, ATransparentLabelLetsItsDialogComeToRest)
+{
+    constexpr COLORREF kSurround = RGB(250, 228, 190);
+    SetThemeColor(3, kSurround);
+    Platform::GuiDriver d([](const std::string& m) { ADD_FAILURE() << m; });
+    SkinTestDialog dlg;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point since;
+    auto waitMs = [&](int ms, const char* what) {
+        d.Then([&since] { since = Clock::now(); });
+        d.ThenWaitUntil([&since, ms] { return Clock::now() - since >= std::chrono::milliseconds(ms); }, what);
+    };
+    size_t requests = 0, labelDraws = 0;
+    COLORREF underLabel = CLR_INVALID, besideLabel = CLR_INVALID;
+    d.ThenWaitForDialog(IDD_SKIN_TEST);
+    waitMs(300, "the dialog settles");
+    d.Then([&] { d.Spy(&dlg); });
+    waitMs(1000, "a second shown");
+    d.Then([&] {
+        requests = d.SpiedMessages(WM_PAINT_BACKGROUND_REQUEST, WM_PAINT_BACKGROUND_REQUEST).size();
+        for (const Platform::SpiedMessage& m : d.Spied())
+            if (m.message == WM_DRAWITEM && m.wParam == static_cast<WPARAM>(IDC_TEXT_SURROUND))
+                ++labelDraws;
+        if (CWnd* label = dlg.GetControl(IDC_TEXT_SURROUND)) {
+            const CRect r = ClientRectOf(&dlg, label);
+            // The label's text begins at its left: its right end is bare.
+            underLabel = Platform::GrabPixel(&dlg, r.right - 3, r.CenterPoint().y);
+            besideLabel = Platform::GrabPixel(&dlg, r.right + 6, r.CenterPoint().y);
+        }
+        Platform::GuiDriver::GrabWindow(&dlg, Platform::GuiDriver::PictureFolder() + "/skin-transparent-label.png");
+        d.Key(nullptr, VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_LE(requests, 1u) << "background requests in a second of rest";
+    EXPECT_LE(labelDraws, 1u) << "draws of the label in a second of rest";
+    EXPECT_EQ(besideLabel, kSurround);
+    EXPECT_EQ(underLabel, kSurround) << "the label shows its dialog beneath it";
 }
 
 // The label is still a button: a click reaches the dialog as BN_CLICKED.
