@@ -88,6 +88,9 @@ void CTolvaneDlg::DoDataExchange(CDataExchange* dx)
     DDX_MoneyEdit(dx, IDC_TOLVANE_GROSS, m_gross, currency);
     DDX_MoneyEdit(dx, IDC_TOLVANE_NET, m_net, currency);
     DDX_MoneyEdit(dx, IDC_TOLVANE_VAT_RATE, m_vatRate, "%");
+    // A typed net whose gross would not fit is refused, never cut to what fits.
+    if (m_netEntry && !dx->m_bFailed)
+        DDV_MoneyFits(dx, IDC_TOLVANE_NET, GrossFromNetUncut(m_net, m_vatRate));
     DDX_DateEdit(dx, IDC_TOLVANE_DATE, m_date);
     DDX_Text(dx, IDC_TOLVANE_NOTES, m_notes);
 }
