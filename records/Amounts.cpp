@@ -171,6 +171,13 @@ int GrossFromNet(int netCents, int rate)
     return RoundedToInt(((rate / 100.0 + 100.0) * netCents) / 100.0);
 }
 
+std::int64_t GrossFromNetUncut(int netCents, int rate)
+{
+    // Int inputs give at most about 4.6e14 cents, well inside the 64 bits.
+    const double gross = ((rate / 100.0 + 100.0) * netCents) / 100.0;
+    return static_cast<std::int64_t>(gross >= 0 ? std::floor(gross + 0.5) : std::ceil(gross - 0.5));
+}
+
 int NetFromGross(int grossCents, int rate)
 {
     const double divisor = rate / 100.0 + 100.0;

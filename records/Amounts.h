@@ -5,9 +5,14 @@
 
 #include "platform/core/CString.h"
 
+#include <cstdint>
+
 // Gross cents for net cents at a rate in hundredths of a percent, rounded half
 // away from zero. A result beyond the int range is cut to it.
 int GrossFromNet(int netCents, int rate);
+// The same gross before it is cut to the int range, for the check that refuses
+// a net amount whose gross would not fit.
+std::int64_t GrossFromNetUncut(int netCents, int rate);
 // Net cents for gross cents; the VAT is always gross minus this. A rate whose
 // divisor is 0 (-100 %) gives the gross itself.
 int NetFromGross(int grossCents, int rate);

@@ -27,9 +27,15 @@ struct ReceiptEditorFields {
     // Record id of the chosen title. In: 0 lets the editor keep its own first
     // choice. Out: the editor's choice.
     LONG titleId = 0;
+    // Stores the edited values, when given: OK calls it with them, and the editor
+    // stays open with what the user typed when it returns false (the store
+    // refused them and has said why), so that the receipt can be tried again or
+    // printed instead of being lost.
+    std::function<bool(const ReceiptEditorFields& edited)> store;
 };
 
-// Returns true when the user confirmed; the fields then hold the edited values.
+// Returns true when the user confirmed (and the store, when given, took the
+// values); the fields then hold the edited values.
 using ReceiptEditorHook = std::function<bool(ReceiptEditorFields& fields, CWnd* parent)>;
 // Installs an editor and returns the previous one; empty restores the default (cancel).
 ReceiptEditorHook SetReceiptEditorHook(ReceiptEditorHook hook);

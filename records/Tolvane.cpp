@@ -379,7 +379,25 @@ void CTolvane::SerializeRest(CVarBuffer& buffer)
     buffer.ExchangeString(m_title);
 }
 
-BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults)
+namespace {
+
+void TakeEditedFields(CTolvane& receipt, const ReceiptEditorFields& fields)
+{
+    receipt.m_number = fields.number;
+    receipt.SetPayer(fields.payer);
+    receipt.SetPurpose(fields.purpose);
+    receipt.SetPlace(fields.place);
+    receipt.SetDate(fields.date);
+    receipt.m_gross = fields.gross;
+    receipt.m_vatRate = fields.vatRate;
+    receipt.SetNotes(fields.notes);
+    receipt.SetStampId(fields.stampId);
+    receipt.SetTitle(fields.title);
+}
+
+} // namespace
+
+BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults, const std::function<BOOL(CTolvane&)>& store)
 {
     TakeRest();
     CStammdaten settings;
@@ -416,20 +434,30 @@ BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults)
         }
     }
 
+    // Every try stores a copy of the receipt as it came, so that a refused one
+    // leaves nothing of itself (an id, a block) in the receipt.
+    bool stored = false;
+    auto storeEdited = [&](const ReceiptEditorFields& edited) {
+        CTolvane candidate(*this);
+        TakeEditedFields(candidate, edited);
+        if (!store(candidate))
+            return false;
+        *this = candidate;
+        stored = true;
+        return true;
+    };
+    if (store)
+        fields.store = storeEdited;
+
     if (!RunReceiptEditor(fields, parent))
         return FALSE;
+    // An editor that closed without storing is stored for here.
+    if (store && !stored && !storeEdited(fields))
+        return FALSE;
+    if (!store)
+        TakeEditedFields(*this, fields);
 
-    m_number = fields.number;
-    m_payer = fields.payer;
-    m_purpose = fields.purpose;
-    m_place = fields.place;
-    m_date = fields.date;
-    m_gross = fields.gross;
-    m_vatRate = fields.vatRate;
-    m_notes = fields.notes;
-    m_stampId = fields.stampId;
-    m_title = fields.title;
-
+    // Only for a receipt that is stored: a refused one leaves no gap in the numbers.
     if (isNew && settings.GetInt(CStammdaten::kAuto, 1) != 0) {
         settings.WriteInt(CStammdaten::kNumber, m_number < INT_MAX ? m_number + 1 : m_number);
         settings.WriteString(CStammdaten::kPlace, m_place);

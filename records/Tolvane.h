@@ -8,6 +8,8 @@
 #include "foundation/DateValue.h"
 #include "platform/core/CString.h"
 
+#include <functional>
+
 
 class CWnd;
 
@@ -46,10 +48,14 @@ public:
     // The receipt editor. A new receipt gets the next number from the settings,
     // made unique, and with useDefaults also place, rate, purpose, stamp and
     // title from the settings. On OK the edited fields are taken over and, for a
-    // new receipt with "AUTO" set, the next receipt's defaults are stored. The
-    // caller inserts or updates the receipt. TRUE when the editor was confirmed;
-    // on cancel the receipt and the settings stay as they were.
-    BOOL Edit(CWnd* parent, BOOL useDefaults);
+    // new receipt with "AUTO" set, the next receipt's defaults are stored. With
+    // store (an insert or update of the receipt given) OK stores the receipt
+    // while the editor is still open: when the store refuses it, the editor
+    // stays open with the typed values and neither the receipt nor the next
+    // defaults change. Without it the caller stores the receipt. TRUE when the
+    // editor was confirmed (and the receipt stored); on cancel the receipt and
+    // the settings stay as they were.
+    BOOL Edit(CWnd* parent, BOOL useDefaults, const std::function<BOOL(CTolvane&)>& store = {});
     // When another stored receipt has this number (numbers of 0 or less count
     // as equal too), takes one above the highest number in use; 1 when it changed.
     int MakeNumberUnique();

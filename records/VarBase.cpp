@@ -496,8 +496,32 @@ BOOL CVarBase::ReadBlocks(int first, int n, BYTE* buffer)
 
 BOOL CVarBase::WriteBlocks(int first, int n, const BYTE* data, DWORD owner)
 {
+    return WriteBlockBytes(first, n, data, owner, static_cast<ULONGLONG>(n > 0 ? n : 0) * kBlock);
+}
+
+bool CVarBase::ZeroBlocks(int first, int n, DWORD owner)
+{
+    if (n <= 0 || first < 1)
+        return false;
+    OpenGuard open(*this);
+    if (!open)
+        return false;
+    // A repair changes the bytes there are and never adds any: a last block
+    // that the file holds only in part stays that part, zeroed, and the file
+    // keeps its length (which the copy made before a repair has too).
+    const LONGLONG length = m_file.GetLength();
+    const LONGLONG offset = static_cast<LONGLONG>(first) * kBlock;
+    if (length <= offset)
+        return false;
+    const ULONGLONG bytes = static_cast<ULONGLONG>(std::min<LONGLONG>(length - offset, static_cast<LONGLONG>(n) * kBlock));
+    const std::vector<BYTE> zeros(static_cast<size_t>(n) * kBlock, 0);
+    return WriteBlockBytes(first, n, zeros.data(), owner, bytes) != FALSE;
+}
+
+BOOL CVarBase::WriteBlockBytes(int first, int n, const BYTE* data, DWORD owner, ULONGLONG bytes)
+{
     // Block 0 is the header and only ever written through ReleaseHeader.
-    if (!data || n <= 0 || first < 1)
+    if (!data || n <= 0 || first < 1 || bytes == 0 || bytes > static_cast<ULONGLONG>(n) * kBlock)
         return FALSE;
     OpenGuard open(*this);
     if (!open || m_readOnly)
@@ -529,7 +553,7 @@ BOOL CVarBase::WriteBlocks(int first, int n, const BYTE* data, DWORD owner)
             }
         }
     }
-    if (!m_file.WriteAt(offset, data, static_cast<size_t>(length))) {
+    if (!m_file.WriteAt(offset, data, static_cast<size_t>(bytes))) {
         int error = Platform::GetLastError();
         UnlockRange(offset, length, FALSE);
         ShowError(error);
@@ -766,11 +790,8 @@ bool CVarBase::ZeroRun(int first, DWORD id, Repair kind)
     const int locked = run.count;
     run = ReadRun(first, id);
     bool ok = false;
-    if (run.start && run.whole > 0 && PrepareRepair(kind)) {
-        const int n = std::min(run.whole, locked);
-        std::vector<BYTE> zeros(static_cast<size_t>(n) * kBlock, 0);
-        ok = WriteBlocks(first, n, zeros.data(), id) != FALSE;
-    }
+    if (run.start && run.whole > 0 && PrepareRepair(kind))
+        ok = ZeroBlocks(first, std::min(run.whole, locked), id);
     ok = UnlockRange(offset, length, TRUE) && ok;
     return ok;
 }
@@ -860,10 +881,8 @@ bool CVarBase::ResolveCutWrites()
             return;
         blocks.assign(static_cast<size_t>(n) * kBlock, 0);
         const int count = ReadBlocks(from, n, blocks.data()) ? pick(blocks.data()) : 0;
-        if (count > 0 && PrepareRepair(kind)) {
-            std::vector<BYTE> zeros(static_cast<size_t>(count) * kBlock, 0);
-            changed = WriteBlocks(first, count, zeros.data(), id) || changed;
-        }
+        if (count > 0 && PrepareRepair(kind))
+            changed = ZeroBlocks(first, count, id) || changed;
         UnlockRange(offset, length, TRUE);
     };
     for (const auto& [id, block] : strays) {
@@ -1299,7 +1318,7 @@ BOOL CVarBase::ScanNext(CVarData& record)
             }
             if (readable && !continued && PrepareRepair(Repair::damage)) {
                 std::memset(block, 0, kBlockSize);
-                (void)WriteBlocks(current, 1, block, 0);
+                (void)ZeroBlocks(current, 1, 0);
             }
         }
 

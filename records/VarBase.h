@@ -60,9 +60,11 @@
 // is reported once the store is closed. Without the copy nothing is repaired.
 // What a killed copy left of its own unfinished write (a second copy of a moved
 // record, a cut write) holds nothing an acknowledged operation wrote and is
-// removed without a copy. A file that refuses writing is opened for reading only:
-// its records can be read, changes are refused with a message, and nothing is
-// repaired.
+// removed without a copy; damage that only its removal brings to light finds it
+// zeroed in the copy too. Repairs zero only the bytes the file has, so the file
+// and its copy keep its length to the byte. A file that refuses writing is
+// opened for reading only: its records can be read, changes are refused with a
+// message, and nothing is repaired.
 #pragma once
 
 #include "platform/core/Collections.h"
@@ -192,6 +194,11 @@ private:
     Run ReadRun(int first, DWORD id);
     // Zeroes the blocks of the run at first that still carry the id.
     bool ZeroRun(int first, DWORD id, Repair kind);
+    // A repair's zeros over n blocks at first, as far as the file reaches (see
+    // WriteBlocks for the owner); false when nothing was written.
+    bool ZeroBlocks(int first, int n, DWORD owner);
+    // WriteBlocks of the first bytes of the n blocks only, under the lock of all n.
+    BOOL WriteBlockBytes(int first, int n, const BYTE* data, DWORD owner, ULONGLONG bytes);
     void ClearMaps();
     void SetMapEntries(int first, int n, DWORD id, UINT type);
     void SetMapEntry(int block, DWORD id, UINT type);

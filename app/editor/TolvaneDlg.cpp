@@ -88,6 +88,9 @@ void CTolvaneDlg::DoDataExchange(CDataExchange* dx)
     DDX_MoneyEdit(dx, IDC_TOLVANE_GROSS, m_gross, currency);
     DDX_MoneyEdit(dx, IDC_TOLVANE_NET, m_net, currency);
     DDX_MoneyEdit(dx, IDC_TOLVANE_VAT_RATE, m_vatRate, "%");
+    // A typed net whose gross would not fit is refused, never cut to what fits.
+    if (m_netEntry && !dx->m_bFailed)
+        DDV_MoneyFits(dx, IDC_TOLVANE_NET, GrossFromNetUncut(m_net, m_vatRate));
     DDX_DateEdit(dx, IDC_TOLVANE_DATE, m_date);
     DDX_Text(dx, IDC_TOLVANE_NOTES, m_notes);
 }
@@ -321,9 +324,14 @@ BOOL CTolvaneDlg::Validate()
 
 void CTolvaneDlg::OnOK()
 {
-    if (!ReadControls() || !Validate())
+    if (!ReadControls() || !Validate() || !StoreReceipt())
         return;
     EndDialog(IDOK);
+}
+
+BOOL CTolvaneDlg::StoreReceipt()
+{
+    return !m_store || m_store();
 }
 
 void CTolvaneDlg::OnCancel()
@@ -337,7 +345,7 @@ void CTolvaneDlg::OnCancel()
     case IDYES:
         // What is stored passes the same checks as OK: a printed receipt can
         // have been changed since.
-        if (ReadControls() && Validate())
+        if (ReadControls() && Validate() && StoreReceipt())
             EndDialog(IDOK);
         break;
     case IDNO:
@@ -493,19 +501,29 @@ void InstallReceiptEditor()
         dlg.m_stampId = fields.stampId;
         dlg.m_titleText = fields.title;
         dlg.m_titleId = fields.titleId;
+        auto takeEdited = [&dlg](ReceiptEditorFields& edited) {
+            edited.number = dlg.m_number;
+            edited.payer = dlg.m_payer;
+            edited.purpose = dlg.m_purpose;
+            edited.place = dlg.m_place;
+            edited.date = dlg.m_date;
+            edited.gross = dlg.m_gross;
+            edited.vatRate = dlg.m_vatRate;
+            edited.notes = dlg.m_notes;
+            edited.stampId = dlg.m_stampId;
+            edited.title = dlg.m_titleText;
+            edited.titleId = dlg.m_titleId;
+        };
+        if (fields.store) {
+            dlg.m_store = [&] {
+                ReceiptEditorFields edited = fields;
+                takeEdited(edited);
+                return fields.store(edited);
+            };
+        }
         if (dlg.DoModal() != IDOK)
             return false;
-        fields.number = dlg.m_number;
-        fields.payer = dlg.m_payer;
-        fields.purpose = dlg.m_purpose;
-        fields.place = dlg.m_place;
-        fields.date = dlg.m_date;
-        fields.gross = dlg.m_gross;
-        fields.vatRate = dlg.m_vatRate;
-        fields.notes = dlg.m_notes;
-        fields.stampId = dlg.m_stampId;
-        fields.title = dlg.m_titleText;
-        fields.titleId = dlg.m_titleId;
+        takeEdited(fields);
         return true;
     });
 }

@@ -3,8 +3,9 @@
 // the amount in words follow whenever an amount, the rate or the date is left;
 // title and stamp come from popup lists; the receipt can be printed as entered.
 // OK refuses a number another receipt has (offering the next free one) and a
-// gross amount of 0 or less. The dialog works on its own members only; the
-// caller fills them before the run and reads them after OK.
+// gross amount of 0 or less, and stays open when the store refuses the receipt.
+// The dialog works on its own members only; the caller fills them before the
+// run and reads them after OK.
 #pragma once
 
 #include "foundation/DateValue.h"
@@ -12,6 +13,8 @@
 #include "platform/core/CString.h"
 #include "platform/gui/painting/CGdiObject.h"
 #include "ui/NewDialog.h"
+
+#include <functional>
 
 class CDC;
 
@@ -82,6 +85,9 @@ public:
     int m_printed = 0;
     CIdTextList m_stamps;
     CIdTextList m_titles;
+    // Stores the receipt as entered before OK closes the dialog; false (the
+    // store refused it and said why) keeps the dialog open. Empty: the caller stores.
+    std::function<bool()> m_store;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -103,6 +109,8 @@ public:
     void UpdateTitleLink();
     // The checks of OK and printing; on failure the dialog shows why and stays.
     BOOL Validate();
+    // The store of OK (m_store); TRUE without one.
+    BOOL StoreReceipt();
     // The form in design coordinates scaled by the two factors.
     void DrawForm(CDC* dc, double scaleX, double scaleY);
 

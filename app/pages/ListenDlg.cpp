@@ -347,10 +347,9 @@ void CListenDlg::OnNewReceipt()
 {
     CTolvane receipt;
     receipt.Clear();
-    if (!receipt.Edit(this, TRUE))
-        return;
-    // A receipt the store did not take gets no row.
-    if (!receipt.Insert())
+    // Stored while the editor is open: a receipt the store refuses stays there
+    // with what was typed, and gets no row.
+    if (!receipt.Edit(this, TRUE, [](CTolvane& r) { return r.Insert(); }))
         return;
     ShowReceiptInList(receipt, -1);
 }
@@ -359,9 +358,7 @@ void CListenDlg::OnEditReceipt()
 {
     CTolvane receipt;
     const int row = LoadFirstSelected(receipt);
-    if (row < 0 || !receipt.Edit(this, TRUE))
-        return;
-    if (!receipt.Update())
+    if (row < 0 || !receipt.Edit(this, TRUE, [](CTolvane& r) { return r.Update(); }))
         return;
     ShowReceiptInList(receipt, row);
     UpdateFooter();
@@ -378,7 +375,7 @@ void CListenDlg::OnCopyReceipt()
     CDateValue today;
     today.SetToday();
     copy.SetDate(today);
-    if (!copy.Edit(this, FALSE) || !copy.Insert())
+    if (!copy.Edit(this, FALSE, [](CTolvane& r) { return r.Insert(); }))
         return;
     const int row = ShowReceiptInList(copy, -1);
     if (CNewListCtrl5* list = GetList(); list != nullptr && row >= 0)

@@ -104,25 +104,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CVarBase store(path.c_str());
     ScanAll(store, types, blocks);
-    // A repair of damage first keeps the file as it was beside it; only what
-    // a cut write leaves (blocks in use with a plausible id) goes without a
-    // copy, so it may already be gone from the copy as well as from the file.
+    // A repair of damage first keeps the file as it was beside it, to its last
+    // byte: repairs zero only bytes the file has and never lengthen it. Only
+    // what a cut write leaves (blocks in use with a plausible id) goes without a
+    // copy, and the map build may remove it before it meets the damage that
+    // calls for the copy (a removed tail can leave a start without the blocks
+    // its count claims), so it may already be zeroed in the copy as well.
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string firstScan = Fuzz::ReadFile(path);
+    FUZZ_CHECK(firstScan.size() == input.size(), "the scan made the file %zu bytes, it was %zu", firstScan.size(), size);
     const bool copied = !store.GetRepairCopyPath().IsEmpty();
     const std::string kept = copied ? Fuzz::ReadFile(store.GetRepairCopyPath().str()) : firstScan;
     FUZZ_CHECK(!copied || kept.size() == input.size(), "the copy is %zu bytes, the file was %zu", kept.size(), size);
     constexpr size_t kBlock = CVarBase::kBlockSize;
     FUZZ_CHECK(!copied || input.compare(0, std::min(kBlock, size), kept, 0, std::min(kBlock, size)) == 0,
                "the copy's header is not the file's");
-    for (size_t at = kBlock; at + kBlock <= std::min(input.size(), kept.size()); at += kBlock) {
-        if (input.compare(at, kBlock, kept, at, kBlock) == 0)
+    // A last block the file holds only in part is read as its bytes and then zeros.
+    for (size_t at = kBlock; at < std::min(input.size(), kept.size()); at += kBlock) {
+        const size_t n = std::min(kBlock, input.size() - at);
+        if (input.compare(at, n, kept, at, n) == 0)
             continue;
+        std::string block = input.substr(at, n);
+        block.resize(kBlock, '\0');
         DWORD id = 0;
-        std::memcpy(&id, input.data() + at + CVarBase::kRecordId, sizeof id);
-        FUZZ_CHECK(input[at + CVarBase::kInUse] == 1 && id <= CVarBase::kHighestPlausibleId,
+        std::memcpy(&id, block.data() + CVarBase::kRecordId, sizeof id);
+        FUZZ_CHECK(block[CVarBase::kInUse] == 1 && id <= CVarBase::kHighestPlausibleId,
                    "block %zu is no leftover, yet %s", at / kBlock, copied ? "differs in the copy" : "was repaired without a copy");
-        FUZZ_CHECK(!copied || kept.compare(at, kBlock, std::string(kBlock, '\0')) == 0,
+        FUZZ_CHECK(!copied || kept.compare(at, n, std::string(n, '\0')) == 0,
                    "block %zu of the copy is neither as it was nor zeroed", at / kBlock);
     }
     const int afterRepair = Faults(path);

@@ -1,7 +1,10 @@
-// The ini engine. Every call reads the file anew; writes rebuild the whole file in
-// a temporary file beside it and rename it into place, so a reader never sees a
-// half-written file and needs no lock. Writers serialise on a separate lock file:
-// locking the ini file itself would not survive the rename.
+// The ini engine. A read parses the file once and keeps it while the file stays
+// the same one: same device and inode, size, modification and change time to
+// the nanosecond. Writes rebuild the whole file in a temporary file beside it
+// and rename it into place, so a reader never sees a half-written file and needs
+// no lock; a replaced file is a new inode, which every other reader sees. Writers
+// serialise on a separate lock file: locking the ini file itself would not
+// survive the rename.
 #include "Profile.h"
 
 #include "CodePage.h"
@@ -9,6 +12,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -276,7 +283,41 @@ struct Document {
 
 enum class ReadResult { Ok, Missing, Error };
 
-ReadResult ReadWholeFile(const std::string& path, std::string& content)
+// What tells one state of a file from another without reading it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    static FileIdentity Of(const struct stat& st)
+    {
+        return FileIdentity {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+            && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// File times come from a clock that ticks in steps (a few milliseconds, whole
+// seconds on some file systems): a write in place within the step of the one
+// before it leaves the times as they were. A file read that soon after its last
+// change is read again next time, until its times tell every later write apart.
+bool IsSettled(const struct stat& st, const timespec& readAt)
+{
+    // Whole seconds: the file system keeps no finer times.
+    const long long margin = st.st_ctim.tv_nsec == 0 ? 2'000'000'000LL : 50'000'000LL;
+    const long long changed = static_cast<long long>(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    const long long read = static_cast<long long>(readAt.tv_sec) * 1'000'000'000LL + readAt.tv_nsec;
+    return read - changed >= margin;
+}
+
+ReadResult ReadWholeFile(const std::string& path, std::string& content, struct stat* identity = nullptr,
+                         timespec* readAt = nullptr)
 {
     content.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -287,6 +328,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content)
         ::close(fd);
         return ReadResult::Error;
     }
+    // Taken before the bytes: a write during the read changes the times after these.
+    if (identity)
+        *identity = st;
+    if (readAt)
+        ::clock_gettime(CLOCK_REALTIME, readAt);
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -305,15 +351,92 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content)
     return ReadResult::Ok;
 }
 
-bool LoadDocument(const char* fileName, Document& doc)
+// The parsed files of this process, by native path. Shared by every thread;
+// a document once kept is never changed, so a reader uses it without the lock.
+class DocumentCache {
+public:
+    static DocumentCache& Instance()
+    {
+        static DocumentCache cache;
+        return cache;
+    }
+
+    std::shared_ptr<const Document> Find(const std::string& path, const struct stat& st)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        auto it = m_entries.find(path);
+        if (it == m_entries.end())
+            return nullptr;
+        if (!(it->second.identity == FileIdentity::Of(st))) {
+            m_entries.erase(it);
+            return nullptr;
+        }
+        it->second.lastUse = ++m_uses;
+        return it->second.document;
+    }
+
+    void Keep(const std::string& path, const struct stat& st, std::shared_ptr<const Document> document)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        Entry& entry = m_entries[path];
+        entry.identity = FileIdentity::Of(st);
+        entry.document = std::move(document);
+        entry.lastUse = ++m_uses;
+        // A few files are read over and over (the settings, a language file);
+        // the least used goes first.
+        if (m_entries.size() > kMaxFiles) {
+            auto oldest = m_entries.begin();
+            for (auto e = m_entries.begin(); e != m_entries.end(); ++e)
+                if (e->second.lastUse < oldest->second.lastUse)
+                    oldest = e;
+            m_entries.erase(oldest);
+        }
+    }
+
+    void Forget(const std::string& path)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_entries.erase(path);
+    }
+
+private:
+    static constexpr size_t kMaxFiles = 8;
+    struct Entry {
+        FileIdentity identity;
+        std::shared_ptr<const Document> document;
+        unsigned long long lastUse = 0;
+    };
+    std::mutex m_mutex;
+    std::map<std::string, Entry> m_entries;
+    unsigned long long m_uses = 0;
+};
+
+std::shared_ptr<const Document> LoadDocument(const char* fileName)
 {
     if (fileName == nullptr || *fileName == '\0')
-        return false;
+        return nullptr;
+    const std::string path = Platform::ToNativePath(fileName);
+    DocumentCache& cache = DocumentCache::Instance();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        cache.Forget(path);
+        return nullptr;
+    }
+    if (std::shared_ptr<const Document> kept = cache.Find(path, st))
+        return kept;
     std::string content;
-    if (ReadWholeFile(Platform::ToNativePath(fileName), content) != ReadResult::Ok)
-        return false;
-    doc.Parse(content);
-    return true;
+    timespec readAt {};
+    if (ReadWholeFile(path, content, &st, &readAt) != ReadResult::Ok) {
+        cache.Forget(path);
+        return nullptr;
+    }
+    auto doc = std::make_shared<Document>();
+    doc->Parse(content);
+    if (IsSettled(st, readAt))
+        cache.Keep(path, st, doc);
+    else
+        cache.Forget(path);
+    return doc;
 }
 
 bool WriteAll(int fd, const std::string& data)
@@ -400,7 +523,9 @@ void RemoveStaleTemporaryFiles(const std::string& nativePath)
         ::unlink((slash == std::string::npos ? name : folder + name).c_str());
 }
 
-bool ReplaceFile(const std::string& nativePath, const std::string& content)
+// On success *placed is the file now in place when it is still the one written
+// here (else its inode is 0).
+bool ReplaceFile(const std::string& nativePath, const std::string& content, struct stat* placed)
 {
     static std::atomic<unsigned> counter{0};
     struct stat st {};
@@ -423,6 +548,8 @@ bool ReplaceFile(const std::string& nativePath, const std::string& content)
     // The replacement keeps the permissions of the file it replaces.
     bool ok = !existed || ::fchmod(fd, st.st_mode & 07777) == 0;
     ok = ok && WriteAll(fd, content);
+    struct stat written {};
+    ok = ok && ::fstat(fd, &written) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -436,8 +563,17 @@ bool ReplaceFile(const std::string& nativePath, const std::string& content)
         ::unlink(tmpPath.c_str());
         // Kept for the file-error message: a full disk, a file-size limit.
         Platform::SetLastError(error ? error : EIO);
+        return false;
     }
-    return ok;
+    // The rename changes only the change time: anything else differing is a
+    // write that came after it.
+    *placed = {};
+    struct stat now {};
+    if (::stat(nativePath.c_str(), &now) == 0 && now.st_dev == written.st_dev && now.st_ino == written.st_ino
+        && now.st_size == written.st_size && now.st_mtim.tv_sec == written.st_mtim.tv_sec
+        && now.st_mtim.tv_nsec == written.st_mtim.tv_nsec)
+        *placed = now;
+    return true;
 }
 
 std::string TrimmedName(const char* s)
@@ -491,17 +627,16 @@ DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue
 {
     if (buffer == nullptr || size == 0)
         return 0;
-    Document doc;
-    bool loaded = LoadDocument(fileName, doc);
+    const std::shared_ptr<const Document> doc = LoadDocument(fileName);
 
     if (section == nullptr || key == nullptr) {
         std::vector<std::string> names;
-        if (loaded) {
+        if (doc) {
             std::string wanted = TrimmedName(section);
-            for (const Line& line : doc.lines) {
+            for (const Line& line : doc->lines) {
                 if (section == nullptr && line.kind == LineKind::Section)
                     AddUniqueName(names, line.name);
-                else if (section != nullptr && line.kind == LineKind::Key && doc.InSection(line, wanted))
+                else if (section != nullptr && line.kind == LineKind::Key && doc->InSection(line, wanted))
                     AddUniqueName(names, line.name);
             }
         }
@@ -509,7 +644,7 @@ DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue
     }
 
     std::string value;
-    const Line* line = loaded ? doc.FindKey(TrimmedName(section), TrimmedName(key)) : nullptr;
+    const Line* line = doc ? doc->FindKey(TrimmedName(section), TrimmedName(key)) : nullptr;
     if (line != nullptr) {
         value = ValueOf(*line);
     } else {
@@ -544,8 +679,13 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
 {
     if (fileName == nullptr || *fileName == '\0')
         return FALSE;
-    if (section == nullptr)
-        return key == nullptr && value == nullptr ? TRUE : FALSE; // a cache flush; there is no cache
+    if (section == nullptr) {
+        if (key != nullptr || value != nullptr)
+            return FALSE;
+        // A flush: the next read reads the file.
+        DocumentCache::Instance().Forget(Platform::ToNativePath(fileName));
+        return TRUE;
+    }
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
         return FALSE;
     std::string sectionName = TrimmedName(section);
@@ -563,24 +703,37 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
     if (!lock.IsLocked())
         return FALSE;
 
+    // Read anew under the lock: what another copy wrote last is what changes.
     std::string content;
     ReadResult read = ReadWholeFile(nativePath, content);
     if (read == ReadResult::Error)
         return FALSE; // never replace a file that could not be read
-    Document doc;
-    doc.Parse(content);
+    auto doc = std::make_shared<Document>();
+    doc->Parse(content);
+    content.clear();
     RemoveStaleTemporaryFiles(nativePath);
 
     bool changed;
     if (key == nullptr)
-        changed = doc.RemoveSection(sectionName);
+        changed = doc->RemoveSection(sectionName);
     else if (value == nullptr)
-        changed = doc.RemoveKey(sectionName, keyName);
+        changed = doc->RemoveKey(sectionName, keyName);
     else
-        changed = doc.SetValue(sectionName, keyName, value);
+        changed = doc->SetValue(sectionName, keyName, value);
     if (!changed)
         return TRUE;
-    return ReplaceFile(nativePath, doc.Serialize()) ? TRUE : FALSE;
+    DocumentCache& cache = DocumentCache::Instance();
+    struct stat placed {};
+    if (!ReplaceFile(nativePath, doc->Serialize(), &placed)) {
+        cache.Forget(nativePath);
+        return FALSE;
+    }
+    // What was written is what the file holds: kept without reading it back.
+    if (placed.st_ino != 0)
+        cache.Keep(nativePath, placed, std::move(doc));
+    else
+        cache.Forget(nativePath);
+    return TRUE;
 }
 
 namespace Platform {
@@ -588,10 +741,12 @@ namespace Platform {
 bool ReadProfileValue(const char* fileName, const char* section, const char* key, CString& value)
 {
     value.Empty();
-    Document doc;
-    if (section == nullptr || key == nullptr || !LoadDocument(fileName, doc))
+    if (section == nullptr || key == nullptr)
         return false;
-    const Line* line = doc.FindKey(TrimmedName(section), TrimmedName(key));
+    const std::shared_ptr<const Document> doc = LoadDocument(fileName);
+    if (!doc)
+        return false;
+    const Line* line = doc->FindKey(TrimmedName(section), TrimmedName(key));
     if (line == nullptr)
         return false;
     value = CString(ValueOf(*line));
@@ -600,8 +755,10 @@ bool ReadProfileValue(const char* fileName, const char* section, const char* key
 
 bool ProfileSectionExists(const char* fileName, const char* section)
 {
-    Document doc;
-    return section != nullptr && LoadDocument(fileName, doc) && doc.HasSection(TrimmedName(section));
+    if (section == nullptr)
+        return false;
+    const std::shared_ptr<const Document> doc = LoadDocument(fileName);
+    return doc && doc->HasSection(TrimmedName(section));
 }
 
 } // namespace Platform

@@ -1,7 +1,11 @@
 // The private-profile (ini file) functions with Windows semantics: names compared
-// without regard to case, values trimmed and unquoted, no caching, CR LF lines,
-// 1252 bytes. Writes replace the file atomically under a lock, so two running
-// copies of the program lose no write.
+// without regard to case, values trimmed and unquoted, CR LF lines, 1252 bytes.
+// A file is parsed once and kept while it stays the same file (inode, size,
+// modification and change time), so a large file is not read for every value,
+// and a change made by anyone else is still seen at the next read. Writes
+// replace the file atomically under a lock, so two running copies of the program
+// lose no write; WritePrivateProfileString(NULL, NULL, NULL, file) drops what is
+// kept of the file.
 #pragma once
 
 #include "CString.h"

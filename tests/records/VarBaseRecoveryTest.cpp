@@ -114,6 +114,53 @@ TEST_F(VarBaseRecoveryTest, TwoStartsNoCopyOfTheStoreWritesAreCopiedBeforeOneGoe
     EXPECT_EQ(File(), Header(3) + RecordBlocks(31, 1, Form("kept")) + odd + FreeBlock());
 }
 
+// The copy kept before a repair of damage is the file to its last byte: a file
+// that ends inside a block is copied as it is, and repairs zero only bytes the
+// file has, so the file keeps its length. What a killed write left (a stray
+// tail here) holds nothing any acknowledged write put there and is removed
+// without a copy, also when damage turns up after it; the copy then has it zeroed.
+TEST_F(VarBaseRecoveryTest, TheCopyBeforeARepairIsTheFileToItsLastByte)
+{
+    // Implausible bytes that no block continues: damage, which the scan zeroes.
+    const Bytes damage = MakeBlock(5, 2, 3, 31, 0x70000000, "xyz");
+    const Bytes strayTail = MakeBlock(1, 1, 2, 31, 7, "tail").substr(0, 208);
+    const Bytes damagedEnd = damage.substr(0, 208);
+    // A start with an implausible id whose next block does not continue it.
+    const Bytes damagedStart = MakeBlock(1, 0, 3, 31, 0x70000000, "xyz");
+    const struct {
+        const char* name;
+        Bytes file;
+        Bytes copy;
+        Bytes repaired;
+    } cases[] = {
+        {"damage before a last block in part", Header(3) + damage + RecordBlocks(31, 1, Form("end")).substr(0, 208), Header(3) + damage + RecordBlocks(31, 1, Form("end")).substr(0, 208),
+         Header(3) + FreeBlock() + RecordBlocks(31, 1, Form("end")).substr(0, 208)},
+        {"damage in the last block in part", Header(3) + RecordBlocks(31, 1, Form("kept")) + damagedEnd,
+         Header(3) + RecordBlocks(31, 1, Form("kept")) + damagedEnd, Header(3) + RecordBlocks(31, 1, Form("kept")) + Bytes(208, '\0')},
+        // The map build removes the tail first, which leaves the start before it
+        // without the block its count claims.
+        {"a leftover in the last block in part, then damage", Header(3) + damagedStart + strayTail,
+         Header(3) + damagedStart + Bytes(208, '\0'), Header(3) + FreeBlock() + Bytes(208, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.file.size(), 720u);
+        TempDir dir;
+        const std::string path = dir.Path("tolvane.vdt");
+        WriteFileBytes(path, c.file);
+        CVarBase store(path.c_str());
+        MessageRecorder messages;
+        CTextRecord r(store);
+        while (r.Next()) {
+        }
+        ASSERT_NE(store.GetRepairCopyPath(), "");
+        EXPECT_EQ(FirstDifference(ReadFileBytes(store.GetRepairCopyPath().str()), c.copy), "");
+        EXPECT_EQ(ReadFileBytes(store.GetRepairCopyPath().str()).size(), 720u);
+        EXPECT_EQ(FirstDifference(ReadFileBytes(path), c.repaired), "");
+        EXPECT_EQ(messages.Count(), 1u);
+    }
+}
+
 TEST_F(VarBaseRecoveryTest, OneIdUnderTwoTypesIsDamageAndStays)
 {
     // No move ever changes the type: this is not a leftover, and there is no telling which is right.

@@ -126,6 +126,14 @@ void DDX_MoneyEditWithUnit(CDataExchange* dx, int id, int& cents, const char* un
     ExchangeMoney(dx, id, cents, unit, &ParseMoneyTextWithUnit);
 }
 
+void DDV_MoneyFits(CDataExchange* dx, int id, std::int64_t cents)
+{
+    if (!dx->m_bSaveAndValidate || FitsInCents(cents))
+        return;
+    dx->PrepareCtrl(id);
+    RefuseAmount(dx);
+}
+
 void DDX_MoneyEditBlankZero(CDataExchange* dx, int id, int& cents, const char* unit)
 {
     if (!dx->m_bSaveAndValidate && cents == 0) {

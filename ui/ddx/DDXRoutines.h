@@ -7,6 +7,8 @@
 #include "foundation/DateValue.h"
 #include "platform/gui/dialogs/CDataExchange.h"
 
+#include <cstdint>
+
 class CComboBox;
 
 // The state (0, 1, 2) of a CNewCheckBox; any other control is left alone.
@@ -26,6 +28,9 @@ void DDX_MoneyEdit(CDataExchange* dx, int id, int& cents, const char* unit);
 void DDX_MoneyEditWithUnit(CDataExchange* dx, int id, int& cents, const char* unit);
 // As DDX_MoneyEditWithUnit, but 0 shows as an empty field.
 void DDX_MoneyEditBlankZero(CDataExchange* dx, int id, int& cents, const char* unit);
+// When saving: an amount that follows from the field (a gross from a typed net)
+// and does not fit is refused as a typed one is, the focus on the field.
+void DDV_MoneyFits(CDataExchange* dx, int id, std::int64_t cents);
 
 // The first item whose item data >> 8 is value; -1 when none.
 int FindComboItemByData(CComboBox* combo, int value);

@@ -375,6 +375,57 @@ TEST_F(TolvaneDlgTest, EnterInNetEntryStoresTheGrossOfTheTypedNet)
     EXPECT_EQ(r.m_gross, 5950);
 }
 
+// A net amount whose gross would pass the largest amount is refused with the
+// message a too large gross gets, whether the net or the rate makes it pass,
+// and the gross is never shown cut to what fits; a net that fits is stored.
+TEST_F(TolvaneDlgTest, NetEntryRefusesANetWhoseGrossDoesNotFit)
+{
+    const struct {
+        const char* name;
+        const char* net;
+        const char* rate; // typed after the net when not null
+        UINT key;
+    } cases[] = {
+        {"TabAfterTheNet", "20000000", nullptr, VK_TAB},
+        {"EnterAfterTheNet", "20000000", nullptr, VK_RETURN},
+        {"TheLargestAmountAsNet", "21474836,47", nullptr, VK_RETURN},
+        {"TheRateMakesItPass", "20000000", "19", VK_TAB},
+    };
+    Settings().WriteInt(CStammdaten::kNetInput, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().WriteInt(CStammdaten::kVatRate, c.rate ? 0 : 1900);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        ThenRetype(d, IDC_TOLVANE_NET, c.net);
+        if (c.rate) {
+            d.Then([&] { d.Key(nullptr, VK_TAB); });
+            d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_GROSS_TEXT).Find("20") >= 0; }, "the gross at 0 %");
+            ThenRetype(d, IDC_TOLVANE_VAT_RATE, c.rate);
+        }
+        d.Then([&] { d.Key(nullptr, c.key); });
+        d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the amount refused");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_NE(Message(d, 0).find("Betrag zu gro\xDF"), std::string::npos) << Message(d, 0);
+            EXPECT_NE(Message(d, 0).find("21474836,47"), std::string::npos) << Message(d, 0);
+            EXPECT_EQ(d.MessageBoxes()[0].flags, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_TRUE(EditorOpen(d));
+            EXPECT_EQ(TextOf(d, IDC_TOLVANE_GROSS_TEXT).Find("21474836"), -1) << TextOf(d, IDC_TOLVANE_GROSS_TEXT).GetString();
+            EXPECT_EQ(TextOf(d, IDC_TOLVANE_GROSS_TEXT).Find("21.474.836"), -1) << TextOf(d, IDC_TOLVANE_GROSS_TEXT).GetString();
+            CWnd* focus = CWnd::GetFocus();
+            EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_TOLVANE_NET);
+        });
+        ThenRetype(d, IDC_TOLVANE_NET, "100");
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+        CTolvane r;
+        EXPECT_TRUE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(d.MessageBoxes().size(), 1u);
+        EXPECT_EQ(r.m_gross, 11900);
+    }
+}
+
 // Without printed cents the cents field is hidden and the words take its room.
 TEST_F(TolvaneDlgTest, PrintCentsShowsOrHidesTheCentsField)
 {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -322,6 +325,76 @@ TEST_F(ProfileTest, ChangesAreSeenAtOnceWithoutCaching)
     EXPECT_EQ(Get("A", "k"), "2");
 }
 
+// A parsed file is kept while it stays the same file; whatever another process
+// or another name of the file changes is still seen at the next read, also a
+// rewrite of the same size with the same modification time to the nanosecond.
+TEST_F(ProfileTest, AKeptFileSeesEveryChangeMadeElsewhere)
+{
+    const std::string padding(4000, 'p');
+    const std::string before = "[A]\r\nk=1\r\npad=" + padding + "\r\n";
+    const std::string after = "[A]\r\nk=2\r\npad=" + padding + "\r\n";
+    const timespec past[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    const struct {
+        const char* name;
+        bool inAChild;
+        std::function<void(const std::string& file)> change;
+    } cases[] = {
+        {"another process writes the key", true,
+         [](const std::string& file) { _exit(WritePrivateProfileString("A", "k", "2", file.c_str()) ? 0 : 1); }},
+        {"another process rewrites it in place", true,
+         [&](const std::string& file) {
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << after;
+             _exit(0);
+         }},
+        {"another process renames a file of the same size and times over it", true,
+         [&](const std::string& file) {
+             const std::string temporary = file + ".new";
+             std::ofstream(temporary, std::ios::binary) << after;
+             _exit(::utimensat(AT_FDCWD, temporary.c_str(), past, 0) == 0
+                           && ::rename(temporary.c_str(), file.c_str()) == 0
+                       ? 0
+                       : 1);
+         }},
+        {"a write through another name of the file", false,
+         [](const std::string& file) {
+             const std::string other = file.substr(0, file.rfind('/')) + "/./" + file.substr(file.rfind('/') + 1);
+             EXPECT_TRUE(WritePrivateProfileString("A", "k", "2", other.c_str()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(before);
+        ASSERT_EQ(::utimensat(AT_FDCWD, m_file.c_str(), past, 0), 0);
+        // Old enough for its times to tell any later write apart: it is kept.
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        EXPECT_EQ(Get("A", "k"), "1");
+        EXPECT_EQ(Get("A", "k"), "1");
+        if (c.inAChild) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+                c.change(m_file);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        } else {
+            c.change(m_file);
+        }
+        EXPECT_EQ(ReadAll(), after);
+        EXPECT_EQ(Get("A", "k"), "2");
+        EXPECT_EQ(Get("A", "pad"), padding.substr(0, 255));
+        CString value;
+        EXPECT_TRUE(Platform::ReadProfileValue(m_file.c_str(), "A", "k", value));
+        EXPECT_EQ(value, "2");
+        // Our own write is seen at once, and so is the file's removal.
+        EXPECT_TRUE(WritePrivateProfileString("A", "k", "3", m_file.c_str()));
+        EXPECT_EQ(Get("A", "k"), "3");
+        std::filesystem::remove(m_file);
+        EXPECT_EQ(Get("A", "k"), "<def>");
+        EXPECT_FALSE(Platform::ProfileSectionExists(m_file.c_str(), "A"));
+    }
+}
+
 // ---- concurrency ----
 
 constexpr int kWriters = 4;
@@ -373,6 +446,31 @@ TEST_F(ProfileTest, ConcurrentProcessesLoseNoWrite)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     ExpectAllKeys(m_file, kWriters, kKeysPerWriter);
+}
+
+// Threads read the kept file while others replace it: each sees its own writes.
+TEST_F(ProfileTest, ThreadsReadWhileOthersWrite)
+{
+    bool ok[kWriters] = {};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([this, w, &ok] {
+            ok[w] = true;
+            const std::string section = "T" + std::to_string(w);
+            for (int i = 0; i < 40; ++i) {
+                const std::string v = std::to_string(i);
+                ok[w] = WritePrivateProfileString(section.c_str(), "k", v.c_str(), m_file.c_str()) && ok[w];
+                for (int r = 0; r < 5; ++r) {
+                    CString value;
+                    ok[w] = Platform::ReadProfileValue(m_file.c_str(), section.c_str(), "k", value) && value == v.c_str()
+                        && ok[w];
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (bool b : ok)
+        EXPECT_TRUE(b);
 }
 
 TEST_F(ProfileTest, ConcurrentThreadsLoseNoWrite)
