@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kVersionFolderVariable = "TOLVANE4_VERSION_DIR";
 constexpr UINT kTakeoverDoneMessage = 269;
 constexpr UINT kStartFailedMessage = 380;
+constexpr UINT kNoSingleCopyMessage = 381;
 
 // How long a later start waits for the first copy's window: the first may still
 // be loading its list, or ending for a restart.
@@ -145,6 +146,11 @@ bool BecomeTheRunningCopy(const CString& className)
 {
     for (DWORD waited = 0;; waited += kFirstCopyPollMs) {
         const Platform::FirstCopyClaim claim = Platform::ClaimFirstCopy(className);
+        if (claim == Platform::FirstCopyClaim::Unknown) {
+            // The user learns that a second start will not find this one.
+            ShowMessageBoxId(kNoSingleCopyMessage, MB_OK | MB_ICONWARNING);
+            return true;
+        }
         if (claim != Platform::FirstCopyClaim::HeldByAnother)
             return true;
         if (CWnd* running = CWnd::FindWindow(className, nullptr)) {

@@ -207,6 +207,30 @@ TEST_F(ProgramTest, AStartThatCannotUseItsDataFolderSaysSoInABoxAndEndsWithTwo)
     EXPECT_NE(errors.find("Tolvane4 kann nicht starten"), std::string::npos) << errors;
 }
 
+// Without any private folder for the single-copy check the program still opens
+// its window, and tells that a second start will not find it.
+TEST_F(ProgramTest, AStartWithoutAPrivateSocketFolderSaysThatASecondStartOpensAnotherWindow)
+{
+    ScopedEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", nullptr);
+    std::ofstream(m_home + "/not-a-folder") << "x";
+    env.Set("TMPDIR", (m_home + "/not-a-folder").c_str());
+    Platform::Win::InstanceChannel::Stop();
+    testing::internal::CaptureStderr();
+    const int code = RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        Exit(d);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text.Find("<h1>Tolvane4 kann nicht pr\xFC" "fen, ob es schon l\xE4uft</h1>"), 0)
+        << m_boxes[0].text.GetString();
+    EXPECT_TRUE(m_boxes[0].flags & MB_ICONWARNING);
+    EXPECT_NE(said.find("a second start cannot find the running copy"), std::string::npos) << said;
+    Platform::Win::InstanceChannel::Stop();
+}
+
 // The version dump into a folder that cannot take the file says so and ends with 2.
 TEST_F(ProgramTest, AVersionDumpThatCannotWriteItsFileSaysSoAndEndsWithTwo)
 {
