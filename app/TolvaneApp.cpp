@@ -32,6 +32,8 @@ namespace {
 // The folder the version dump writes "version.htm" into; unset, no file is written.
 constexpr const char* kVersionFolderVariable = "TOLVANE4_VERSION_DIR";
 constexpr UINT kTakeoverDoneMessage = 269;
+constexpr UINT kStartFailedMessage = 380;
+constexpr UINT kNoSingleCopyMessage = 381;
 
 // How long a later start waits for the first copy's window: the first may still
 // be loading its list, or ending for a restart.
@@ -115,6 +117,20 @@ CString FolderKey(const CString& folder)
     return key;
 }
 
+// A start that cannot go on says why on standard error and, as a start from the
+// desktop's menu shows no terminal, in a box on the screen (headless the box is
+// only written out).
+void ReportStartFailure(const CString& detail)
+{
+    std::fprintf(stderr, "The program cannot use its data folder: %s\n", detail.GetString());
+    InstallWindowDialogs();
+    CString format;
+    format.LoadString(kStartFailedMessage);
+    CString text;
+    text.Format(format.GetString(), detail.GetString());
+    ShowMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
 // Whether any receipt is stored: the start only asks whether there is none, so
 // the scan ends at the first one.
 bool AnyReceiptStored()
@@ -133,6 +149,11 @@ bool BecomeTheRunningCopy(const CString& className)
 {
     for (DWORD waited = 0;; waited += kFirstCopyPollMs) {
         const Platform::FirstCopyClaim claim = Platform::ClaimFirstCopy(className);
+        if (claim == Platform::FirstCopyClaim::Unknown) {
+            // The user learns that a second start will not find this one.
+            ShowMessageBoxId(kNoSingleCopyMessage, MB_OK | MB_ICONWARNING);
+            return true;
+        }
         if (claim != Platform::FirstCopyClaim::HeldByAnother)
             return true;
         if (CWnd* running = CWnd::FindWindow(className, nullptr)) {
@@ -185,7 +206,7 @@ BOOL CtolvaneApp::InitInstance()
 
     CString error;
     if (!PrepareBaseFolder(ChooseBaseFolder(line), error)) {
-        std::fprintf(stderr, "The program cannot use its data folder: %s\n", error.GetString());
+        ReportStartFailure(error);
         m_appExitCode = 2;
         return FALSE;
     }
@@ -255,14 +276,25 @@ BOOL CtolvaneApp::RunVersionDump()
     CString version;
     version.LoadString(GetProductInfo().m_versionStringId);
     const CString folder = Platform::GetEnvironmentVariable(kVersionFolderVariable);
+    m_appExitCode = 0;
     if (!folder.IsEmpty()) {
+        // Whoever asked for the file relies on it: a file that is not there is said.
+        const CString path = AppendPathSeparator(folder) + "version.htm";
         CStdioFile file;
-        if (file.Open(AppendPathSeparator(folder) + "version.htm", CFile::modeCreate | CFile::modeWrite))
-            file.WriteString(version);
+        bool written = file.Open(path, CFile::modeCreate | CFile::modeWrite) != FALSE;
+        CString reason = Platform::GetLastErrorText();
+        if (written) {
+            written = file.WriteString(version) != FALSE && file.Close() != FALSE;
+            if (!written)
+                reason = Platform::GetLastErrorText();
+        }
+        if (!written) {
+            std::fprintf(stderr, "The version file cannot be written: %s: %s\n", path.GetString(), reason.GetString());
+            m_appExitCode = 2;
+        }
     }
     std::printf("Version %s\n", version.GetString());
     std::fflush(stdout);
-    m_appExitCode = 0;
     return FALSE;
 }
 

@@ -44,8 +44,8 @@ COLORREF GetGradientRowColor(COLORREF top, COLORREF bottom, int row, int rows);
 // Fills rc with a vertical gradient, drawn off-screen and copied to dc at once.
 void DrawGradientRect(CDC* dc, COLORREF top, COLORREF bottom, const RECT& rc);
 
-// Opens a file, folder or web address with the desktop's default program. 1 when
-// it was opened, 0 when not (empty name, no opener, or the opener failed).
+// Opens a file, folder or web address with the desktop's default program, without
+// waiting for it. 1 when the opener was started, 0 when not (empty name, no opener).
 int ShellOpen(const char* target);
 
 // Clears the WS_BORDER style of a window that exists.

@@ -7,7 +7,8 @@ namespace Platform {
 
 // Opens target with the desktop's default program by running "xdg-open" (found on
 // PATH) with target as its only argument; no shell is involved, so the name is
-// never interpreted. True when the opener ran and reported success (exit status 0).
+// never interpreted. The opener runs detached and is not waited for (it may keep
+// the browser in the foreground); true when it was started.
 bool OpenWithDesktop(const CString& target);
 
 } // namespace Platform

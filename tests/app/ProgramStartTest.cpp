@@ -6,8 +6,15 @@
 #include "platform/core/Process.h"
 #include "records/Titel.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,8 +31,10 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the real program with the arguments, its output on a pipe; no display.
-RunResult RunReceipts(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+// Runs the real program with the arguments, its output on a pipe (its errors
+// into errorFile when one is named); no display.
+RunResult RunReceipts(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      const std::string& errorFile = "")
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -34,6 +43,10 @@ RunResult RunReceipts(const std::vector<std::string>& args, const std::vector<st
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
+        if (!errorFile.empty()) {
+            const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, 2);
+        }
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
@@ -84,6 +97,165 @@ TEST_F(ProgramTest, TheVersionDumpPrintsTheVersionAndOpensNoWindow)
         EXPECT_EQ(r.output, "Version 406\n");
         EXPECT_EQ(ReadBytes(versionFolder + "/version.htm"), "406");
         EXPECT_FALSE(std::filesystem::exists(StorePath())) << "the dump touches no data";
+    }
+}
+
+namespace {
+
+// A small file system of the test's own, mounted read-only (we run as root, who
+// ignores permission bits); unmounted when it goes.
+struct ReadOnlyFolder {
+    std::string path;
+    bool mounted = false;
+    explicit ReadOnlyFolder(std::string at) : path(std::move(at))
+    {
+        std::filesystem::create_directories(path);
+        mounted = ::mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted)
+            ::umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+// Sets or unsets environment variables for a scope.
+struct ScopedEnvironment {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void Set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+};
+
+} // namespace
+
+// A start that cannot use its data folder ends with 2 and says why in a box as
+// well as on standard error: a start from the desktop's menu shows no terminal.
+TEST_F(ProgramTest, AStartThatCannotUseItsDataFolderSaysSoInABoxAndEndsWithTwo)
+{
+    ReadOnlyFolder readOnly(m_home + "/ro");
+    if (!readOnly.mounted)
+        GTEST_SKIP() << "a read-only file system needs the right to mount";
+    const std::string longName = m_home + "/" + std::string(300, 'a');
+    const struct {
+        const char* name;
+        std::function<void(ScopedEnvironment&)> prepare;
+        std::string base; // empty: none on the command line
+        std::string detail;
+    } rows[] = {
+        {"a base folder that cannot be written", [](ScopedEnvironment&) {}, readOnly.path + "/Belege",
+         readOnly.path + "/Belege: "},
+        {"a file where daten should be",
+         [&](ScopedEnvironment&) {
+             std::filesystem::create_directories(m_base);
+             std::ofstream(m_base + "/daten") << "x";
+         },
+         m_base, m_base + "/daten: "},
+        {"HOME unset",
+         [](ScopedEnvironment& env) {
+             env.Set("HOME", nullptr);
+             env.Set("XDG_DATA_HOME", nullptr);
+             env.Set("TOLVANE4_BASE", nullptr);
+         },
+         "", "HOME is not set"},
+        {"a path too long", [](ScopedEnvironment&) {}, longName, "File name too long"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnvironment env;
+        row.prepare(env);
+        CtolvaneApp app;
+        std::vector<CString> args;
+        if (!row.base.empty())
+            args.push_back(CString(("/base:" + row.base).c_str()));
+        app.SetArguments(args);
+        GuiDriver boxes(ReportToTest);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AfxWinMain(), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+        EXPECT_NE(said.find(row.detail), std::string::npos) << said;
+        ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+        const CString text = boxes.MessageBoxes()[0].text;
+        EXPECT_EQ(text.Find("<h1>Tolvane4 kann nicht starten</h1>"), 0) << text.GetString();
+        EXPECT_GE(text.Find("Der Ordner f\xFCr die Daten des Programms kann nicht verwendet werden:"), 0)
+            << text.GetString();
+        EXPECT_GE(text.Find(row.detail.c_str()), 0) << text.GetString();
+        EXPECT_TRUE(boxes.MessageBoxes()[0].flags & MB_ICONERROR);
+    }
+    // The real program without a screen only writes it out, and does not wait for
+    // anybody to answer a box.
+    const RunResult r = RunReceipts({"/base:" + readOnly.path + "/Belege"}, {"QT_QPA_PLATFORM=offscreen"},
+                                    m_home + "/errors.txt");
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string errors = ReadBytes(m_home + "/errors.txt");
+    EXPECT_NE(errors.find("Tolvane4 kann nicht starten"), std::string::npos) << errors;
+}
+
+// Without any private folder for the single-copy check the program still opens
+// its window, and tells that a second start will not find it.
+TEST_F(ProgramTest, AStartWithoutAPrivateSocketFolderSaysThatASecondStartOpensAnotherWindow)
+{
+    ScopedEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", nullptr);
+    std::ofstream(m_home + "/not-a-folder") << "x";
+    env.Set("TMPDIR", (m_home + "/not-a-folder").c_str());
+    Platform::Win::InstanceChannel::Stop();
+    testing::internal::CaptureStderr();
+    const int code = RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        Exit(d);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text.Find("<h1>Tolvane4 kann nicht pr\xFC" "fen, ob es schon l\xE4uft</h1>"), 0)
+        << m_boxes[0].text.GetString();
+    EXPECT_TRUE(m_boxes[0].flags & MB_ICONWARNING);
+    EXPECT_NE(said.find("a second start cannot find the running copy"), std::string::npos) << said;
+    Platform::Win::InstanceChannel::Stop();
+}
+
+// The version dump into a folder that cannot take the file says so and ends with 2.
+TEST_F(ProgramTest, AVersionDumpThatCannotWriteItsFileSaysSoAndEndsWithTwo)
+{
+    ReadOnlyFolder readOnly(m_home + "/ro");
+    const struct {
+        const char* name;
+        std::string folder;
+        bool needsMount;
+    } rows[] = {
+        {"a missing folder", m_home + "/missing", false},
+        {"a read-only folder", readOnly.path, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsMount && !readOnly.mounted)
+            continue;
+        const std::string errorFile = m_home + "/errors.txt";
+        const RunResult r =
+            RunReceipts({"/version", "/base:" + m_base}, {"TOLVANE4_VERSION_DIR=" + row.folder}, errorFile);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.output, "Version 406\n");
+        const std::string errors = ReadBytes(errorFile);
+        EXPECT_NE(errors.find("The version file cannot be written: " + row.folder + "/version.htm: "),
+                  std::string::npos)
+            << errors;
     }
 }
 
@@ -432,6 +604,82 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataHandsOverAndEnds)
         });
         Exit(d);
     });
+}
+
+// Idle connections to the running copy's socket (more than it serves at once)
+// neither hold its window nor the hand-over of a second start.
+TEST_F(ProgramTest, ASecondStartHandsOverPromptlyWhileIdleConnectionsAreOpen)
+{
+    pid_t second = -1;
+    int secondStatus = -1;
+    std::atomic<int> connected{0};
+    std::atomic<bool> stop{false};
+    std::thread idle;
+    std::chrono::steady_clock::time_point started;
+    long long handOverMs = -1;
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            const std::string socketPath =
+                Platform::Win::InstanceChannel::Folder() + "/windows-" + std::to_string(::getpid());
+            idle = std::thread([&, socketPath] {
+                std::vector<int> fds;
+                for (int i = 0; i < 40; ++i) {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_un addr{};
+                    addr.sun_family = AF_UNIX;
+                    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+                    timeval timeout{1, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+                    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+                        ++connected;
+                    fds.push_back(fd);
+                }
+                while (!stop)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                for (int fd : fds)
+                    ::close(fd);
+            });
+        });
+        d.ThenWaitUntil([&] { return connected == 40; }, "the idle connections");
+        d.Then([&] {
+            started = std::chrono::steady_clock::now();
+            second = ::fork();
+            if (second == 0) {
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                const std::string base = "/base:" + m_base;
+                ::execl(ProgramPath().c_str(), "receipts", base.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+        });
+        d.ThenWaitUntil(
+            [&] {
+                if (second <= 0 || ::waitpid(second, &secondStatus, WNOHANG) != second)
+                    return false;
+                handOverMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count();
+                return true;
+            },
+            "the second copy ended", 60000);
+        d.Then([&] {
+            EXPECT_TRUE(WIFEXITED(secondStatus));
+            EXPECT_EQ(WEXITSTATUS(secondStatus), 0);
+            EXPECT_NE(Frame(), nullptr) << "the first copy runs on";
+        });
+        Exit(d);
+    });
+    stop = true;
+    if (idle.joinable())
+        idle.join();
+    if (second > 0 && handOverMs < 0) {
+        ::kill(second, SIGKILL);
+        ::waitpid(second, nullptr, 0);
+    }
+    // The second start itself takes a second or two under the sanitizers; each
+    // idle connection that held the first copy cost two seconds more.
+    EXPECT_GE(handOverMs, 0);
+    EXPECT_LT(handOverMs, 8000) << "the hand-over took " << handOverMs << " ms";
 }
 
 namespace {

@@ -6,14 +6,19 @@
 
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,14 +75,37 @@ namespace InstanceChannel {
 namespace {
 
 constexpr const char* kSocketPrefix = "windows-";
-constexpr int kTimeoutMs = 2000;
+constexpr const char* kLockSuffix = ".lock";
+// A peer's whole answer, from the connect on.
+constexpr int kReplyDeadlineMs = 2000;
+// A request is one short line that a peer writes at once: whoever takes longer
+// for the whole of it is dropped, so nobody holds the user interface.
+constexpr int kRequestDeadlineMs = 1000;
+constexpr std::size_t kMaxLine = 4096;
+// Requests read at the same time; a new one drops the oldest unfinished one,
+// so idle connections cannot shut out a real request (which comes complete).
+constexpr std::size_t kMaxPending = 8;
+constexpr int kMaxAcceptsPerEvent = 64;
 constexpr const char* kProxyClass = "ReceiptsOtherCopyWindow";
+
+// A request still being read, on the user interface thread's events.
+struct Pending {
+    unsigned long long id = 0;
+    int fd = -1;
+    std::string data;
+    QSocketNotifier* notifier = nullptr;
+};
 
 struct State {
     std::string folder;
     std::string socketPath;
+    std::string lockPath;
     int listenFd = -1;
+    int lockFd = -1;
     QSocketNotifier* notifier = nullptr;
+    std::vector<std::unique_ptr<Pending>> pending;
+    unsigned long long nextPendingId = 1;
+    bool folderWarned = false;
     uid_t servedUid = ::getuid();
 };
 
@@ -121,26 +149,35 @@ bool WriteAll(int fd, const std::string& data)
     return true;
 }
 
-// One line, waiting at most the time-out; false on a close, an error or a time-out.
-bool ReadLine(int fd, std::string& line)
+// One line of a peer's answer, within the deadline for the whole of it; false on
+// a close, an error or the deadline.
+bool ReadLine(int fd, std::string& line, std::chrono::steady_clock::time_point deadline)
 {
     line.clear();
-    char c = 0;
-    while (line.size() < 4096) {
+    char buf[512];
+    std::string data;
+    while (data.size() <= kMaxLine) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
         pollfd p{fd, POLLIN, 0};
-        int r = ::poll(&p, 1, kTimeoutMs);
+        int r = ::poll(&p, 1, static_cast<int>(left));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             return false;
-        ssize_t n = ::recv(fd, &c, 1, 0);
-        if (n < 0 && errno == EINTR)
+        ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (n <= 0)
             return false;
-        if (c == '\n')
-            return true;
-        line.push_back(c);
+        data.append(buf, static_cast<std::size_t>(n));
+        const std::size_t end = data.find('\n');
+        if (end != std::string::npos) {
+            line = data.substr(0, end);
+            return end <= kMaxLine;
+        }
     }
     return false;
 }
@@ -256,15 +293,140 @@ std::string Serve(const std::string& request)
     return "NO\n";
 }
 
-void AcceptOne()
+void Drop(unsigned long long id)
 {
-    int fd = ::accept4(S().listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    auto& pending = S().pending;
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if ((*it)->id != id)
+            continue;
+        Pending& p = **it;
+        // The notifier may be the one whose signal runs now.
+        p.notifier->setEnabled(false);
+        p.notifier->deleteLater();
+        ::close(p.fd);
+        pending.erase(it);
         return;
-    std::string line;
-    if (PeerAccepted(fd) && ReadLine(fd, line))
-        WriteAll(fd, Serve(line));
+    }
+}
+
+// Reads what the peer has sent so far, without waiting; a whole line is served.
+void ReadPending(unsigned long long id)
+{
+    Pending* p = nullptr;
+    for (auto& q : S().pending)
+        if (q->id == id)
+            p = q.get();
+    if (p == nullptr)
+        return;
+    char buf[512];
+    for (;;) {
+        ssize_t n = ::recv(p->fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            Drop(id);
+            return;
+        }
+        p->data.append(buf, static_cast<std::size_t>(n));
+        const std::size_t end = p->data.find('\n');
+        if (end != std::string::npos) {
+            const int fd = p->fd;
+            const std::string line = p->data.substr(0, end);
+            p = nullptr; // serving may run events that drop it
+            if (end <= kMaxLine) {
+                const std::string reply = Serve(line);
+                // The answer is short and the socket's buffer empty: it never waits.
+                for (auto& q : S().pending)
+                    if (q->id == id)
+                        (void)::send(fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            }
+            Drop(id);
+            return;
+        }
+        if (p->data.size() > kMaxLine) {
+            Drop(id);
+            return;
+        }
+    }
+}
+
+void AcceptPending()
+{
+    State& s = S();
+    for (int i = 0; i < kMaxAcceptsPerEvent; ++i) {
+        int fd = ::accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (!PeerAccepted(fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (s.pending.size() >= kMaxPending)
+            Drop(s.pending.front()->id);
+        auto p = std::make_unique<Pending>();
+        const unsigned long long id = s.nextPendingId++;
+        p->id = id;
+        p->fd = fd;
+        p->notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read);
+        QObject::connect(p->notifier, &QSocketNotifier::activated, p->notifier, [id] { ReadPending(id); });
+        QTimer::singleShot(kRequestDeadlineMs, p->notifier, [id] { Drop(id); });
+        s.pending.push_back(std::move(p));
+        // A real request is usually there already.
+        ReadPending(id);
+    }
+}
+
+std::string LockPathOf(const std::string& socketPath) { return socketPath + kLockSuffix; }
+
+// True when the lock beside a peer's socket shows that its copy is gone: the
+// socket and its lock are removed then. The lock goes with the process however
+// it ends, so a killed copy is told from a running one whatever its pid now is.
+bool RemoveIfGone(const std::string& socketPath)
+{
+    const std::string lockPath = LockPathOf(socketPath);
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    bool gone = false;
+    struct stat held{}, named{};
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::fstat(fd, &held) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+        // While this lock is held, no new copy can take the name over.
+        ::unlink(socketPath.c_str());
+        ::unlink(lockPath.c_str());
+        gone = true;
+    }
     ::close(fd);
+    return gone;
+}
+
+// Holds the lock that tells the others this copy runs; -1 when it cannot.
+int HoldOwnLock(const std::string& lockPath)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return -1;
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        struct stat held{}, named{};
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+        // Another copy is removing the lock of a gone copy that had our pid.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
 }
 
 bool PidAlive(const std::string& socketName)
@@ -273,9 +435,11 @@ bool PidAlive(const std::string& socketName)
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// One request to one peer; the reply line, or nothing when the peer is gone or not the user's.
+// One request to one peer; the reply line, or nothing when the peer is gone,
+// not the user's or not answering in time.
 std::optional<std::string> Ask(const std::string& socketPath, const std::string& request)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyDeadlineMs);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
@@ -286,15 +450,18 @@ std::optional<std::string> Ask(const std::string& socketPath, const std::string&
         return std::nullopt;
     }
     std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    // Bounds the connect to a peer that accepts nothing, and the write.
+    timeval timeout{kReplyDeadlineMs / 1000, (kReplyDeadlineMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     std::optional<std::string> reply;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
         std::string line;
-        if (PeerAccepted(fd) && WriteAll(fd, request) && ReadLine(fd, line))
+        if (PeerAccepted(fd) && WriteAll(fd, request) && ReadLine(fd, line, deadline))
             reply = line;
-    } else if (errno == ECONNREFUSED) {
-        // A copy that ended without tidying up.
+    } else if (errno == ECONNREFUSED && !RemoveIfGone(socketPath)) {
+        // A copy that ended without tidying up and had no lock beside its socket.
         std::string name = std::filesystem::path(socketPath).filename().string();
-        if (!PidAlive(name))
+        if (!std::filesystem::exists(LockPathOf(socketPath)) && !PidAlive(name))
             ::unlink(socketPath.c_str());
     }
     ::close(fd);
@@ -313,7 +480,7 @@ std::vector<std::string> Peers()
         std::string name = entry.path().filename().string();
         if (name.rfind(kSocketPrefix, 0) != 0 || entry.path().string() == S().socketPath)
             continue;
-        if (!entry.is_socket(ec))
+        if (!entry.is_socket(ec) || RemoveIfGone(entry.path().string()))
             continue;
         out.push_back(entry.path().string());
     }
@@ -347,8 +514,22 @@ std::vector<HWND>& Proxies()
 
 void RemoveOwnSocket()
 {
+    // The socket first: whoever finds it then still finds our lock held.
     if (!S().socketPath.empty())
         ::unlink(S().socketPath.c_str());
+    if (!S().lockPath.empty())
+        ::unlink(S().lockPath.c_str());
+}
+
+// The sockets of copies that are gone, as any copy finds them on its start.
+void RemoveGoneSockets(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(kSocketPrefix, 0) == 0 && entry.path().string() != S().socketPath && entry.is_socket(ec))
+            (void)RemoveIfGone(entry.path().string());
+    }
 }
 
 } // namespace
@@ -358,18 +539,35 @@ std::string Folder()
     State& s = S();
     if (!s.folder.empty())
         return s.folder;
-    std::string path;
+    // The user's runtime folder when it is the user's, else the temporary folder.
+    // Where the usual name cannot be used (a file in its place, another user's
+    // folder, one open to others, a link), the next of a few fixed names is: every
+    // copy of the user tries them in the same order, so they still meet.
+    std::vector<std::string> bases;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st{};
     if (runtime != nullptr && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
         st.st_uid == ::getuid() && (st.st_mode & 022) == 0)
-        path = std::string(runtime) + "/receipts";
-    else
-        path = "/tmp/receipts-" + std::to_string(::getuid());
-    if (!PrivateFolder(path, true))
-        return std::string();
-    s.folder = path;
-    return path;
+        bases.push_back(std::string(runtime) + "/receipts");
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string tmpFolder = tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+    bases.push_back(tmpFolder + "/receipts-" + std::to_string(::getuid()));
+    for (const std::string& base : bases)
+        for (int n = 0; n < 4; ++n) {
+            const std::string path = n == 0 ? base : base + "-" + std::to_string(n);
+            if (PrivateFolder(path, true)) {
+                s.folder = path;
+                return path;
+            }
+        }
+    if (!s.folderWarned) {
+        s.folderWarned = true;
+        std::fprintf(stderr,
+                     "No private folder for the program's local socket can be used (%s and the names after it): "
+                     "a second start cannot find the running copy, and each start opens a window of its own.\n",
+                     bases.back().c_str());
+    }
+    return std::string();
 }
 
 bool Listen()
@@ -386,19 +584,30 @@ bool Listen()
     if (path.size() >= sizeof addr.sun_path)
         return false;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    // The lock before the socket, so a socket is never seen without its copy's lock held.
+    const int lockFd = HoldOwnLock(LockPathOf(path));
+    if (lockFd < 0)
         return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        ::close(lockFd);
+        return false;
+    }
     ::unlink(path.c_str());
     mode_t old = ::umask(077);
-    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 16) == 0;
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 64) == 0;
     ::umask(old);
     if (!ok) {
         ::close(fd);
+        ::unlink(LockPathOf(path).c_str());
+        ::close(lockFd);
         return false;
     }
     s.listenFd = fd;
+    s.lockFd = lockFd;
     s.socketPath = path;
+    s.lockPath = LockPathOf(path);
+    RemoveGoneSockets(folder);
     static bool atExit = false;
     if (!atExit) {
         atExit = true;
@@ -407,20 +616,26 @@ bool Listen()
     // The requests are served by the user interface thread's events.
     Platform::EnsureGuiApplication();
     s.notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read);
-    QObject::connect(s.notifier, &QSocketNotifier::activated, s.notifier, [] { AcceptOne(); });
+    QObject::connect(s.notifier, &QSocketNotifier::activated, s.notifier, [] { AcceptPending(); });
     return true;
 }
 
 void Stop()
 {
     State& s = S();
+    while (!s.pending.empty())
+        Drop(s.pending.front()->id);
     delete s.notifier;
     s.notifier = nullptr;
     if (s.listenFd >= 0)
         ::close(s.listenFd);
     s.listenFd = -1;
     RemoveOwnSocket();
+    if (s.lockFd >= 0)
+        ::close(s.lockFd);
+    s.lockFd = -1;
     s.socketPath.clear();
+    s.lockPath.clear();
     s.folder.clear();
 }
 

@@ -22,10 +22,14 @@ std::string RegisteredMessageName(UINT id);
 namespace InstanceChannel {
 
 // The folder of the sockets: $XDG_RUNTIME_DIR/receipts when the runtime folder
-// is the user's, else /tmp/receipts-<uid>; made with mode 0700 and refused
-// when it is a link, another user's or open to others. Empty when refused.
+// is the user's, else receipts-<uid> in $TMPDIR (or /tmp); made with mode 0700
+// and refused when it is a link, not a folder, another user's or open to others,
+// when the names "-1" to "-3" after it are tried in turn. Empty (and said once
+// on standard error) when none can be used.
 std::string Folder();
-// Starts serving this copy's windows (idempotent); false when no socket could be made.
+// Starts serving this copy's windows (idempotent) from the user interface
+// thread's events, never waiting there; removes the sockets of copies that are
+// gone. False when no socket could be made.
 bool Listen();
 // Stops serving and forgets the folder (tests move it with XDG_RUNTIME_DIR).
 void Stop();

@@ -298,6 +298,9 @@ TEST_F(HtmlCtrlWindow, AClickedLinkReachesOnlyItsOpener)
         m_dialog->commands.clear();
         ASSERT_TRUE(m_driver.Click(ctrl, AreaCentre(ctrl, 0)));
         m_driver.WaitUntilIdle();
+        // The opener runs on its own, nobody waits for it: its record comes when it ran.
+        if (!c.opened.empty())
+            (void)m_driver.WaitUntil([&] { return seams.Opened() == c.opened; }, "the opener's record");
         EXPECT_EQ(seams.Opened(), c.opened);
         EXPECT_EQ(seams.Mailed(), c.mailed);
         EXPECT_TRUE(m_dialog->commands.empty()) << "a link click is no button click";
