@@ -112,6 +112,8 @@ TEST(CEdit, AFolderNameThe1252TextLacksIsShownAndReadBackUnchanged)
             EXPECT_EQ(WindowText(d.FindControl(id)), folder + "/?x");
         });
     }
+    // A picture for a person to look at.
+    d.Then([&] { EXPECT_TRUE(GuiDriver::GrabWindow(&dlg, ScreenshotFolder() + "/edit-code-page.png")); });
     d.Then([&] { dlg.EndDialog(IDOK); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(d.ScriptDone());
