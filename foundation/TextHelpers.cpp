@@ -51,7 +51,8 @@ CString FormatWithSeparator(int value, const char* tail)
 
 CStringW AnsiToWide(const CString& text)
 {
-    return ConvertOrEmpty<CStringW>([&] { return CodePage::AnsiToUtf16(text.str()); });
+    // A path from the system is carried escaped; its wide form spells the name.
+    return ConvertOrEmpty<CStringW>([&] { return CodePage::AnsiToShownUtf16(text.str()); });
 }
 
 CString WideToAnsi(const CStringW& text)

@@ -18,7 +18,7 @@ bool OpenWithDesktop(const CString& target)
     if (target.IsEmpty())
         return false;
     std::string arg =
-        CodePage::AnsiToUtf8(std::string_view(target.GetString(), static_cast<size_t>(target.GetLength())));
+        CodePage::AnsiToNative(std::string_view(target.GetString(), static_cast<size_t>(target.GetLength())));
     // A leading "-" would be read as an option of the opener; a relative file name
     // keeps its meaning with "./" in front. Addresses never start with "-".
     if (arg[0] == '-')

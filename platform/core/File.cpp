@@ -396,12 +396,12 @@ CString GetLastErrorText()
 
 std::string ToNativePath(const char* path)
 {
-    return CodePage::AnsiToUtf8(path ? path : "");
+    return CodePage::AnsiToNative(path ? path : "");
 }
 
 CString FromNativePath(const std::string& native)
 {
-    return CString(CodePage::Utf8ToAnsi(native));
+    return CString(CodePage::NativeToAnsi(native));
 }
 
 bool IsReadOnlyFile(const char* path)

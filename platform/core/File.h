@@ -99,6 +99,8 @@ void SetLastError(int code);
 CString GetLastErrorText();
 
 // Converts a program path (1252) to the bytes the file system uses (UTF-8) and back.
+// A name from the system comes back byte for byte, whatever it holds: what 1252
+// lacks is carried escaped (CodePage::NativeToAnsi) and shown as its characters.
 std::string ToNativePath(const char* path);
 CString FromNativePath(const std::string& native);
 

@@ -56,7 +56,7 @@ int ShowPlatformMessageBox(const CString& text, UINT flags, int countdown)
     // The handler runs outside the lock: a GUI box waits for the user.
     if (handler)
         return handler(text, flags, countdown);
-    std::fprintf(stderr, "%s\n", CodePage::AnsiToUtf8(text.str()).c_str());
+    std::fprintf(stderr, "%s\n", CodePage::AnsiToNative(text.str()).c_str());
     return DefaultAnswer(flags);
 }
 

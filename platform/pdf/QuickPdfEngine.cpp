@@ -118,6 +118,13 @@ std::string Utf8(const char16_t* s)
     return CodePage::Utf16ToUtf8(Wide(s));
 }
 
+// A file name as the caller's wide form carries it: bytes that are no UTF-8 come
+// as lone surrogates and go back to the file system as they were.
+std::string NativePath(const char16_t* s)
+{
+    return CodePage::Utf16ToNative(Wide(s));
+}
+
 bool Finite(std::initializer_list<double> values)
 {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -377,7 +384,7 @@ void ReleaseAllAtExit()
 
 std::shared_ptr<LoadedPdf> OpenPdf(const char16_t* path, const char16_t* password)
 {
-    std::shared_ptr<LoadedPdf> pdf = LoadedPdf::Open(Utf8(path), Wide(password));
+    std::shared_ptr<LoadedPdf> pdf = LoadedPdf::Open(NativePath(path), Wide(password));
     if (pdf) {
         static const bool registered = std::atexit(ReleaseAllAtExit) == 0;
         (void)registered;
@@ -545,7 +552,7 @@ DPL_EXPORT int DPLNewPage(int instance)
 
 DPL_EXPORT int DPLSaveToFile(int instance, const char16_t* path)
 {
-    return WithDocument(instance, 0, [&](Instance&, Document& doc) { return SavePdf(doc, Utf8(path)) ? 1 : 0; });
+    return WithDocument(instance, 0, [&](Instance&, Document& doc) { return SavePdf(doc, NativePath(path)) ? 1 : 0; });
 }
 
 DPL_EXPORT int DPLSelectedDocument(int instance)
@@ -918,7 +925,7 @@ DPL_EXPORT double DPLGetTextHeight(int instance)
 DPL_EXPORT int DPLAddImageFromFile(int instance, const char16_t* path, int /*options*/)
 {
     return WithDocument(instance, 0, [&](Instance&, Document& doc) {
-        std::shared_ptr<Image> image = LoadImage(Utf8(path));
+        std::shared_ptr<Image> image = LoadImage(NativePath(path));
         if (!image)
             return 0;
         doc.images.push_back(std::move(image));

@@ -348,6 +348,38 @@ TEST_F(ProgramListTest, TheListExportWritesTheRowsAsShown)
                               "\"14.06.2026\";\"103\";\"Max Muster\";\"Miete\";\"250,00 EUR\";\"\"\r\n");
 }
 
+// A base folder and names chosen in the save dialog with characters that 1252
+// lacks: the files land in exactly that folder under exactly those names.
+TEST_F(ProgramListTest, FilesChosenByNamesOutside1252LandUnderThoseNames)
+{
+    m_base = m_home + "/Belege-\xE6\x9D\x8E";
+    StoreThree();
+    const std::string pdfName = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87-\xF0\x9F\x98\x80.pdf";
+    const std::string csvName = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD-\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.csv";
+    const std::string pdf = m_base + "/" + pdfName;
+    const std::string csv = m_base + "/" + csvName;
+    std::optional<Platform::RepeatingStep> typing;
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] { EXPECT_EQ(GuiDriver::ListCount(List()), 3); });
+        SelectRows(d, {1});
+        d.Then([&] { AnswerSaveDialogWith(typing, pdfName); });
+        ChooseFromOutputMenu(d, ID_RECEIPT_PDF);
+        d.ThenWaitUntil([&] { return PdfPages(pdf) > 0; }, "the PDF");
+        d.ThenWaitUntilIdle();
+        d.Then([&] { AnswerSaveDialogWith(typing, csvName); });
+        ChooseFromOutputMenu(d, ID_LIST_EXPORT);
+        d.ThenWaitUntil([&] { return !ReadBytes(csv).empty(); }, "the CSV");
+        d.ThenWaitUntilIdle();
+        Exit(d);
+    });
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_NE(ReadBytes(csv).find("ckerei Korn"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(StorePath()));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(m_home))
+        EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
+}
+
 TEST_F(ProgramListTest, TheListPrintsWithItsTitleAndPeriod)
 {
     StoreThree();

@@ -267,6 +267,48 @@ TEST_F(ProgramTest, AnImportRunEndsWithoutAMainWindow)
     EXPECT_EQ(r.output, "");
 }
 
+// Data folders named with characters that 1252 lacks, from the real program's
+// command line and from its home folder: its files land in exactly those
+// folders, no "?" folder appears, and names that differ only there stay apart.
+TEST_F(ProgramTest, DataFoldersNamedOutside1252AreThoseVeryFolders)
+{
+    const struct {
+        const char* name;
+        bool home; // the folder is HOME, else the base folder on the command line
+    } rows[] = {
+        {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", false},          // Polish
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", true},              // Cyrillic
+        {"\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF", false},          // Japanese
+        {"\xF0\x9F\x98\x80", true},                              // emoji
+        {"\xC5\x82", true},                                        // a home named only "l with stroke"
+        {"\xE6\x9D\x8E", false},                                  // two names that differ only
+        {"\xE7\x8E\x8B", false},                                  // where 1252 has no character
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = m_home + "/" + row.name;
+        RunResult r;
+        std::string data = folder;
+        if (row.home) {
+            std::filesystem::create_directories(folder);
+            data = folder + "/.local/share/orvatek/tolvane4";
+            r = RunReceipts({"/import"}, {"HOME=" + folder, "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "TOLVANE4_BASE=",
+                                          "QT_QPA_PLATFORM=offscreen"});
+        } else {
+            r = RunReceipts({"/import", "/base:" + folder}, {"TOLVANE4_BASE=", "QT_QPA_PLATFORM=offscreen"});
+        }
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(ReadBytes(data + "/daten/tolvane.vdt").size(), 768u);
+        EXPECT_TRUE(std::filesystem::is_directory(data + "/bilder"));
+    }
+    size_t folders = 0;
+    for (const auto& e : std::filesystem::directory_iterator(m_home))
+        folders += e.is_directory() && e.path().filename() != "run" ? 1 : 0;
+    EXPECT_EQ(folders, std::size(rows));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(m_home))
+        EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
+}
+
 namespace {
 
 CString g_importedFrom;

@@ -98,7 +98,7 @@ protected:
     void StoreReceipts(const std::vector<std::tuple<int, int, int, int, const char*, int>>& receipts)
     {
         std::filesystem::create_directories(m_base + "/daten");
-        g_VarBase.SetFileName(StorePath().c_str());
+        g_VarBase.SetFileName(Platform::FromNativePath(StorePath()));
         for (const auto& [day, month, year, number, payer, gross] : receipts) {
             CTolvane r;
             r.SetDate(CDateValue(day, month, year));
@@ -114,7 +114,8 @@ protected:
     // Starts the program as its entry point does and runs it until it ends.
     int RunProgram(const std::function<void(Platform::GuiDriver&)>& script, std::vector<CString> extraArgs = {})
     {
-        std::vector<CString> args = {CString(("/base:" + m_base).c_str())};
+        // The arguments as the entry point hands them over.
+        std::vector<CString> args = {Platform::FromNativePath("/base:" + m_base)};
         for (CString& a : extraArgs)
             args.push_back(a);
         CtolvaneApp app;

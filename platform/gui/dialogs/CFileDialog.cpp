@@ -2,6 +2,9 @@
 
 #include "platform/gui/kernel/WindowImpl_p.h"
 
+#include "platform/core/File.h"
+
+#include <QFile>
 #include <QFileDialog>
 
 #include <unistd.h>
@@ -34,7 +37,8 @@ bool QtPresenter(const CFileDialog::Request& r, CString& path, QWidget* parent)
     QString chosen = dialog.selectedFiles().value(0);
     if (chosen.isEmpty())
         return false;
-    path = Platform::FromQString(chosen);
+    // The name as the file system spells it, whatever 1252 holds of it.
+    path = Platform::FromNativePath(QFile::encodeName(chosen).toStdString());
     return true;
 }
 
@@ -95,7 +99,7 @@ INT_PTR CFileDialog::DoModal()
     // The dialog may move the current directory; the program's stays where it was.
     std::vector<char> cwd(4096, '\0');
     bool haveCwd = ::getcwd(cwd.data(), cwd.size()) != nullptr;
-    if (!m_request.initialFolder.IsEmpty() && ::chdir(m_request.initialFolder.GetString()) != 0) {
+    if (!m_request.initialFolder.IsEmpty() && ::chdir(Platform::ToNativePath(m_request.initialFolder).c_str()) != 0) {
         // A missing start folder is no reason to refuse the dialog.
     }
     CString path;

@@ -62,10 +62,16 @@ inline QRect HalfOpen(int left, int top, int right, int bottom)
 // already made its own. Every drawing entry point calls it.
 void EnsureGuiApplication();
 
-// Text at the Qt edge: program text is Windows-1252.
+// Text at the Qt edge: program text is Windows-1252. ToQString shows a name the
+// program carries escaped (a path from the system) with its own characters.
 QString ToQString(const char* ansi, int length = -1);
 inline QString ToQString(const CString& s) { return ToQString(s.GetString(), s.GetLength()); }
+// Text for the program, with '?' for what 1252 lacks (the user's text).
 CString FromQString(const QString& s);
+// The inverse of ToQString: what the program showed comes back byte for byte,
+// what 1252 lacks escaped. For controls that take no such character from the
+// user, and for names from the system.
+CString FromShownQString(const QString& s);
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 

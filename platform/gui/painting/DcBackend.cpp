@@ -46,7 +46,7 @@ QString ToQString(const char* ansi, int length)
     if (ansi == nullptr)
         return QString();
     size_t n = length < 0 ? std::strlen(ansi) : static_cast<size_t>(length);
-    std::u16string w = CodePage::AnsiToUtf16(std::string_view(ansi, n));
+    std::u16string w = CodePage::AnsiToShownUtf16(std::string_view(ansi, n));
     return QString(reinterpret_cast<const QChar*>(w.data()), static_cast<qsizetype>(w.size()));
 }
 
@@ -54,6 +54,12 @@ CString FromQString(const QString& s)
 {
     return CString(CodePage::Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
                                                                static_cast<size_t>(s.size()))));
+}
+
+CString FromShownQString(const QString& s)
+{
+    return CString(CodePage::ShownUtf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                                                    static_cast<size_t>(s.size()))));
 }
 
 namespace {

@@ -8,6 +8,10 @@
 #include "platform/gui/testing/GuiTesting.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QCursor>
 #include <QDir>
@@ -693,6 +697,64 @@ bool GuiDriver::Type(CWnd* target, const CString& text)
                             shift ? Qt::ShiftModifier : Qt::NoModifier);
     }
     return true;
+}
+
+bool GuiDriver::TypeUnicode(CWnd* target, const std::string& utf8)
+{
+    QWindow* window = KeyWindow(target);
+    if (window == nullptr)
+        return false;
+    QPointer<QWindow> alive(window);
+    const QString typed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (!alive)
+            return false;
+        QString text(typed.at(i));
+        if (typed.at(i).isHighSurrogate() && i + 1 < typed.size())
+            text += typed.at(++i);
+        bool shift = false;
+        const int key = text.size() == 1 ? KeyOfChar(text.at(0), &shift) : static_cast<int>(Qt::Key_unknown);
+        QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(key), text,
+                            shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return true;
+}
+
+bool GuiDriver::CommitInput(CWnd* target, const std::string& utf8)
+{
+    if (KeyWindow(target) == nullptr)
+        return false;
+    // An input method hands its result to the focus object, as the platform's input context does.
+    QObject* focus = QGuiApplication::focusObject();
+    if (focus == nullptr)
+        return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    QCoreApplication::sendEvent(focus, &commit);
+    return true;
+}
+
+bool GuiDriver::SetClipboardUnicode(const std::string& utf8)
+{
+    EnsureGuiApplication();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
+std::string GuiDriver::ShownText(CWnd* wnd)
+{
+    if (wnd == nullptr || !IsLive(wnd->m_hWnd))
+        return std::string();
+    QWidget* w = wnd->m_hWnd->widget;
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->text().toStdString();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
+        return text->toPlainText().toStdString();
+    return ToQString(Text(wnd)).toStdString();
 }
 
 void GuiDriver::Spy(CWnd* wnd)

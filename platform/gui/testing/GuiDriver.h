@@ -130,6 +130,15 @@ public:
     bool Key(CWnd* target, UINT vk, unsigned modifiers = kNoModifier);
     // Text typed key by key, Windows-1252 ("\xE4" is a-umlaut, "\x80" the euro sign).
     bool Type(CWnd* target, const CString& text);
+    // Text in UTF-8 typed key by key as a keyboard layout gives it, characters that
+    // 1252 lacks included (one key each, a character beyond U+FFFF as one key's text).
+    bool TypeUnicode(CWnd* target, const std::string& utf8);
+    // Text in UTF-8 that an input method commits to the focus when a composition ends.
+    bool CommitInput(CWnd* target, const std::string& utf8);
+    // Text in UTF-8 on the clipboard, as another program puts it there.
+    static bool SetClipboardUnicode(const std::string& utf8);
+    // What an edit shows, in UTF-8 (the window text for other windows).
+    static std::string ShownText(CWnd* wnd);
 
     // The message spy: what the window procedures of wnd and its descendants got, in order.
     void Spy(CWnd* wnd);

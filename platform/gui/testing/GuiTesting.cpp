@@ -156,8 +156,16 @@ bool TypeIntoFileDialogAndAccept(const char* name)
         return false;
     SendKey(edit, Qt::Key_A, Qt::ControlModifier, QString());
     SendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString());
-    for (QChar c : QString::fromLocal8Bit(name ? name : ""))
-        SendKey(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    // A character beyond U+FFFF is one key's text, as a keyboard or input method gives it.
+    const QString typed = QString::fromLocal8Bit(name ? name : "");
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (typed.at(i).isHighSurrogate() && i + 1 < typed.size()) {
+            SendKey(edit, Qt::Key_unknown, Qt::NoModifier, typed.mid(i, 2));
+            ++i;
+        } else {
+            SendKey(edit, typed.at(i).toUpper().unicode(), Qt::NoModifier, QString(typed.at(i)));
+        }
+    }
     QAbstractButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
                                                                                                : QDialogButtonBox::Open);
     if (accept == nullptr)

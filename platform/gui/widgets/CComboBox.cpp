@@ -2,6 +2,7 @@
 
 #include "platform/gui/itemviews/OwnerDrawDelegate_p.h"
 #include "platform/gui/kernel/WindowImpl_p.h"
+#include "platform/gui/widgets/CodePageInput_p.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -51,6 +52,8 @@ struct ComboWindow : HWND__ {
             NotifyParent(self, CBN_SELCHANGE);
             NotifyParent(self, CBN_SELENDOK);
         });
+        if (box->isEditable())
+            box->lineEdit()->setValidator(new CodePageValidator(box->lineEdit()));
         if (box->isEditable())
             QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [self] { NotifyParent(self, CBN_EDITCHANGE); });
         if (OwnerDraws()) {
@@ -127,11 +130,11 @@ struct ComboWindow : HWND__ {
             if (OwnerDraws())
                 widget->update();
             return valid ? i : CB_ERR;
-        case CB_GETLBTEXTLEN: return valid ? Platform::FromQString(b->itemText(i)).GetLength() : CB_ERR;
+        case CB_GETLBTEXTLEN: return valid ? Platform::FromShownQString(b->itemText(i)).GetLength() : CB_ERR;
         case CB_GETLBTEXT: {
             if (!valid)
                 return CB_ERR;
-            CString t = Platform::FromQString(b->itemText(i));
+            CString t = Platform::FromShownQString(b->itemText(i));
             if (lParam)
                 std::memcpy(reinterpret_cast<char*>(lParam), t.GetString(), static_cast<size_t>(t.GetLength()) + 1);
             return t.GetLength();
@@ -165,11 +168,14 @@ struct ComboWindow : HWND__ {
         case CB_GETDROPPEDSTATE: return b->view()->isVisible();
         case WM_SETTEXT:
             text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
-            if (b->isEditable())
+            if (b->isEditable()) {
+                CodePageValidator::ProgramChange program(
+                    dynamic_cast<CodePageValidator*>(const_cast<QValidator*>(b->lineEdit()->validator())));
                 b->setEditText(Platform::ToQString(text));
+            }
             return TRUE;
-        case WM_GETTEXT: return Platform::Win::CopyTextOut(Platform::FromQString(b->currentText()), wParam, lParam);
-        case WM_GETTEXTLENGTH: return Platform::FromQString(b->currentText()).GetLength();
+        case WM_GETTEXT: return Platform::Win::CopyTextOut(Platform::FromShownQString(b->currentText()), wParam, lParam);
+        case WM_GETTEXTLENGTH: return Platform::FromShownQString(b->currentText()).GetLength();
         default: handled = false; return 0;
         }
     }

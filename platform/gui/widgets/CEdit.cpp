@@ -1,10 +1,13 @@
 #include "platform/gui/widgets/CEdit.h"
 
 #include "platform/gui/kernel/WindowImpl_p.h"
+#include "platform/gui/widgets/CodePageInput_p.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -16,6 +19,49 @@ using namespace Platform::Win;
 
 constexpr int kDefaultLimit = 30000;
 
+// The multi-line edit takes from the user only what 1252 holds, as the line
+// edit's validator does for it: keys, input methods, paste and drop.
+class TextEditWidget : public WndWidget<QPlainTextEdit> {
+public:
+    using WndWidget<QPlainTextEdit>::WndWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString held = HeldText(e->text());
+        if (held == e->text()) {
+            WndWidget<QPlainTextEdit>::keyPressEvent(e);
+            return;
+        }
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                       e->nativeModifiers(), held, e->isAutoRepeat(), static_cast<quint16>(e->count()));
+        WndWidget<QPlainTextEdit>::keyPressEvent(&copy);
+        e->setAccepted(copy.isAccepted());
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        const QString held = HeldText(e->commitString());
+        if (held == e->commitString()) {
+            WndWidget<QPlainTextEdit>::inputMethodEvent(e);
+            return;
+        }
+        QInputMethodEvent copy(e->preeditString(), e->attributes());
+        copy.setCommitString(held, e->replacementStart(), e->replacementLength());
+        WndWidget<QPlainTextEdit>::inputMethodEvent(&copy);
+        e->setAccepted(copy.isAccepted());
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source == nullptr || !source->hasText()) {
+            WndWidget<QPlainTextEdit>::insertFromMimeData(source);
+            return;
+        }
+        QMimeData held;
+        held.setText(HeldText(source->text()));
+        WndWidget<QPlainTextEdit>::insertFromMimeData(&held);
+    }
+};
+
 struct EditWindow : HWND__ {
     int limit = kDefaultLimit;
     bool settingText = false;
@@ -25,6 +71,11 @@ struct EditWindow : HWND__ {
     CWnd* MakeWrapper() override { return new CEdit; }
     QLineEdit* Line() const { return qobject_cast<QLineEdit*>(widget); }
     QPlainTextEdit* Text() const { return qobject_cast<QPlainTextEdit*>(widget); }
+    CodePageValidator* Filter() const
+    {
+        QLineEdit* l = Line();
+        return l != nullptr ? dynamic_cast<CodePageValidator*>(const_cast<QValidator*>(l->validator())) : nullptr;
+    }
 
     QString Get() const
     {
@@ -39,6 +90,7 @@ struct EditWindow : HWND__ {
     {
         QString t = Platform::ToQString(value);
         if (QLineEdit* l = Line()) {
+            CodePageValidator::ProgramChange program(Filter());
             l->setText(t);
         } else {
             t.replace("\r\n", "\n");
@@ -55,8 +107,8 @@ struct EditWindow : HWND__ {
             Qt::Alignment a = (style & ES_CENTER) ? Qt::AlignHCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
             l->setAlignment(a | Qt::AlignVCenter);
             l->setMaxLength(limit);
-            if (style & ES_NUMBER)
-                l->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), l));
+            if (CodePageValidator* filter = Filter())
+                filter->SetDigitsOnly((style & ES_NUMBER) != 0);
         } else if (QPlainTextEdit* t = Text()) {
             t->setReadOnly(style & ES_READONLY);
             t->setFrameStyle((style & WS_BORDER) || (exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -83,6 +135,7 @@ struct EditWindow : HWND__ {
             if (s != l->text()) {
                 int pos = l->cursorPosition();
                 QSignalBlocker block(l);
+                // What the case makes of a typed character is the user's text.
                 l->setText(s);
                 l->setCursorPosition(pos);
             }
@@ -98,7 +151,7 @@ struct EditWindow : HWND__ {
         QWidget* w = nullptr;
         QString initial = Platform::ToQString(text);
         if (Multi()) {
-            auto* t = new WndWidget<QPlainTextEdit>(this, parentWidget);
+            auto* t = new TextEditWidget(this, parentWidget);
             initial.replace("\r\n", "\n");
             t->setPlainText(initial);
             QObject::connect(t, &QPlainTextEdit::textChanged, t, [self] {
@@ -108,6 +161,14 @@ struct EditWindow : HWND__ {
             w = t;
         } else {
             auto* l = new WndWidget<QLineEdit>(this, initial, parentWidget);
+            auto* filter = new CodePageValidator(l);
+            {
+                CodePageValidator::ProgramChange program(filter);
+                QString accepted = initial;
+                int pos = 0;
+                filter->validate(accepted, pos);
+            }
+            l->setValidator(filter);
             QObject::connect(l, &QLineEdit::textChanged, l, [self] {
                 if (IsLive(self))
                     static_cast<EditWindow*>(self)->Changed();
@@ -149,8 +210,9 @@ struct EditWindow : HWND__ {
             text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
             Set(text);
             return TRUE;
-        case WM_GETTEXT: return Platform::Win::CopyTextOut(Platform::FromQString(Get()), wParam, lParam);
-        case WM_GETTEXTLENGTH: return Platform::FromQString(Get()).GetLength();
+        // What the user put in holds only 1252; the rest is the program's own text.
+        case WM_GETTEXT: return Platform::Win::CopyTextOut(Platform::FromShownQString(Get()), wParam, lParam);
+        case WM_GETTEXTLENGTH: return Platform::FromShownQString(Get()).GetLength();
         case EM_GETSEL: {
             int s = 0, e = 0;
             Selection(s, e);
@@ -191,10 +253,12 @@ struct EditWindow : HWND__ {
         }
         case EM_REPLACESEL: {
             QString t = Platform::ToQString(lParam ? reinterpret_cast<LPCTSTR>(lParam) : "");
-            if (QLineEdit* l = Line())
+            if (QLineEdit* l = Line()) {
+                CodePageValidator::ProgramChange program(Filter());
                 l->insert(t);
-            else
+            } else {
                 Text()->insertPlainText(t.replace("\r\n", "\n"));
+            }
             return 0;
         }
         case EM_LIMITTEXT:

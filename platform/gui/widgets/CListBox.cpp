@@ -85,11 +85,11 @@ struct ListBoxWindow : HWND__ {
             quiet = false;
             return valid ? i : LB_ERR;
         }
-        case LB_GETTEXTLEN: return valid ? Platform::FromQString(l->item(i)->text()).GetLength() : LB_ERR;
+        case LB_GETTEXTLEN: return valid ? Platform::FromShownQString(l->item(i)->text()).GetLength() : LB_ERR;
         case LB_GETTEXT: {
             if (!valid)
                 return LB_ERR;
-            CString t = Platform::FromQString(l->item(i)->text());
+            CString t = Platform::FromShownQString(l->item(i)->text());
             if (lParam)
                 std::memcpy(reinterpret_cast<char*>(lParam), t.GetString(), static_cast<size_t>(t.GetLength()) + 1);
             return t.GetLength();

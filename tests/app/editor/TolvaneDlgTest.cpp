@@ -749,6 +749,53 @@ TEST_F(TolvaneDlgTest, OkStoresTheNextDefaults)
     }
 }
 
+// Characters that 1252 lacks, typed, committed by an input method or pasted,
+// show at once as the '?' the receipt stores: what the user sees is what is kept.
+TEST_F(TolvaneDlgTest, TextThatTheRecordCannotHoldShowsAsItIsStored)
+{
+    const std::string shown = "Zweck \xC3\xA4 \xE2\x82\xAC ? ? ?? ?";
+    const CString stored = "Zweck \xE4 \x80 ? ? ?? ?";
+    CTolvane r;
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.ThenWaitUntilIdle();
+    ThenRetype(d, IDC_TOLVANE_GROSS, "10,00");
+    d.Then([&] {
+        CWnd* purpose = d.FindControl(IDC_TOLVANE_PURPOSE);
+        d.Click(purpose);
+        d.Key(purpose, 'A', Platform::kControl);
+        EXPECT_TRUE(d.TypeUnicode(purpose, "Zweck \xC3\xA4 \xE2\x82\xAC \xCE\xA9 \xC5\x82 "));
+        EXPECT_TRUE(d.CommitInput(purpose, "\xE6\x97\xA5\xE6\x9C\xAC"));
+        EXPECT_TRUE(d.TypeUnicode(purpose, " \xF0\x9F\x98\x80"));
+        // The payer comes from another program's clipboard.
+        ASSERT_TRUE(GuiDriver::SetClipboardUnicode("Zweck \xC3\xA4 \xE2\x82\xAC \xCE\xA9 \xC5\x82 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"));
+        CWnd* payer = d.FindControl(IDC_TOLVANE_PAYER);
+        d.Click(payer);
+        d.Key(payer, 'A', Platform::kControl);
+        d.Key(payer, 'V', Platform::kControl);
+    });
+    d.ThenWaitUntil(
+        [&] {
+            return GuiDriver::ShownText(d.FindControl(IDC_TOLVANE_PURPOSE)) == shown &&
+                   GuiDriver::ShownText(d.FindControl(IDC_TOLVANE_PAYER)) == shown;
+        },
+        "the entered texts");
+    d.Then([&] {
+        EXPECT_EQ(TextOf(d, IDC_TOLVANE_PURPOSE), stored);
+        EXPECT_EQ(TextOf(d, IDC_TOLVANE_PAYER), stored);
+        d.Click(d.FindControl(IDOK));
+    });
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_EQ(r.GetPurpose(), stored);
+    EXPECT_EQ(r.GetPayer(), stored);
+    ASSERT_TRUE(r.Insert());
+    CTolvane kept;
+    ASSERT_TRUE(kept.Next());
+    EXPECT_EQ(kept.GetPurpose(), stored);
+    EXPECT_EQ(kept.GetPayer(), stored);
+}
+
 // A picture of a receipt being entered, for a person to look at.
 TEST_F(TolvaneDlgTest, Screenshot)
 {

@@ -248,3 +248,37 @@ TEST_F(FileTest, WritePastTheFileSizeLimitFailsInsteadOfKilling)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"big", "data.ini", "data.ini.lock"}));
 }
+
+// Names from the system come back from the program's side byte for byte: a
+// folder listed, made, entered and written to by the name it was given.
+TEST_F(FileTest, NamesOutside1252ReachTheSystemUnchanged)
+{
+    const char* names[] = {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",
+                           "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF", "\xF0\x9F\x98\x80", "\xE6\x9D\x8E",
+                           "\xE7\x8E\x8B", "B\xFC" "ro-latin1"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const CString folder = Platform::FromNativePath(Path(name));
+        ASSERT_TRUE(Platform::CreateDirectory(folder));
+        EXPECT_TRUE(std::filesystem::is_directory(Path(name)));
+        CFile f;
+        ASSERT_TRUE(f.Open(folder + "/" + Platform::FromNativePath(name) + ".txt", kShared));
+        f.Close();
+        EXPECT_TRUE(std::filesystem::exists(Path(name) + "/" + name + ".txt"));
+        std::vector<CString> listed;
+        Platform::ListFiles(folder, "*.txt", listed);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(Platform::ToNativePath(listed[0]), std::string(name) + ".txt");
+        const std::string before = std::filesystem::current_path().string();
+        ASSERT_TRUE(Platform::SetCurrentDirectory(folder));
+        EXPECT_EQ(Platform::GetCurrentDirectory(), folder);
+        std::filesystem::current_path(before);
+    }
+    // One folder per name: none collapsed onto another, no "?" made.
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(m_dir)) {
+        EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos);
+        ++entries;
+    }
+    EXPECT_EQ(entries, std::size(names));
+}

@@ -97,3 +97,32 @@ TEST(UserDataFolder, FollowsXdgDataHomeElseTheHomeFolder)
     if (oldData)
         ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
 }
+
+// The environment reaches the program as the system spells it: a home folder
+// named with characters that 1252 lacks makes the data folder in that home.
+TEST(UserDataFolder, AHomeNamedOutside1252IsThatVeryFolder)
+{
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = oldData ? oldData : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    TempFolder dir;
+    for (const char* name : {"\xC5\x82ukasz", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xE6\x9D\x8E", "\xF0\x9F\x98\x80"}) {
+        SCOPED_TRACE(name);
+        const std::string home = dir.File(name);
+        ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        const CString data = Platform::GetUserDataFolder();
+        EXPECT_EQ(Platform::ToNativePath(data), home + "/.local/share");
+        ASSERT_TRUE(Platform::CreateFolderTree(data + "/orvatek"));
+        EXPECT_TRUE(std::filesystem::is_directory(home + "/.local/share/orvatek"));
+        ::setenv("XDG_DATA_HOME", (home + "/daten").c_str(), 1);
+        EXPECT_EQ(Platform::ToNativePath(Platform::GetUserDataFolder()), home + "/daten");
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos);
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (oldData)
+        ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
