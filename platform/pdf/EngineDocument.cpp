@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace PdfEngine {
 
@@ -314,17 +315,20 @@ namespace {
 
 // Where cairo's PDF output goes: a file of ours, so every write, the sync and the
 // close are checked (cairo's own file output writes its last bytes when the
-// surface is finished and does not tell when that fails).
+// surface is finished and does not tell when that fails). cairo hands over many
+// small pieces; they are collected and written in large ones.
 struct OutputFile {
+    static constexpr size_t kPiece = 64 * 1024;
     int fd = -1;
     int error = 0; // the first failure's errno
+    std::string pending;
 
     void Fail(int code)
     {
         if (error == 0)
             error = code != 0 ? code : EIO;
     }
-    bool Write(const unsigned char* data, size_t n)
+    bool WriteOut(const char* data, size_t n)
     {
         while (n > 0 && error == 0) {
             const ssize_t w = ::write(fd, data, n);
@@ -337,6 +341,19 @@ struct OutputFile {
             data += w;
             n -= static_cast<size_t>(w);
         }
+        return error == 0;
+    }
+    bool Write(const unsigned char* data, size_t n)
+    {
+        pending.append(reinterpret_cast<const char*>(data), n);
+        if (pending.size() >= kPiece)
+            Flush();
+        return error == 0;
+    }
+    bool Flush()
+    {
+        WriteOut(pending.data(), pending.size());
+        pending.clear();
         return error == 0;
     }
     void Close()
@@ -406,6 +423,7 @@ bool SavePdf(const Document& doc, const std::string& nativePath)
         return false;
     if (!WriteDocument(doc, out))
         out.Fail(EIO);
+    out.Flush();
     // On the disk before it takes the old file's place.
     if (!inPlace && out.error == 0 && ::fsync(out.fd) != 0)
         out.Fail(errno);
