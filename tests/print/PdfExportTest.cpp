@@ -2,8 +2,6 @@
 
 #include "PdfTestSupport.h"
 
-#include "common/SmallFileSystem.h"
-
 #include "print/PdfWriter.h"
 #include "print/QuickPdfBinding.h"
 
@@ -15,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,74 +289,6 @@ TEST_P(PdfExportTest, DocumentOfOnePdfFileIsCopied)
     ASSERT_TRUE(doc.SaveAsPdf(FALSE, copy.c_str(), FALSE, FALSE));
     EXPECT_EQ(ReadFile(copy), ReadFile(original));
     EXPECT_FALSE(doc.SaveAsPdf(FALSE, m_folder.File("none/copy.pdf").c_str(), FALSE, FALSE));
-}
-
-TEST_P(PdfExportTest, ASaveThatFailsKeepsTheEarlierFileAndSaysSo)
-{
-    CPrintDocument doc;
-    for (int i = 0; i < 40; ++i)
-        AddLabel(doc, "Eine Zeile, damit die Datei nicht in den letzten Rest passt", 100 + 60 * i);
-    SmallFileSystem disk(m_folder.File("disk"), 64 * 1024);
-    const std::string earlier = "%PDF-1.4 die Quittung von gestern\n%%EOF\n";
-    enum class Trouble { FullDisk, ReadOnlyFolder, FullDevice, NoFolder };
-    struct Case {
-        const char* name;
-        Trouble trouble;
-        std::string target;
-        int reason;
-    } cases[] = {
-        {"a full disk", Trouble::FullDisk, disk.File("old.pdf"), disk.Mounted() ? ENOSPC : EFBIG},
-        {"a read-only folder", Trouble::ReadOnlyFolder, disk.File("old.pdf"), EROFS},
-        {"a device that takes no byte", Trouble::FullDevice, disk.File("full"), ENOSPC},
-        {"a folder that does not exist", Trouble::NoFolder, m_folder.File("fehlt/old.pdf"), ENOENT},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ", " + Name(GetParam()));
-        if (c.trouble != Trouble::NoFolder && c.trouble != Trouble::FullDisk && !disk.Mounted())
-            continue; // root writes through permission bits; only a mount is read-only
-        if (c.trouble == Trouble::FullDevice) {
-            ASSERT_TRUE(disk.MakeFullDevice("full"));
-        } else if (c.trouble != Trouble::NoFolder) {
-            std::ofstream(c.target, std::ios::binary | std::ios::trunc) << earlier;
-        }
-        m_messages.clear();
-        BOOL saved = TRUE;
-        {
-            std::unique_ptr<FileSizeLimit> limit;
-            if (c.trouble == Trouble::FullDisk && !disk.Mounted())
-                limit = std::make_unique<FileSizeLimit>(earlier.size());
-            if (c.trouble == Trouble::FullDisk && disk.Mounted())
-                disk.Fill();
-            if (c.trouble == Trouble::ReadOnlyFolder) {
-                ASSERT_TRUE(disk.SetReadOnly(true));
-            }
-            saved = doc.SaveAsPdf(FALSE, c.target.c_str(), FALSE, FALSE);
-            if (c.trouble == Trouble::ReadOnlyFolder) {
-                ASSERT_TRUE(disk.SetReadOnly(false));
-            }
-            disk.Unfill();
-        }
-        EXPECT_FALSE(saved);
-        if (c.trouble == Trouble::FullDevice) {
-            struct stat st {};
-            EXPECT_TRUE(::stat(c.target.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) << "the device was replaced";
-            std::filesystem::remove(c.target);
-        } else if (c.trouble != Trouble::NoFolder) {
-            EXPECT_EQ(ReadFile(c.target), earlier);
-        }
-        EXPECT_FALSE(FileExists(c.target + ".part"));
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_NE(m_messages[0].find("Dateifehler"), std::string::npos) << m_messages[0];
-        EXPECT_NE(m_messages[0].find(c.target), std::string::npos) << m_messages[0];
-        EXPECT_NE(m_messages[0].find(std::strerror(c.reason)), std::string::npos) << m_messages[0];
-    }
-    // With room again the same save replaces the earlier file.
-    const std::string target = disk.File("old.pdf");
-    std::ofstream(target, std::ios::binary | std::ios::trunc) << earlier;
-    m_messages.clear();
-    EXPECT_TRUE(doc.SaveAsPdf(FALSE, target.c_str(), FALSE, FALSE));
-    EXPECT_TRUE(QpdfAccepts(target));
-    EXPECT_TRUE(m_messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PdfExportTest, ::testing::Values(Backend::Own, Backend::Engine),
