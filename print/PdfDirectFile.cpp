@@ -91,13 +91,18 @@ BOOL CPdfDirectFile::Print(CWnd* parent)
     if (pages <= 0)
         return FALSE;
     PrintJobChoice choice;
-    if (!ChoosePrinter(parent, FALSE, pages >= 2 ? pages : 0, choice))
+    if (!ChoosePrinter(parent, FALSE, pages >= 2 ? pages : 0, choice)) {
+        if (choice.printerUnusable)
+            ShowPrintFailure();
         return FALSE;
+    }
     CDC dc;
     dc.Attach(choice.dc);
     dc.SetMapMode(MM_TEXT);
-    if (dc.StartDoc(GetPrintJobTitle()) <= 0)
+    if (dc.StartDoc(GetPrintJobTitle()) <= 0) {
+        ShowPrintFailure();
         return FALSE;
+    }
     int first = 0;
     int last = pages - 1;
     if (pages >= 2 && choice.pageRange) {
@@ -108,6 +113,7 @@ BOOL CPdfDirectFile::Print(CWnd* parent)
     for (int page = first; page <= last; ++page) {
         if (dc.StartPage() <= 0) {
             dc.AbortDoc();
+            ShowPrintFailure();
             return FALSE;
         }
         // A page without a width gives no resolution and stays blank.
@@ -116,9 +122,13 @@ BOOL CPdfDirectFile::Print(CWnd* parent)
             RenderPage(&dc, page + 1, dpi);
         if (dc.EndPage() <= 0) {
             dc.AbortDoc();
+            ShowPrintFailure();
             return FALSE;
         }
     }
-    dc.EndDoc();
+    if (dc.EndDoc() <= 0) {
+        ShowPrintFailure();
+        return FALSE;
+    }
     return TRUE;
 }

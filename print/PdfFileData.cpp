@@ -125,14 +125,33 @@ std::vector<BYTE> ReadIndexedPixels(const CImage& image, CString& palette)
 
 bool WriteWholeFile(const char* path, const std::string& bytes)
 {
+    // A device is written in place: a rename would replace the node itself.
+    if (Platform::IsSpecialFile(path)) {
+        CFile device;
+        if (!device.Open(path, CFile::modeWrite))
+            return false;
+        const bool written = CopyFileContents(bytes, device);
+        const int error = Platform::GetLastError();
+        const bool closed = device.Close();
+        if (!written)
+            Platform::SetLastError(error);
+        return written && closed;
+    }
     const CString part = CString(path) + ".part";
     CFile file;
     if (!file.Open(part, CFile::modeCreate | CFile::modeWrite))
         return false;
-    const bool written = CopyFileContents(bytes, file);
+    // Synced before it takes the place of the earlier file, so a failure the disk
+    // reports late is still one of this write.
+    const bool written = CopyFileContents(bytes, file) && file.Flush();
+    int error = Platform::GetLastError();
     const bool closed = file.Close();
     if (written && closed && CFile::Rename(part, path))
         return true;
+    if (written)
+        error = Platform::GetLastError();
     CFile::Remove(part);
+    // The file error message tells the cause, not the clean-up's result.
+    Platform::SetLastError(error);
     return false;
 }

@@ -19,9 +19,10 @@ constexpr size_t kPdfCopyPieceSize = 30000;
 // False when any piece was not written completely.
 bool CopyFileContents(const std::string& source, CFile& target);
 
-// Writes a file whole through a temporary file beside it that is then renamed into
-// place: a failed write or close (disk full) leaves neither a cut file nor a lost
-// earlier file of that name.
+// Writes a file whole through a temporary file beside it that is synced, closed
+// and then renamed into place: a failed write, sync or close (disk full) leaves
+// neither a cut file nor a lost earlier file of that name. A device is written in
+// place. On failure the last error tells why.
 bool WriteWholeFile(const char* path, const std::string& bytes);
 
 // The whole file; false (and data empty) when it cannot be read completely.

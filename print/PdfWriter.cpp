@@ -161,6 +161,9 @@ BOOL CPdfWriter::Save(const char* path)
             return FALSE;
         const int id = e->m_iInstanceId;
         const int saved = e->m_pDPLSaveToFile(id, AnsiToWide(path).c_str());
+        // The engine leaves the cause of a failure in the system's error code.
+        if (saved == 0)
+            Platform::TakeSystemError();
         e->m_pDPLRemoveDocument(id, e->m_pDPLSelectedDocument(id));
         m_libraryDocument = 0;
         return saved != 0;

@@ -88,7 +88,8 @@ public:
     // TRUE when the job was completed.
     BOOL Print(BOOL landscape, CWnd* parent, int paperWidthMm = 0, int paperHeightMm = 0);
 
-    // PDF output.
+    // PDF output. TRUE when the file was written; a file that cannot be written
+    // keeps what it held and is told to the user (the file error message).
     BOOL SaveAsPdf(BOOL landscape, const CString& path, BOOL alwaysAsk, BOOL fit);
     BOOL RenderToPdf(CPdfWriter& writer, BOOL landscape, int ascii85, BOOL fit);
     void RenderElementToPdf(CPdfWriter& writer, CPrintElement& element);

@@ -322,8 +322,11 @@ BOOL CPrintDocument::Print(BOOL landscape, CWnd* parent, int paperWidthMm, int p
     PrintJobChoice choice;
     if (dc.GetSafeHdc() == nullptr) {
         // A printer that cannot be opened falls back to the dialog without a word.
-        if (!ChoosePrinter(parent, landscape, m_pageRange ? GetPageCount() : 0, choice))
+        if (!ChoosePrinter(parent, landscape, m_pageRange ? GetPageCount() : 0, choice)) {
+            if (choice.printerUnusable)
+                ShowPrintFailure();
             return FALSE;
+        }
         dc.Attach(choice.dc);
     }
     const bool range = m_pageRange && choice.pageRange;
@@ -380,5 +383,7 @@ BOOL CPrintDocument::Print(BOOL landscape, CWnd* parent, int paperWidthMm, int p
     }
     dc.DeleteDC();
     m_printing = 0;
+    if (!done)
+        ShowPrintFailure();
     return done;
 }

@@ -6,6 +6,7 @@
 #include "print/Saturate.h"
 
 #include "foundation/FileDialogs.h"
+#include "foundation/Folders.h"
 #include "foundation/Language.h"
 
 #include "platform/core/File.h"
@@ -44,12 +45,15 @@ CString GetSolePdfFile(const CPrintDocument& doc)
     return any ? file : CString();
 }
 
-// Copies a file whole; a target that cannot be written completely keeps what it held.
-BOOL CopyWholeFile(const CString& source, const CString& target)
+// Copies a file whole; a target that cannot be written completely keeps what it
+// held. On failure failedFile is the one that failed.
+BOOL CopyWholeFile(const CString& source, const CString& target, CString& failedFile)
 {
     std::vector<BYTE> data;
+    failedFile = source;
     if (!ReadFileBytes(source, data))
         return FALSE;
+    failedFile = target;
     return WriteWholeFile(target, std::string(data.begin(), data.end())) ? TRUE : FALSE;
 }
 
@@ -87,9 +91,12 @@ BOOL CPrintDocument::SaveAsPdf(BOOL landscape, const CString& path, BOOL alwaysA
             return FALSE;
     }
 
-    const BOOL saved = solePdf.IsEmpty() ? writer.Save(target) : CopyWholeFile(solePdf, target);
+    CString failedFile = target;
+    const BOOL saved = solePdf.IsEmpty() ? writer.Save(target) : CopyWholeFile(solePdf, target, failedFile);
     if (saved)
         m_lastPdfFolder = FolderOf(target);
+    else
+        ShowFileError(failedFile); // a full disk, a folder that cannot be written
     return saved;
 }
 

@@ -1,5 +1,8 @@
 #include "print/PrintJob.h"
 
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
+
 #include "platform/gui/dialogs/CPrintDialog.h"
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 namespace {
 
 constexpr UINT IDS_APP_TITLE = 57344;
+constexpr UINT IDS_PRINT_FAILED = 29301;
 
 } // namespace
 
@@ -25,17 +29,29 @@ bool ChoosePrinter(CWnd* parent, BOOL landscape, int maxPage, PrintJobChoice& ch
         dialog.m_pd.nFromPage = 1;
         dialog.m_pd.nToPage = last;
     }
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK) {
+        choice.printerUnusable = CommDlgExtendedError() != 0;
         return false;
+    }
     choice.dc = dialog.GetPrinterDC();
-    if (choice.dc == nullptr)
+    if (choice.dc == nullptr) {
+        choice.printerUnusable = true;
         return false;
+    }
     if (maxPage >= 1 && dialog.PrintRange()) {
         choice.pageRange = true;
         choice.firstPage = dialog.GetFromPage() - 1;
         choice.lastPage = dialog.GetToPage() - 1;
     }
     return true;
+}
+
+void ShowPrintFailure()
+{
+    CString text;
+    if (!LoadTranslatedString(text, IDS_PRINT_FAILED) || text.IsEmpty())
+        text = "<h1>Druckfehler</h1><br><br>Es wurde nichts gedruckt.";
+    ShowMessageBox(text, MB_ICONEXCLAMATION, 0);
 }
 
 CString GetPrintJobTitle()

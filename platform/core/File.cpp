@@ -416,6 +416,17 @@ bool IsReadOnlyFile(const char* path)
     return refused;
 }
 
+bool IsSpecialFile(const char* path)
+{
+    struct stat st {};
+    return ::stat(ToNativePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+void TakeSystemError()
+{
+    t_lastError = errno != 0 ? errno : EIO;
+}
+
 bool DirectoryExists(const char* path)
 {
     struct stat st {};

@@ -110,6 +110,15 @@ CString FromNativePath(const std::string& native);
 // Leaves the last error alone.
 bool IsReadOnlyFile(const char* path);
 
+// True when the path names something other than a regular file or a folder (a
+// device such as /dev/full, a pipe): a file that replaces it is written there in
+// place, since a rename over it would replace the node itself.
+bool IsSpecialFile(const char* path);
+
+// Makes the calling thread's system error code (errno) the last error: for the
+// failure of a loaded library, which leaves its cause only there.
+void TakeSystemError();
+
 bool DirectoryExists(const char* path);
 bool CreateDirectory(const char* path);
 CString GetCurrentDirectory();

@@ -6,11 +6,17 @@
 
 #include <cairo-pdf.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace PdfEngine {
 
@@ -305,16 +311,71 @@ void ReplayPage(cairo_t* cr, const Page& page, double sourceDpi)
     }
 }
 
-bool SavePdf(const Document& doc, const std::string& nativePath)
+namespace {
+
+// Where cairo's PDF output goes: a file of ours, so every write, the sync and the
+// close are checked (cairo's own file output writes its last bytes when the
+// surface is finished and does not tell when that fails). cairo hands over many
+// small pieces; they are collected and written in large ones.
+struct OutputFile {
+    static constexpr size_t kPiece = 64 * 1024;
+    int fd = -1;
+    int error = 0; // the first failure's errno
+    std::string pending;
+
+    void Fail(int code)
+    {
+        if (error == 0)
+            error = code != 0 ? code : EIO;
+    }
+    bool WriteOut(const char* data, size_t n)
+    {
+        while (n > 0 && error == 0) {
+            const ssize_t w = ::write(fd, data, n);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                Fail(w < 0 ? errno : ENOSPC);
+                break;
+            }
+            data += w;
+            n -= static_cast<size_t>(w);
+        }
+        return error == 0;
+    }
+    bool Write(const unsigned char* data, size_t n)
+    {
+        pending.append(reinterpret_cast<const char*>(data), n);
+        if (pending.size() >= kPiece)
+            Flush();
+        return error == 0;
+    }
+    bool Flush()
+    {
+        WriteOut(pending.data(), pending.size());
+        pending.clear();
+        return error == 0;
+    }
+    void Close()
+    {
+        if (fd >= 0 && ::close(fd) != 0)
+            Fail(errno);
+        fd = -1;
+    }
+};
+
+cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int length)
 {
-    if (nativePath.empty() || doc.pages.empty())
-        return false;
-    const std::string temp = nativePath + ".part";
+    return static_cast<OutputFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Writes the document's pages and outline; false when cairo failed on the way.
+bool WriteDocument(const Document& doc, OutputFile& out)
+{
     const Page& first = doc.pages.front();
-    cairo_surface_t* surface = cairo_pdf_surface_create(temp.c_str(), first.width, first.height);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToOutput, &out, first.width, first.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        std::remove(temp.c_str());
         return false;
     }
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "quickpdf");
@@ -340,11 +401,43 @@ bool SavePdf(const Document& doc, const std::string& nativePath)
     cairo_surface_finish(surface);
     ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    if (ok)
-        ok = std::rename(temp.c_str(), nativePath.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
     return ok;
+}
+
+} // namespace
+
+bool SavePdf(const Document& doc, const std::string& nativePath)
+{
+    if (nativePath.empty() || doc.pages.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    // A device or pipe is written in place: a rename would replace the node itself.
+    struct stat st {};
+    const bool inPlace = ::stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    const std::string temp = inPlace ? nativePath : nativePath + ".part";
+    OutputFile out;
+    out.fd = inPlace ? ::open(temp.c_str(), O_WRONLY | O_CLOEXEC)
+                     : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out.fd < 0)
+        return false;
+    if (!WriteDocument(doc, out))
+        out.Fail(EIO);
+    out.Flush();
+    // On the disk before it takes the old file's place.
+    if (!inPlace && out.error == 0 && ::fsync(out.fd) != 0)
+        out.Fail(errno);
+    out.Close();
+    if (!inPlace && out.error == 0 && ::rename(temp.c_str(), nativePath.c_str()) != 0)
+        out.Fail(errno);
+    if (out.error != 0) {
+        if (!inPlace)
+            ::unlink(temp.c_str());
+        // The caller asks the system's error code why.
+        errno = out.error;
+        return false;
+    }
+    return true;
 }
 
 bool RenderPageImage(const Page& page, double dpi, QImage& out)

@@ -113,7 +113,9 @@ struct Document {
 void ReplayPage(cairo_t* cr, const Page& page, double sourceDpi);
 
 // Writes the document through cairo's PDF surface to a temporary file next to
-// the target, then renames it; false leaves no new file.
+// the target, syncs it and renames it over the target; a device (/dev/full) is
+// written in place. False, with errno telling why, leaves the target as it was
+// and no temporary file.
 bool SavePdf(const Document& doc, const std::string& nativePath);
 
 // The page rendered at a resolution (white background).

@@ -420,9 +420,15 @@ ListExportResult CNewListCtrl3::Export(const char* path, const char* separator, 
             text.Replace(sep, " ");
         return text;
     };
+    if (path == nullptr || *path == '\0')
+        return ListExportResult::CannotCreate;
+    // Written beside the target and renamed over it only when complete, so a full
+    // disk leaves the earlier file as it was. A device is written in place.
+    const bool inPlace = Platform::IsSpecialFile(path);
+    const CString temp = inPlace ? CString(path) : CString(path) + ".part";
     CZalStdioFile file;
     file.SetWriteEncoding(CZalStdioFile::encodingAnsi);
-    if (path == nullptr || *path == '\0' || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
         return ListExportResult::CannotCreate;
     errno = 0;
     const int columns = GetColumnCount();
@@ -449,9 +455,13 @@ ListExportResult CNewListCtrl3::Export(const char* path, const char* separator, 
     const int writeError = ok ? 0 : (errno != 0 ? errno : EIO);
     // Some file systems report a failed write only when the file is closed.
     const bool closed = file.Close() != FALSE;
-    if (writeError != 0)
-        Platform::SetLastError(writeError);
-    return ok && closed ? ListExportResult::Written : ListExportResult::WriteFailed;
+    if (ok && closed && (inPlace || CFile::Rename(temp, path)))
+        return ListExportResult::Written;
+    const int error = writeError != 0 ? writeError : Platform::GetLastError();
+    if (!inPlace)
+        CFile::Remove(temp);
+    Platform::SetLastError(error);
+    return ListExportResult::WriteFailed;
 }
 
 bool CNewListCtrl3::ExportText(const char* path, const char* separator)

@@ -37,7 +37,8 @@ public:
     // Titles on line 1, then one line per row in the list's order, CR LF, ANSI,
     // no byte-order mark. Plain: separators inside a field become blanks.
     // Quoted: every field in double quotes, quotes inside doubled. False when the
-    // file cannot be created or written.
+    // file cannot be created or written; an earlier file of that name then stays
+    // as it was (the rows go to "<path>.part" first, renamed when complete).
     bool ExportText(const char* path, const char* separator);
     bool ExportQuoted(const char* path, const char* separator);
     ListExportResult Export(const char* path, const char* separator, bool quoted);

@@ -49,6 +49,8 @@ QWidget* ResolveDialogParent(CWnd* wnd)
 
 namespace {
 
+thread_local DWORD t_dialogError = 0;
+
 // A range the dialog could not have offered is dropped; one outside the bounds is pulled in.
 void NormaliseRange(PRINTDLG& pd)
 {
@@ -112,9 +114,12 @@ BOOL CPrintDialog::GetDefaults()
     return TRUE;
 }
 
+DWORD CommDlgExtendedError() { return t_dialogError; }
+
 INT_PTR CPrintDialog::DoModal()
 {
     ReleaseDC();
+    t_dialogError = 0;
     if (const Platform::PrintDialogHook& hook = Platform::Hook()) {
         PRINTDLG pd = m_pd;
         DEVMODE devMode = m_devMode;
@@ -129,8 +134,10 @@ INT_PTR CPrintDialog::DoModal()
         m_devMode = devMode;
         if ((m_pd.Flags & PD_RETURNDC) != 0) {
             m_pd.hDC = Platform::CreatePrinterDC(m_devMode.dmDeviceName, &m_devMode);
-            if (m_pd.hDC == nullptr)
+            if (m_pd.hDC == nullptr) {
+                t_dialogError = PDERR_CREATEICFAILURE;
                 return IDCANCEL;
+            }
         }
         return IDOK;
     }
@@ -196,8 +203,10 @@ INT_PTR CPrintDialog::DoModal()
     }
     if ((m_pd.Flags & PD_RETURNDC) != 0) {
         m_pd.hDC = Platform::CreatePrinterDC(std::move(printer));
-        if (m_pd.hDC == nullptr)
+        if (m_pd.hDC == nullptr) {
+            t_dialogError = PDERR_CREATEICFAILURE;
             return IDCANCEL;
+        }
     }
     return IDOK;
 }

@@ -84,6 +84,11 @@ private:
     bool m_dcHandedOut = false;
 };
 
+// Why the calling thread's last print dialog ended without OK: 0 when the user
+// cancelled it, PDERR_CREATEICFAILURE when the chosen printer could not be opened.
+constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
+DWORD CommDlgExtendedError();
+
 namespace Platform {
 
 // Replaces the print dialog: called with the dialog's request (flags, page

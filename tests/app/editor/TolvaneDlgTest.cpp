@@ -685,6 +685,34 @@ TEST_F(TolvaneDlgTest, PrintingWithoutAGrossAmountIsRefused)
     EXPECT_EQ(d.MessageBoxes().size(), 1u);
 }
 
+// A print the printer refuses is told and does not count as printed: Cancel
+// then leaves without asking to store.
+TEST_F(TolvaneDlgTest, APrintThatFailsIsToldAndNotTakenForPrinted)
+{
+    const std::string pdf = m_dir + "/fehlt/printed.pdf";
+    Platform::SetPrintToFileForTests(CString(pdf.c_str()));
+    Platform::SetPrintDialogHook([&](PRINTDLG&, DEVMODE&) { return static_cast<INT_PTR>(IDOK); });
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    ThenRetype(d, IDC_TOLVANE_PAYER, "Herr Beispiel");
+    ThenRetype(d, IDC_TOLVANE_GROSS, "119");
+    d.Then([&] { d.Click(d.FindControl(IDC_TOLVANE_PRINT)); });
+    d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the message");
+    d.Then([&] {
+        EXPECT_NE(Message(d, 0).find("Druckfehler"), std::string::npos) << Message(d, 0);
+        EXPECT_NE(Message(d, 0).find("Es wurde nichts gedruckt."), std::string::npos) << Message(d, 0);
+        EXPECT_TRUE(EditorOpen(d));
+        d.Click(d.FindControl(IDCANCEL));
+    });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_EQ(d.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    Platform::SetPrintDialogHook(nullptr);
+    Platform::ClearPrintToFileForTests();
+}
+
 // What OK of a receipt leaves for the next one.
 TEST_F(TolvaneDlgTest, OkStoresTheNextDefaults)
 {

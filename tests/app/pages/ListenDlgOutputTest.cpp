@@ -1,7 +1,11 @@
 // What leaves the list: printed receipts (two to a sheet, or each with its copy),
 // PDF files through the save dialog, PDF mail, the CSV export and the printed
-// list, and a picture of the page.
+// list, what the user is told when one of them fails, and a picture of the page.
 #include "ListPageTestSupport.h"
+
+#include "common/SmallFileSystem.h"
+
+#include <cstring>
 
 #include "foundation/FileDialogs.h"
 #include "platform/gui/dialogs/CFileDialog.h"
@@ -280,6 +284,133 @@ TEST_F(ListOutputTest, CommandsThatNeedARowAreOffWithoutSelection)
     SelectRows({2});
     for (UINT id : {ID_RECEIPT_EDIT, ID_RECEIPT_DELETE, ID_RECEIPT_PDF_MAIL})
         EXPECT_TRUE(enabled(id)) << id;
+}
+
+// A message box of the page about a failed file, naming it and the reason.
+::testing::AssertionResult IsFileError(const Platform::ShownMessageBox& box, const std::string& path, int reason)
+{
+    const CString& text = box.text;
+    if (text.Find("Dateifehler") < 0 || text.Find(path.c_str()) < 0 || text.Find(std::strerror(reason)) < 0)
+        return ::testing::AssertionFailure() << "not the file error for " << path << ": " << text;
+    if ((box.flags & MB_ICONMASK) != MB_ICONEXCLAMATION)
+        return ::testing::AssertionFailure() << "flags " << box.flags;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ListOutputTest, APdfThatCannotBeSavedKeepsTheEarlierFileAndSaysSo)
+{
+    SmallFileSystem disk(Path("disk"), 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string pdf = disk.File("Tolvane12.pdf");
+    const std::string earlier = "%PDF-1.4 die Quittung von gestern\n%%EOF\n";
+    CFileDialog::SetPresenter([&](const CFileDialog::Request&, CString& path) {
+        path = pdf.c_str();
+        return true;
+    });
+    struct Case {
+        const char* name;
+        bool readOnly;
+        int reason;
+    } cases[] = {
+        {"a full disk", false, ENOSPC},
+        {"a read-only folder", true, EROFS},
+    };
+    SelectRows({1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(pdf, std::ios::binary | std::ios::trunc) << earlier;
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+        } else {
+            disk.Fill();
+        }
+        const size_t boxes = driver.MessageBoxes().size();
+        Command(ID_RECEIPT_PDF);
+        const bool told = driver.WaitUntil([&] { return driver.MessageBoxes().size() == boxes + 1; }, "the message");
+        driver.WaitUntilIdle();
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.SetReadOnly(false));
+        }
+        disk.Unfill();
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(IsFileError(driver.MessageBoxes().back(), pdf, c.reason));
+        EXPECT_EQ(ReadBytes(pdf), earlier);
+        EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    }
+}
+
+TEST_F(ListOutputTest, PdfMailWhoseFileCannotBeSavedSaysSoAndSendsNothing)
+{
+    // The data folder moves onto a small disk with everything it holds, and the
+    // disk is filled: the receipts can still be read, the PDF cannot be written.
+    const std::string folder = DataPath("");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.emplace_back(entry.path().filename().string(), ReadBytes(entry.path().string()));
+    SmallFileSystem disk(folder, 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    for (const auto& [name, bytes] : files)
+        std::ofstream(disk.File(name), std::ios::binary) << bytes;
+    const std::string pdf = DataPath("Tolvane12.pdf");
+    const std::string earlier = "%PDF-1.4 die Quittung von gestern\n%%EOF\n";
+    std::ofstream(pdf, std::ios::binary) << earlier;
+    disk.Fill();
+
+    SelectRows({1});
+    MailRecorder mail;
+    mail.Install();
+    Command(ID_RECEIPT_PDF_MAIL);
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.MessageBoxes().size() == 1; }, "the message"));
+    driver.WaitUntilIdle();
+    EXPECT_TRUE(IsFileError(driver.MessageBoxes()[0], pdf, ENOSPC));
+    EXPECT_FALSE(mail.Ran());
+    EXPECT_EQ(ReadBytes(pdf), earlier);
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    disk.Unfill();
+}
+
+TEST_F(ListOutputTest, PrintingWithoutAUsablePrinterSaysSo)
+{
+    struct Case {
+        const char* name;
+        const char* chosenPrinter; // in the print dialog
+        std::string output;        // of the one printer there is
+    } cases[] = {
+        {"the chosen printer is gone", "Verschwundener Drucker", Path("printed.pdf")},
+        {"the printer does not take the job", "", Path("fehlt/printed.pdf")},
+    };
+    SelectRows({1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::SetPrintToFileForTests(CString(c.output.c_str()));
+        const Platform::PrintDialogHook previous =
+            Platform::SetPrintDialogHook([&](PRINTDLG&, DEVMODE& devMode) {
+                devMode.dmDeviceName = c.chosenPrinter;
+                return static_cast<INT_PTR>(IDOK);
+            });
+        for (UINT command : {ID_RECEIPT_PRINT, ID_LIST_PRINT}) {
+            SCOPED_TRACE(command);
+            const size_t boxes = driver.MessageBoxes().size();
+            Command(command);
+            ASSERT_TRUE(driver.WaitUntil([&] { return driver.MessageBoxes().size() == boxes + 1; }, "the message"));
+            const Platform::ShownMessageBox& box = driver.MessageBoxes().back();
+            EXPECT_NE(box.text.Find("Druckfehler"), -1) << box.text;
+            EXPECT_NE(box.text.Find("Es wurde nichts gedruckt."), -1) << box.text;
+            EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+            EXPECT_FALSE(std::filesystem::exists(c.output));
+        }
+        Platform::SetPrintDialogHook(previous);
+    }
+    // Cancelled in the dialog is no failure.
+    const size_t boxes = driver.MessageBoxes().size();
+    const Platform::PrintDialogHook previous =
+        Platform::SetPrintDialogHook([&](PRINTDLG&, DEVMODE&) { return static_cast<INT_PTR>(IDCANCEL); });
+    Command(ID_LIST_PRINT);
+    driver.WaitUntilIdle();
+    Platform::SetPrintDialogHook(previous);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
 }
 
 TEST_F(ListOutputTest, APictureOfAMonthWithOneReceiptSelected)

@@ -1,6 +1,9 @@
 // The text and CSV export of a report list: the exact bytes of both formats, the
-// save dialog's filter, and the file error on a file that cannot be written.
+// save dialog's filter, and the file error on a file that cannot be written, which
+// keeps an earlier file of that name as it was.
 #include "ListTestSupport.h"
+
+#include "common/SmallFileSystem.h"
 
 #include "foundation/FileDialogs.h"
 #include "platform/core/StdioFile.h"
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <unistd.h>
 
 using namespace listtest;
@@ -187,6 +191,61 @@ TEST_F(ReportListExport, CancelWritesNothingAndAFailedFileIsReported)
     EXPECT_FALSE(list->ExportQuoted(PathOf("quota.csv").c_str(), ";"));
     Platform::SetStdioCloseForTesting(nullptr);
     EXPECT_FALSE(list->ExportQuoted(PathOf("fehlt/x.csv").c_str(), ";"));
+}
+
+TEST_F(ReportListExport, AnExportThatFailsKeepsTheEarlierFileAndSaysSo)
+{
+    FillReceipts();
+    SmallFileSystem disk(PathOf("disk"), 64 * 1024);
+    const std::string target = disk.File("liste.csv");
+    const std::string earlier = "\"Nr\";\"Text\"\r\n\"1\";\"die Liste von gestern\"\r\n";
+    SetSaveFileDialogHook([&](const char*, const char*, const char*, CString&, CString& path) {
+        path = target.c_str();
+        return TRUE;
+    });
+    struct Case {
+        const char* name;
+        bool readOnly;
+    } cases[] = {
+        {"a full disk", false},
+        {"a read-only folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly && !disk.Mounted())
+            continue; // root writes through every permission bit: only a mount is read-only
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << earlier;
+        ASSERT_EQ(ReadBytes(target), earlier);
+        const size_t boxes = driver.MessageBoxes().size();
+        {
+            // Without a mount, a file size limit below the export stands in for the full disk.
+            std::unique_ptr<FileSizeLimit> limit;
+            if (!disk.Mounted())
+                limit = std::make_unique<FileSizeLimit>(earlier.size());
+            if (disk.Mounted() && !c.readOnly)
+                disk.Fill();
+            if (c.readOnly) {
+                ASSERT_TRUE(disk.SetReadOnly(true));
+            }
+            EXPECT_EQ(list->ExportCsv("Liste.csv", ";"), 0);
+        }
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.SetReadOnly(false));
+        }
+        disk.Unfill();
+        EXPECT_EQ(ReadBytes(target), earlier);
+        EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        const CString& text = driver.MessageBoxes().back().text;
+        EXPECT_GE(text.Find("Dateifehler"), 0) << text;
+        EXPECT_GE(text.Find(target.c_str()), 0) << text;
+        const char* reason = c.readOnly ? std::strerror(EROFS) : disk.Mounted() ? std::strerror(ENOSPC) : std::strerror(EFBIG);
+        EXPECT_GE(text.Find(reason), 0) << text;
+    }
+    // With room again the export replaces the earlier file whole.
+    EXPECT_EQ(list->ExportCsv("Liste.csv", ";"), 1);
+    EXPECT_EQ(ReadBytes(target).rfind("\"Nr\";\"Datum\";\"Text\"\r\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
 }
 
 } // namespace

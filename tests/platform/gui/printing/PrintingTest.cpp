@@ -176,6 +176,9 @@ TEST_F(PrintingTest, HookAnswersTheDialog)
         dialog.m_pd.nMinPage = 1;
         dialog.m_pd.nMaxPage = 4;
         EXPECT_EQ(dialog.DoModal(), c.result);
+        // A cancel is the user's; a printer that cannot be opened is a failure to tell.
+        const bool unusable = c.answer == IDOK && c.result == IDCANCEL;
+        EXPECT_EQ(CommDlgExtendedError(), unusable ? PDERR_CREATEICFAILURE : 0u);
         EXPECT_EQ(script.calls, 1);
         EXPECT_EQ(script.seen.Flags, c.flags);
         EXPECT_EQ(script.seen.nMaxPage, 4);
