@@ -126,7 +126,7 @@ std::vector<BYTE> ReadIndexedPixels(const CImage& image, CString& palette)
 bool WriteWholeFile(const char* path, const std::string& bytes)
 {
     // A device is written in place: a rename would replace the node itself.
-    if (Platform::IsSpecialFile(path)) {
+    if (Platform::IsDeviceFile(path)) {
         CFile device;
         if (!device.Open(path, CFile::modeWrite))
             return false;

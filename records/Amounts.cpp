@@ -2,6 +2,7 @@
 
 #include "foundation/Language.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -166,16 +167,16 @@ int RoundedToInt(double value)
 
 } // namespace
 
-int GrossFromNet(int netCents, int rate)
-{
-    return RoundedToInt(((rate / 100.0 + 100.0) * netCents) / 100.0);
-}
-
 std::int64_t GrossFromNetUncut(int netCents, int rate)
 {
     // Int inputs give at most about 4.6e14 cents, well inside the 64 bits.
     const double gross = ((rate / 100.0 + 100.0) * netCents) / 100.0;
     return static_cast<std::int64_t>(gross >= 0 ? std::floor(gross + 0.5) : std::ceil(gross - 0.5));
+}
+
+int GrossFromNet(int netCents, int rate)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(GrossFromNetUncut(netCents, rate), INT_MIN, INT_MAX));
 }
 
 int NetFromGross(int grossCents, int rate)

@@ -559,7 +559,7 @@ BOOL CVarBase::WriteBlockBytes(int first, int n, const BYTE* data, DWORD owner, 
         ShowError(error);
         return FALSE;
     }
-    m_knownBlocks = std::max(m_knownBlocks, first + n);
+    m_knownBlocks = std::max(m_knownBlocks, BlocksOf(static_cast<LONGLONG>(offset + bytes)));
     return UnlockRange(offset, length, FALSE);
 }
 

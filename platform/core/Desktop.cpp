@@ -1,48 +1,52 @@
 #include "platform/core/Desktop.h"
 
-#include "platform/core/CodePage.h"
+#include "platform/core/File.h"
+#include "platform/core/Process.h"
 
-#include <cerrno>
+#include <cstdlib>
 #include <string>
-#include <thread>
+#include <string_view>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 namespace Platform {
+
+namespace {
+
+// The opener's full path by the search path, found before anything is forked.
+std::string FindOnSearchPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const size_t colon = folders.find(':');
+        std::string folder(folders.substr(0, colon));
+        if (folder.empty())
+            folder = ".";
+        const std::string candidate = folder + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        folders.remove_prefix(colon + 1);
+    }
+}
+
+} // namespace
 
 bool OpenWithDesktop(const CString& target)
 {
     if (target.IsEmpty())
         return false;
-    std::string arg =
-        CodePage::AnsiToNative(std::string_view(target.GetString(), static_cast<size_t>(target.GetLength())));
     // A leading "-" would be read as an option of the opener; a relative file name
     // keeps its meaning with "./" in front. Addresses never start with "-".
-    if (arg[0] == '-')
-        arg = "./" + arg;
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), arg.data(), nullptr};
-    // The opener may run the browser in the foreground until it ends: it gets a
-    // session of its own (no signal of our terminal reaches it) and nobody waits
-    // for it here.
-    posix_spawnattr_t attr;
-    if (posix_spawnattr_init(&attr) != 0)
+    const CString arg = target[0] == '-' ? CString("./") + target : target;
+    const std::string opener = FindOnSearchPath("xdg-open");
+    if (opener.empty())
         return false;
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    if (spawned != 0)
-        return false;
-    // Reaped when it ends, so no zombie stays behind.
-    std::thread([pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    // The opener may run the browser in the foreground until it ends: it runs
+    // detached in a session of its own and nobody waits for it here.
+    return StartDetachedProgram(FromNativePath(opener), {arg}, CString());
 }
 
 } // namespace Platform

@@ -416,10 +416,10 @@ bool IsReadOnlyFile(const char* path)
     return refused;
 }
 
-bool IsSpecialFile(const char* path)
+bool IsDeviceFile(const char* path)
 {
     struct stat st {};
-    return ::stat(ToNativePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return ::stat(ToNativePath(path).c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 void TakeSystemError()

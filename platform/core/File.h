@@ -110,10 +110,11 @@ CString FromNativePath(const std::string& native);
 // Leaves the last error alone.
 bool IsReadOnlyFile(const char* path);
 
-// True when the path names something other than a regular file or a folder (a
-// device such as /dev/full, a pipe): a file that replaces it is written there in
-// place, since a rename over it would replace the node itself.
-bool IsSpecialFile(const char* path);
+// True when the path names a character device (such as /dev/full): a file that
+// replaces it is written there in place, since a rename over it would replace the
+// node itself. A pipe is not written in place: opening one without a reader would
+// wait for ever.
+bool IsDeviceFile(const char* path);
 
 // Makes the calling thread's system error code (errno) the last error: for the
 // failure of a loaded library, which leaves its cause only there.

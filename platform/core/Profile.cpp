@@ -728,8 +728,11 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
         cache.Forget(nativePath);
         return FALSE;
     }
-    // What was written is what the file holds: kept without reading it back.
-    if (placed.st_ino != 0)
+    // What was written is what the file holds: kept without reading it back, once
+    // its times tell a later write elsewhere apart from it.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (placed.st_ino != 0 && IsSettled(placed, now))
         cache.Keep(nativePath, placed, std::move(doc));
     else
         cache.Forget(nativePath);

@@ -412,9 +412,9 @@ bool SavePdf(const Document& doc, const std::string& nativePath)
         errno = EINVAL;
         return false;
     }
-    // A device or pipe is written in place: a rename would replace the node itself.
+    // A device is written in place: a rename would replace the node itself.
     struct stat st {};
-    const bool inPlace = ::stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    const bool inPlace = ::stat(nativePath.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
     const std::string temp = inPlace ? nativePath : nativePath + ".part";
     OutputFile out;
     out.fd = inPlace ? ::open(temp.c_str(), O_WRONLY | O_CLOEXEC)

@@ -424,7 +424,7 @@ ListExportResult CNewListCtrl3::Export(const char* path, const char* separator, 
         return ListExportResult::CannotCreate;
     // Written beside the target and renamed over it only when complete, so a full
     // disk leaves the earlier file as it was. A device is written in place.
-    const bool inPlace = Platform::IsSpecialFile(path);
+    const bool inPlace = Platform::IsDeviceFile(path);
     const CString temp = inPlace ? CString(path) : CString(path) + ".part";
     CZalStdioFile file;
     file.SetWriteEncoding(CZalStdioFile::encodingAnsi);
