@@ -59,18 +59,6 @@ protected:
     }
     static CString TitleText(int id) { return GuiDriver::Text(ListPage()->GetTitle(id)); }
 
-    // Replaces the text of a field of the open dialog: a click, Ctrl+A, the keys.
-    static void TypeInto(GuiDriver& d, int id, const char* text)
-    {
-        d.Then([&d, id, text] {
-            CWnd* edit = d.FindControl(id);
-            d.Click(edit);
-            d.Key(edit, 'A', Platform::kControl);
-            d.Type(edit, text);
-        });
-        d.ThenWaitUntil([&d, id, text] { return GuiDriver::Text(d.FindControl(id)) == text; }, text);
-    }
-
     // Opens the editor with the "Neu" tile and fills in the fields given; the
     // number and the date only when not null.
     static void EnterReceipt(GuiDriver& d, const char* gross, const char* payer, const char* number = nullptr,

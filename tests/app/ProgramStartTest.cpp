@@ -1,6 +1,8 @@
 // The program's start and end as a user meets them.
 #include "ProgramTestSupport.h"
 
+#include "common/SmallFileSystem.h"
+
 #include "app/frame/MainChildFrame.h"
 #include "app/frame/NewFrame.h"
 #include "platform/core/Process.h"
@@ -30,6 +32,20 @@ struct RunResult {
     int exitCode = -1;
     std::string output;
 };
+
+// Another copy of the program started offscreen on the base folder, in this
+// test's environment; its pid.
+pid_t StartAnotherCopy(const std::string& base)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const std::string arg = "/base:" + base;
+        ::execl(ProgramPath().c_str(), "receipts", arg.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
 
 // Runs the real program with the arguments, its output on a pipe (its errors
 // into errorFile when one is named); no display.
@@ -102,23 +118,6 @@ TEST_F(ProgramTest, TheVersionDumpPrintsTheVersionAndOpensNoWindow)
 
 namespace {
 
-// A small file system of the test's own, mounted read-only (we run as root, who
-// ignores permission bits); unmounted when it goes.
-struct ReadOnlyFolder {
-    std::string path;
-    bool mounted = false;
-    explicit ReadOnlyFolder(std::string at) : path(std::move(at))
-    {
-        std::filesystem::create_directories(path);
-        mounted = ::mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (mounted)
-            ::umount2(path.c_str(), MNT_DETACH);
-    }
-};
-
 // Sets or unsets environment variables for a scope.
 struct ScopedEnvironment {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
@@ -148,8 +147,8 @@ struct ScopedEnvironment {
 // well as on standard error: a start from the desktop's menu shows no terminal.
 TEST_F(ProgramTest, AStartThatCannotUseItsDataFolderSaysSoInABoxAndEndsWithTwo)
 {
-    ReadOnlyFolder readOnly(m_home + "/ro");
-    if (!readOnly.mounted)
+    SmallFileSystem readOnly(m_home + "/ro", 64 * 1024);
+    if (!readOnly.SetReadOnly(true))
         GTEST_SKIP() << "a read-only file system needs the right to mount";
     const std::string longName = m_home + "/" + std::string(300, 'a');
     const struct {
@@ -158,8 +157,8 @@ TEST_F(ProgramTest, AStartThatCannotUseItsDataFolderSaysSoInABoxAndEndsWithTwo)
         std::string base; // empty: none on the command line
         std::string detail;
     } rows[] = {
-        {"a base folder that cannot be written", [](ScopedEnvironment&) {}, readOnly.path + "/Belege",
-         readOnly.path + "/Belege: "},
+        {"a base folder that cannot be written", [](ScopedEnvironment&) {}, readOnly.Folder() + "/Belege",
+         readOnly.Folder() + "/Belege: "},
         {"a file where daten should be",
          [&](ScopedEnvironment&) {
              std::filesystem::create_directories(m_base);
@@ -200,7 +199,7 @@ TEST_F(ProgramTest, AStartThatCannotUseItsDataFolderSaysSoInABoxAndEndsWithTwo)
     }
     // The real program without a screen only writes it out, and does not wait for
     // anybody to answer a box.
-    const RunResult r = RunReceipts({"/base:" + readOnly.path + "/Belege"}, {"QT_QPA_PLATFORM=offscreen"},
+    const RunResult r = RunReceipts({"/base:" + readOnly.Folder() + "/Belege"}, {"QT_QPA_PLATFORM=offscreen"},
                                     m_home + "/errors.txt");
     EXPECT_EQ(r.exitCode, 2);
     const std::string errors = ReadBytes(m_home + "/errors.txt");
@@ -234,18 +233,19 @@ TEST_F(ProgramTest, AStartWithoutAPrivateSocketFolderSaysThatASecondStartOpensAn
 // The version dump into a folder that cannot take the file says so and ends with 2.
 TEST_F(ProgramTest, AVersionDumpThatCannotWriteItsFileSaysSoAndEndsWithTwo)
 {
-    ReadOnlyFolder readOnly(m_home + "/ro");
+    SmallFileSystem readOnly(m_home + "/ro", 64 * 1024);
+    const bool mounted = readOnly.SetReadOnly(true);
     const struct {
         const char* name;
         std::string folder;
         bool needsMount;
     } rows[] = {
         {"a missing folder", m_home + "/missing", false},
-        {"a read-only folder", readOnly.path, true},
+        {"a read-only folder", readOnly.Folder(), true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.needsMount && !readOnly.mounted)
+        if (row.needsMount && !mounted)
             continue;
         const std::string errorFile = m_home + "/errors.txt";
         const RunResult r =
@@ -628,13 +628,7 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataHandsOverAndEnds)
     RunProgram([&](GuiDriver& d) {
         d.ThenWaitUntilIdle();
         d.Then([&] {
-            second = ::fork();
-            if (second == 0) {
-                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                const std::string base = "/base:" + m_base;
-                ::execl(ProgramPath().c_str(), "receipts", base.c_str(), static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
+            second = StartAnotherCopy(m_base);
         });
         d.ThenWaitUntil(
             [&] { return second > 0 && ::waitpid(second, &secondStatus, WNOHANG) == second; },
@@ -686,13 +680,7 @@ TEST_F(ProgramTest, ASecondStartHandsOverPromptlyWhileIdleConnectionsAreOpen)
         d.ThenWaitUntil([&] { return connected == 40; }, "the idle connections");
         d.Then([&] {
             started = std::chrono::steady_clock::now();
-            second = ::fork();
-            if (second == 0) {
-                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                const std::string base = "/base:" + m_base;
-                ::execl(ProgramPath().c_str(), "receipts", base.c_str(), static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
+            second = StartAnotherCopy(m_base);
         });
         d.ThenWaitUntil(
             [&] {

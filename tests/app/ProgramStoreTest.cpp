@@ -13,22 +13,6 @@ namespace {
 
 class ProgramStoreTest : public ProgramTest {
 protected:
-    // Replaces the text of a field of the open dialog: a click, Ctrl+A, the keys.
-    static void TypeInto(GuiDriver& d, int id, const char* text)
-    {
-        d.Then([&d, id, text] {
-            CWnd* edit = d.FindControl(id);
-            d.Click(edit);
-            d.Key(edit, 'A', Platform::kControl);
-            d.Type(edit, text);
-        });
-        d.ThenWaitUntil([&d, id, text] { return GuiDriver::Text(d.FindControl(id)) == text; }, text);
-    }
-    static bool ClickTile(GuiDriver& d, UINT command)
-    {
-        CMetroBarItem* tile = Tiles().GetItem(command);
-        return !tile->m_rect.IsRectEmpty() && d.Click(&Tiles(), tile->m_rect.CenterPoint());
-    }
     // Without any write permission bit: the read-only attribute, which refuses root too.
     void SetStoreReadOnly(bool readOnly) const
     {

@@ -171,6 +171,18 @@ protected:
         d.Then([command] { EXPECT_TRUE(Platform::OpenMenu::ChooseCommand(command)); });
     }
 
+    // Replaces the text of a field of the open dialog: a click, Ctrl+A, the keys.
+    static void TypeInto(Platform::GuiDriver& d, int id, const char* text)
+    {
+        d.Then([&d, id, text] {
+            CWnd* edit = d.FindControl(id);
+            d.Click(edit);
+            d.Key(edit, 'A', Platform::kControl);
+            d.Type(edit, text);
+        });
+        d.ThenWaitUntil([&d, id, text] { return Platform::GuiDriver::Text(d.FindControl(id)) == text; }, text);
+    }
+
     // Clicks the tile of a command in the tile bar.
     static bool ClickTile(Platform::GuiDriver& d, UINT command)
     {

@@ -1,13 +1,9 @@
 #include "print/PrintDocument.h"
 
-#include "PdfTestSupport.h"
-
-#include "print/PdfWriter.h"
-#include "print/QuickPdfBinding.h"
+#include "PdfBackendTest.h"
 
 #include "foundation/FileDialogs.h"
 
-#include "platform/core/MessageBoxHook.h"
 #include "platform/gui/painting/GdiTypes.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +17,11 @@ using namespace pdftest;
 
 namespace {
 
-enum class Backend { Own, Engine };
-
-const char* Name(Backend b)
-{
-    return b == Backend::Own ? "own writer" : "engine";
-}
-
-class PdfExportTest : public ::testing::TestWithParam<Backend> {
+class PdfExportTest : public PdfBackendTest {
 protected:
     void SetUp() override
     {
-        const bool engine = GetParam() == Backend::Engine;
-        CPdfWriter::SetForceOwnWriterForTests(!engine);
-        if (engine && !GetQuickPdfBinding().IsUsable()) {
-            if (FileExists(GetQuickPdfLibraryPath().str()))
-                FAIL() << "the engine beside the test cannot be used";
-            GTEST_SKIP() << "no engine built";
-        }
-        m_previousBox = Platform::SetMessageBoxHandler([this](const CString& text, UINT, int) {
-            m_messages.push_back(text.str());
-            return IDOK;
-        });
+        PdfBackendTest::SetUp();
         m_previousDialog = SetSaveFileDialogHook([this](const char* filter, const char* folder, const char* ext,
                                                         CString& fileName, CString& path) {
             m_dialogCalls.push_back({filter, folder, ext, fileName.str()});
@@ -56,8 +35,7 @@ protected:
     void TearDown() override
     {
         SetSaveFileDialogHook(m_previousDialog);
-        Platform::SetMessageBoxHandler(m_previousBox);
-        CPdfWriter::SetForceOwnWriterForTests(false);
+        PdfBackendTest::TearDown();
     }
 
     // Saves without a dialog and checks the file with the outside tools.
@@ -69,16 +47,11 @@ protected:
         return path;
     }
 
-    bool Own() const { return GetParam() == Backend::Own; }
-
     struct DialogCall {
         std::string filter, folder, ext, fileName;
     };
-    TempFolder m_folder;
-    std::vector<std::string> m_messages;
     std::vector<DialogCall> m_dialogCalls;
     std::string m_dialogAnswer;
-    Platform::MessageBoxHandler m_previousBox;
     SaveFileDialogHook m_previousDialog;
 };
 

@@ -3,12 +3,8 @@
 // temporary file and is told to the user, with either back end.
 #include "print/PrintDocument.h"
 
-#include "PdfTestSupport.h"
+#include "PdfBackendTest.h"
 
-#include "print/PdfWriter.h"
-#include "print/QuickPdfBinding.h"
-
-#include "platform/core/MessageBoxHook.h"
 #include "platform/gui/painting/GdiTypes.h"
 
 #include "common/SmallFileSystem.h"
@@ -25,39 +21,7 @@ using namespace pdftest;
 
 namespace {
 
-enum class Backend { Own, Engine };
-
-const char* Name(Backend b)
-{
-    return b == Backend::Own ? "own writer" : "engine";
-}
-
-class PdfSaveFailureTest : public ::testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override
-    {
-        const bool engine = GetParam() == Backend::Engine;
-        CPdfWriter::SetForceOwnWriterForTests(!engine);
-        if (engine && !GetQuickPdfBinding().IsUsable()) {
-            if (FileExists(GetQuickPdfLibraryPath().str()))
-                FAIL() << "the engine beside the test cannot be used";
-            GTEST_SKIP() << "no engine built";
-        }
-        m_previousBox = Platform::SetMessageBoxHandler([this](const CString& text, UINT, int) {
-            m_messages.push_back(text.str());
-            return IDOK;
-        });
-    }
-    void TearDown() override
-    {
-        Platform::SetMessageBoxHandler(m_previousBox);
-        CPdfWriter::SetForceOwnWriterForTests(false);
-    }
-
-    TempFolder m_folder;
-    std::vector<std::string> m_messages;
-    Platform::MessageBoxHandler m_previousBox;
-};
+class PdfSaveFailureTest : public PdfBackendTest {};
 
 void AddLabel(CPrintDocument& doc, const char* text, int top)
 {
