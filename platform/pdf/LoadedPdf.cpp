@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // The leak checker's switches in sanitizer builds; absent (null) otherwise.
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
@@ -41,15 +44,24 @@ constexpr double kMaxSide = 30000;
 
 // A PDF file has its header within its first 1024 bytes; other files need not
 // reach Qt PDF at all.
-bool HasPdfHeader(const QString& name)
+bool HasPdfHeader(QFile& f)
 {
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(1024).contains("%PDF-");
+    const bool found = f.read(1024).contains("%PDF-");
+    return f.seek(0) && found;
 }
 
 } // namespace
+
+bool OpenNativeFile(QFile& file, const std::string& nativePath)
+{
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
 
 bool PixelSize(double widthPt, double heightPt, double dpi, int& w, int& h)
 {
@@ -69,10 +81,11 @@ LoadedPdf::~LoadedPdf() = default;
 
 std::shared_ptr<LoadedPdf> LoadedPdf::Open(const std::string& nativePath, const std::u16string& password)
 {
-    QString name = QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size()));
-    if (nativePath.empty() || !HasPdfHeader(name))
+    auto file = std::make_unique<QFile>();
+    if (nativePath.empty() || !OpenNativeFile(*file, nativePath) || !HasPdfHeader(*file))
         return nullptr;
     std::shared_ptr<LoadedPdf> pdf(new LoadedPdf);
+    pdf->m_file = std::move(file);
     pdf->m_path = nativePath;
     pdf->m_password = QString::fromUtf16(password.data(), static_cast<qsizetype>(password.size())).toStdString();
     pdf->m_doc = std::make_unique<QPdfDocument>();
@@ -80,8 +93,8 @@ std::shared_ptr<LoadedPdf> LoadedPdf::Open(const std::string& nativePath, const 
         pdf->m_doc->setPassword(QString::fromUtf16(password.data(), static_cast<qsizetype>(password.size())));
     {
         IntendedLossScope lossIsKnown;
-        if (pdf->m_doc->load(name) != QPdfDocument::Error::None ||
-            pdf->m_doc->status() != QPdfDocument::Status::Ready)
+        pdf->m_doc->load(pdf->m_file.get());
+        if (pdf->m_doc->error() != QPdfDocument::Error::None || pdf->m_doc->status() != QPdfDocument::Status::Ready)
             return nullptr;
     }
     if (pdf->m_doc->pageCount() < 1)

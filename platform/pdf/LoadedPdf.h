@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QFile;
 class QImage;
 class QPdfDocument;
 
@@ -42,10 +43,15 @@ private:
 
     std::string m_path;     // native, as opened
     std::string m_password; // UTF-8
+    std::unique_ptr<QFile> m_file; // read by the document for as long as it lives
     std::unique_ptr<QPdfDocument> m_doc;
     std::vector<LoadedOutline> m_outlines;
     bool m_outlinesRead = false;
 };
+
+// Opens a file for reading by its native name, byte for byte: a name that is not
+// UTF-8 cannot pass through a QString.
+bool OpenNativeFile(QFile& file, const std::string& nativePath);
 
 // Pixel size of a page of the given point size at a resolution; false when it
 // is empty or too large to allocate sensibly.

@@ -324,8 +324,8 @@ std::shared_ptr<Image> LoadImage(const std::string& nativePath)
             return it->image;
         }
     }
-    QFile f(QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size())));
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenNativeFile(f, nativePath))
         return nullptr;
     const QByteArray bytes = f.readAll();
     f.close();

@@ -8,6 +8,7 @@
 #include "print/PdfOutline.h"
 #include "print/QuickPdfBinding.h"
 
+#include "platform/core/File.h"
 #include "platform/gui/painting/CDC.h"
 #include "platform/gui/painting/CGdiObject.h"
 #include "platform/gui/painting/CImage.h"
@@ -182,6 +183,33 @@ TEST_F(QuickPdfEngineTest, OutlinesThatLoopOrNeverEndAreListedBounded)
             EXPECT_EQ(titles.GetAt(static_cast<INT_PTR>(k)), c.entries[k].title) << k;
             EXPECT_EQ(pages.GetAt(static_cast<INT_PTR>(k)), c.entries[k].page) << k;
         }
+    }
+}
+
+// Files whose names a QString cannot hold (bytes that are no UTF-8) or that 1252
+// lacks are read by their very bytes: pages, outline and pictures.
+TEST_F(QuickPdfEngineTest, FilesNamedOutsideUtf8AreReadByTheirBytes)
+{
+    const std::string sample = Sample();
+    for (const std::string stem : {"beleg-\xff\xfe", "beleg-\xe6\x9d\x8e"}) {
+        SCOPED_TRACE(stem);
+        const std::string native = m_folder.File(stem + ".pdf");
+        std::filesystem::copy_file(sample, native);
+        CPdfDocument doc;
+        ASSERT_TRUE(doc.Load(Platform::FromNativePath(native)));
+        int w = 0, h = 0;
+        doc.GetPageSize(w, h);
+        EXPECT_EQ(w, 595);
+        CStringArray titles;
+        CUIntArray pages;
+        EXPECT_EQ(ReadPdfOutline(doc, titles, pages), 4);
+
+        const std::string picture = m_folder.File(stem + ".png");
+        std::filesystem::copy_file(DataFile("sample.png"), picture);
+        const std::string out = m_folder.File(stem + "-bild.pdf");
+        EXPECT_EQ(WriteImagePage(Platform::FromNativePath(picture).str(), 10, 10,
+                                 Platform::FromNativePath(out).str()), 1);
+        EXPECT_TRUE(QpdfAccepts(out));
     }
 }
 

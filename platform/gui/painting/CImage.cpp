@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Platform::Gdi;
 
 struct CImageAccess {
@@ -100,7 +103,19 @@ QImage Normalise(const QImage& img, int* bpp)
     }
 }
 
-QString NativeName(LPCTSTR fileName) { return QString::fromStdString(Platform::ToNativePath(fileName)); }
+// Opens a file by its native name, byte for byte: a name that is not UTF-8
+// cannot pass through a QString.
+bool OpenNative(QFile& file, LPCTSTR fileName, QIODevice::OpenMode mode)
+{
+    const int flags = mode & QIODevice::WriteOnly ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    const int fd = ::open(Platform::ToNativePath(fileName).c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
 
 // The colour table of a GIF's first image and its transparent index (-1 for none).
 bool ReadGifPalette(const QByteArray& data, QList<QRgb>* table, int* transparent)
@@ -218,9 +233,9 @@ HRESULT CImage::Load(LPCTSTR fileName)
     if (fileName == nullptr || *fileName == '\0')
         return E_FAIL;
     Platform::EnsureGuiApplication();
-    QFile file(NativeName(fileName));
+    QFile file;
     // Pictures of the program are small; a huge file is not one of them.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > (256LL << 20))
+    if (!OpenNative(file, fileName, QIODevice::ReadOnly) || file.size() > (256LL << 20))
         return E_FAIL;
     QByteArray bytes = file.readAll();
     file.close();
@@ -259,7 +274,10 @@ HRESULT CImage::Save(LPCTSTR fileName) const
         format = "jpeg";
     else if (name.endsWith(QLatin1String(".bmp")))
         format = "bmp";
-    QImageWriter writer(NativeName(fileName), format);
+    QFile file;
+    if (!OpenNative(file, fileName, QIODevice::WriteOnly))
+        return E_FAIL;
+    QImageWriter writer(&file, format);
     QImage out = d->image;
     if (format == "jpeg")
         writer.setQuality(90);

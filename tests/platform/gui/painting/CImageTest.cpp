@@ -3,6 +3,8 @@
 #include "platform/gui/painting/CImage.h"
 #include "platform/gui/painting/JpegInfo.h"
 
+#include "platform/core/File.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -207,6 +209,28 @@ TEST(CImageLoad, MissingBadAndEmptyFilesFail)
     CImage image;
     EXPECT_EQ(image.Load(nullptr), E_FAIL);
     EXPECT_EQ(image.Save(dir.File("x.png").c_str()), E_FAIL);
+}
+
+// A picture saved and loaded again under names that a QString cannot hold (bytes
+// that are no UTF-8) or that 1252 lacks lands in and comes from exactly that file.
+TEST(CImageLoad, NamesOutsideUtf8AndOutside1252AreThoseVeryFiles)
+{
+    guitest::TempFolder dir;
+    for (const std::string name : {"bild-\xff\xfe.png", "bild-\xe6\x9d\x8e.png", "bild-\xc5\x82.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string native = dir.File(name);
+        const CString path = Platform::FromNativePath(native);
+        CImage image;
+        ASSERT_TRUE(image.Create(4, 3, 24));
+        image.SetPixel(1, 2, RGB(0, 0, 255));
+        ASSERT_EQ(image.Save(path), S_OK);
+        EXPECT_TRUE(std::filesystem::exists(native));
+        CImage back;
+        ASSERT_EQ(back.Load(path), S_OK);
+        EXPECT_EQ(back.GetWidth(), 4);
+        EXPECT_EQ(back.GetPixel(1, 2), RGB(0, 0, 255));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 3);
 }
 
 TEST(CImageDraw, DrawStretchesAndBlendsAlpha)
