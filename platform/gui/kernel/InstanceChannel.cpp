@@ -521,14 +521,25 @@ void RemoveOwnSocket()
         ::unlink(S().lockPath.c_str());
 }
 
-// The sockets of copies that are gone, as any copy finds them on its start.
+// The sockets of copies that are gone, as any copy finds them on its start, and
+// the locks left without their socket by a copy killed while it removed them.
 void RemoveGoneSockets(const std::string& folder)
 {
     std::error_code ec;
+    const std::string suffix = kLockSuffix;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind(kSocketPrefix, 0) == 0 && entry.path().string() != S().socketPath && entry.is_socket(ec))
-            (void)RemoveIfGone(entry.path().string());
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kSocketPrefix, 0) != 0)
+            continue;
+        std::string socketPath = entry.path().string();
+        const bool isLock =
+            name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        if (isLock)
+            socketPath.resize(socketPath.size() - suffix.size());
+        else if (!entry.is_socket(ec))
+            continue;
+        if (socketPath != S().socketPath)
+            (void)RemoveIfGone(socketPath);
     }
 }
 

@@ -406,6 +406,10 @@ TEST_F(ChannelFolderTest, TheSocketsOfKilledCopiesAreRemoved)
     } killAtEnd{running};
     ASSERT_TRUE(waitForSocket(running));
 
+    // The lock of a copy that was killed while it removed a gone copy's socket:
+    // nobody holds it, and no socket is beside it.
+    std::ofstream(folder + "/windows-4194305.lock").put('\0');
+
     ASSERT_NE(RegisterWindowMessage(kPeerMessageName), 0u);
     ASSERT_TRUE(Channel::Listen());
     std::vector<std::string> left;
