@@ -35,13 +35,13 @@ bool IsAsciiLetter(char c)
 }
 
 // "%03d", or "%04d" when negative, so that one digit stands before the separator.
-CString FormatWithSeparator(int value, const char* tail)
+CString FormatWithSeparator(long long value, const char* tail)
 {
     CString text;
     if (value < 0)
-        text.Format("%04d%s", value, tail);
+        text.Format("%04lld%s", value, tail);
     else
-        text.Format("%03d%s", value, tail);
+        text.Format("%03lld%s", value, tail);
     const int tailLength = static_cast<int>(std::char_traits<char>::length(tail));
     text.Insert(text.GetLength() - tailLength - 2, GetDecimalSeparator());
     return text;
@@ -102,7 +102,7 @@ const CString& GetCurrencySymbolRef()
     return CurrencyText();
 }
 
-CString FormatAmount(int cents)
+CString FormatAmount(long long cents)
 {
     return FormatWithSeparator(cents, " ") + GetCurrencySymbol();
 }

@@ -22,7 +22,7 @@ CString GetCurrencySymbol(const char* text = nullptr);
 // The currency text itself, for loops that only compare it with one they keep.
 const CString& GetCurrencySymbolRef();
 // Cents as "123,45 EUR" with the current currency text.
-CString FormatAmount(int cents);
+CString FormatAmount(long long cents);
 // Hundredths as "19,00", followed by a blank and the unit when the unit is not empty.
 CString FormatHundredths(int value, const char* unit = "");
 // The number at the end of a text ("Titel 12" gives 12); 0 for a text without digits.

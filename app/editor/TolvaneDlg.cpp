@@ -180,7 +180,12 @@ void CTolvaneDlg::Recalculate()
     text.Format("<r>%s ", FormatAmount(m_net).GetString());
     if (CWnd* c = GetDlgItem(IDC_TOLVANE_NET_TEXT))
         c->SetWindowText(text);
-    text.Format("<r>+%s ", FormatAmount(m_gross - m_net).GetString());
+    // The plus joins the VAT to the net; a negative VAT brings its own sign.
+    const int vat = m_gross - m_net;
+    if (vat < 0)
+        text.Format("<r>%s ", FormatAmount(vat).GetString());
+    else
+        text.Format("<r>+%s ", FormatAmount(vat).GetString());
     if (CWnd* c = GetDlgItem(IDC_TOLVANE_VAT_AMOUNT))
         c->SetWindowText(text);
     text.Format("<r>%s ", FormatAmount(m_gross).GetString());

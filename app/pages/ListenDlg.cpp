@@ -305,9 +305,12 @@ void CListenDlg::UpdateFooter()
         return;
     const int rows = list->GetItemCount();
     const int selected = static_cast<int>(list->GetSelectedCount());
-    const int total = list->SumColumn(kAmountColumn, selected > 1);
+    const long long total = list->SumColumn(kAmountColumn, selected > 1);
     footer->SetTitle(2, "<h1>" + FormatCount(rows, selected), FALSE);
-    footer->SetTitle(kAmountColumn, "<h1>" + FormatAmount(total), TRUE);
+    footer->SetTitle(kAmountColumn, "<h1>" + FormatAmount(total), FALSE);
+    // The total is larger than the amounts above it; its column grows to show it whole.
+    list->EnsureColumnWidth(kAmountColumn, footer->GetTitleWidth(kAmountColumn));
+    footer->Redraw();
 }
 
 void CListenDlg::Reload()

@@ -42,7 +42,7 @@ protected:
 TEST_F(CurrencyTest, FormatsAmounts)
 {
     const struct {
-        int cents;
+        long long cents;
         const char* text;
     } cases[] = {
         {0, "0,00 EUR"},
@@ -52,6 +52,11 @@ TEST_F(CurrencyTest, FormatsAmounts)
         {-5, "-0,05 EUR"},
         {-123, "-1,23 EUR"},
         {INT_MIN, "-21474836,48 EUR"},
+        // Totals of many receipts.
+        {123456789, "1234567,89 EUR"},
+        {static_cast<long long>(INT_MAX) + 1, "21474836,48 EUR"},
+        {LLONG_MAX, "92233720368547758,07 EUR"},
+        {LLONG_MIN, "-92233720368547758,08 EUR"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatAmount(c.cents), c.text) << c.cents;

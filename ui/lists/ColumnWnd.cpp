@@ -21,6 +21,52 @@ bool TakeLeadingTag(CString& text, const char* tag)
     return true;
 }
 
+// The fonts a title can ask for.
+struct StripFonts {
+    CXFont normal, normalBold, big, bigBold, heading;
+
+    StripFonts(int normalSize, int bigSize, int headingSize)
+    {
+        const CString face = GetUiFontName();
+        normal.CreateLocalizedPointFont(normalSize, face);
+        normalBold.CreateLocalizedBoldPointFont(normalSize, face);
+        big.CreateLocalizedPointFont(bigSize, face);
+        bigBold.CreateLocalizedBoldPointFont(bigSize, face);
+        heading.CreateLocalizedPointFont(headingSize, face);
+    }
+};
+
+struct StyledTitle {
+    CString text;
+    CFont* font = nullptr;
+    COLORREF color = 0;
+    bool colored = false;
+};
+
+// The title with its tags taken off, and the font and colour they choose.
+StyledTitle StyleTitle(CString title, StripFonts& fonts)
+{
+    StyledTitle styled;
+    const bool large = TakeLeadingTag(title, "<big>");
+    styled.font = large ? &fonts.big : &fonts.normal;
+    if (title.Find("<h1>") >= 0) {
+        title.Replace("<h1>", "");
+        styled.font = &fonts.heading;
+    } else if (TakeLeadingTag(title, "<b>")) {
+        styled.font = large ? &fonts.bigBold : &fonts.normalBold;
+    }
+    if (TakeLeadingTag(title, "<red>")) {
+        styled.color = kRed;
+        styled.colored = true;
+    }
+    if (TakeLeadingTag(title, "<green>")) {
+        styled.color = kGreen;
+        styled.colored = true;
+    }
+    styled.text = title;
+    return styled;
+}
+
 } // namespace
 
 CColumnWnd::CColumnWnd()
@@ -50,6 +96,37 @@ void CColumnWnd::SetTitle(int column, LPCTSTR text, BOOL redraw)
 }
 
 CString CColumnWnd::GetTitle(int column) const { return InRange(column) ? m_titles[column] : CString(); }
+
+int CColumnWnd::CellMargin(CDC* dc) const
+{
+    // The width of an "a" in the control's font, on each side of a cell.
+    CFont* own = GetFont();
+    CFont* old = own != nullptr ? dc->SelectObject(own) : nullptr;
+    const int m = dc->GetTextExtent(CString("a")).cx;
+    if (old != nullptr)
+        dc->SelectObject(old);
+    return m;
+}
+
+int CColumnWnd::GetTitleWidth(int column)
+{
+    if (!InRange(column) || !::IsWindow(m_hWnd))
+        return 0;
+    CDC* dc = GetDC();
+    if (dc == nullptr)
+        return 0;
+    StripFonts fonts(m_normalSize, m_bigSize, m_headingSize);
+    const int m = CellMargin(dc);
+    const StyledTitle styled = StyleTitle(m_titles[column], fonts);
+    int width = 0;
+    if (!styled.text.IsEmpty()) {
+        CFont* before = dc->SelectObject(styled.font);
+        width = dc->GetTextExtent(styled.text).cx + 2 * m + 1;
+        dc->SelectObject(before);
+    }
+    ReleaseDC(dc);
+    return width;
+}
 
 void CColumnWnd::SetColumnCount(int count)
 {
@@ -102,16 +179,10 @@ void CColumnWnd::DrawItem(LPDRAWITEMSTRUCT dis)
     GetClientRect(&client);
     dc->FillSolidRect(&client, m_backgroundColor);
 
-    const CString face = GetUiFontName();
-    CXFont normal, normalBold, big, bigBold, heading;
-    normal.CreateLocalizedPointFont(m_normalSize, face);
-    normalBold.CreateLocalizedBoldPointFont(m_normalSize, face);
-    big.CreateLocalizedPointFont(m_bigSize, face);
-    bigBold.CreateLocalizedBoldPointFont(m_bigSize, face);
-    heading.CreateLocalizedPointFont(m_headingSize, face);
+    StripFonts fonts(m_normalSize, m_bigSize, m_headingSize);
 
     if (m_columnCount > 0) {
-        const int m = dc->GetTextExtent(CString("a")).cx;
+        const int m = CellMargin(dc);
         const int saved = dc->SaveDC();
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(m_textColor);
@@ -122,23 +193,13 @@ void CColumnWnd::DrawItem(LPDRAWITEMSTRUCT dis)
             x += width + 1;
             if (text.right < client.left || text.left > client.right)
                 continue;
-            CString title = m_titles[i];
-            const bool large = TakeLeadingTag(title, "<big>");
-            CFont* font = large ? &big : &normal;
-            if (title.Find("<h1>") >= 0) {
-                title.Replace("<h1>", "");
-                font = &heading;
-            } else if (TakeLeadingTag(title, "<b>")) {
-                font = large ? &bigBold : &normalBold;
-            }
-            if (TakeLeadingTag(title, "<red>"))
-                dc->SetTextColor(kRed);
-            if (TakeLeadingTag(title, "<green>"))
-                dc->SetTextColor(kGreen);
-            if (!title.IsEmpty()) {
-                CFont* old = dc->SelectObject(font);
+            const StyledTitle styled = StyleTitle(m_titles[i], fonts);
+            if (styled.colored)
+                dc->SetTextColor(styled.color);
+            if (!styled.text.IsEmpty()) {
+                CFont* old = dc->SelectObject(styled.font);
                 UINT align = m_alignments[i] == 2 ? DT_RIGHT : m_alignments[i] == 1 ? DT_CENTER : DT_LEFT;
-                dc->DrawText(title, &text, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+                dc->DrawText(styled.text, &text, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
                 dc->SelectObject(old);
             }
             dc->SetTextColor(m_textColor);

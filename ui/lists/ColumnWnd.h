@@ -6,6 +6,7 @@
 
 #include "platform/gui/widgets/CButton.h"
 
+class CDC;
 class CListCtrl;
 class CNewListCtrl2;
 
@@ -19,6 +20,8 @@ public:
     void SetColors(COLORREF background, COLORREF text);
     void SetTitle(int column, LPCTSTR text, BOOL redraw);
     CString GetTitle(int column) const;
+    // The column width that shows the title whole in its font, margins included.
+    int GetTitleWidth(int column);
     // Moves the strip directly below the list, as wide as it, keeping its height.
     void AlignToList(CListCtrl* list);
 
@@ -49,6 +52,7 @@ public:
 
 private:
     static bool InRange(int column) { return column >= 0 && column < kMaxColumns; }
+    int CellMargin(CDC* dc) const;
 
     COLORREF m_backgroundColor;
     COLORREF m_textColor;

@@ -339,6 +339,24 @@ int CNewListCtrl2::GetDesiredWidth(int column) const
                                                                             : 0;
 }
 
+void CNewListCtrl2::EnsureColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= static_cast<int>(m_desiredWidths.size()) || column >= GetColumnCount())
+        return;
+    int& desired = m_desiredWidths[static_cast<size_t>(column)];
+    if (desired < width) {
+        desired = width;
+        FitColumns(-1, -1);
+    }
+    if (GetColumnWidth(column) < width) {
+        SetColumnWidth(column, width);
+        if (m_strip != nullptr) {
+            m_strip->SetColumnWidth(column, width);
+            RedrawStrip();
+        }
+    }
+}
+
 void CNewListCtrl2::FitColumns(int width, int height)
 {
     static int s_scrollBarWidth = -1;

@@ -99,6 +99,9 @@ public:
     // Negative width or height: the client rectangle.
     void FitColumns(int width, int height);
     int GetDesiredWidth(int column) const;
+    // Makes the column at least this wide, in the list and its strip, also after
+    // the user dragged the dividers: for a strip text that must never be cut.
+    void EnsureColumnWidth(int column, int width);
     BOOL ColumnsDragged() const { return m_columnsDragged; }
 
     // Appearance and behaviour.

@@ -379,11 +379,13 @@ int CNewListCtrl3::GetCellTextWidth(int row, int column)
 
 void CNewListCtrl3::SetColumnCount(int count) { CNewListCtrl2::SetColumnCount(count); }
 
-int CNewListCtrl3::SumColumn(int column, BOOL selectedOnly)
+long long CNewListCtrl3::SumColumn(int column, BOOL selectedOnly)
 {
     if (column < 0 || column >= m_columnCount)
         return 0;
-    long long sum = 0;
+    // Added in 128 bits and clamped once at the end: a cell clamped at a limit is
+    // still offset by the cells after it.
+    __int128 sum = 0;
     // The selected rows, asked for once instead of row by row.
     std::vector<bool> selected;
     if (selectedOnly) {
@@ -401,11 +403,9 @@ int CNewListCtrl3::SumColumn(int column, BOOL selectedOnly)
         for (char c : text.str())
             if (c != '.' && c != ',')
                 digits.push_back(c);
-        const long long value = ReadClampedNumber(digits.c_str());
-        if (__builtin_add_overflow(sum, value, &sum))
-            sum = value > 0 ? LLONG_MAX : LLONG_MIN;
+        sum += ReadClampedNumber(digits.c_str());
     });
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    return static_cast<long long>(std::clamp<__int128>(sum, LLONG_MIN, LLONG_MAX));
 }
 
 ListExportResult CNewListCtrl3::Export(const char* path, const char* separator, bool quoted)

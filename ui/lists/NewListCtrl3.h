@@ -30,9 +30,10 @@ public:
     void SetColumnCount(int count) override;
 
     // The sum of the column's numbers with "." and "," removed (1.234,56 adds as
-    // 123456), over all rows or the selected ones; held in 64 bits and clamped to
-    // the int range. 0 for a column outside the list.
-    int SumColumn(int column, BOOL selectedOnly);
+    // 123456), over all rows or the selected ones; a cell beyond 64 bits counts
+    // as the limit, and the sum is clamped to 64 bits once at the end. 0 for a
+    // column outside the list.
+    long long SumColumn(int column, BOOL selectedOnly);
 
     // Titles on line 1, then one line per row in the list's order, CR LF, ANSI,
     // no byte-order mark. Plain: separators inside a field become blanks.

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace Platform {
@@ -84,6 +85,29 @@ COLORREF GrabPixel(CWnd* wnd, int x, int y)
     if (!img.rect().contains(p))
         return CLR_INVALID;
     return FromQColor(img.pixelColor(p));
+}
+
+std::vector<COLORREF> GrabClientPixels(CWnd* wnd, int& width, int& height)
+{
+    width = height = 0;
+    if (wnd == nullptr || !Win::IsLive(wnd->m_hWnd))
+        return {};
+    const QImage img = wnd->m_hWnd->widget->grab().toImage();
+    const QPoint origin = wnd->m_hWnd->ClientOrigin();
+    CRect client;
+    wnd->GetClientRect(&client);
+    width = client.Width();
+    height = client.Height();
+    std::vector<COLORREF> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)),
+                                 CLR_INVALID);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QPoint p = QPoint(x, y) + origin;
+            if (img.rect().contains(p))
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    FromQColor(img.pixelColor(p));
+        }
+    return pixels;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class CWnd;
 
@@ -25,6 +26,9 @@ void ProcessEvents();
 bool GrabWindowToPng(CWnd* wnd, const char* path);
 // The colour of a pixel of the window's picture at a client point.
 COLORREF GrabPixel(CWnd* wnd, int x, int y);
+// The window's client area as one picture, row by row (width × height colours);
+// empty for a window that is gone.
+std::vector<COLORREF> GrabClientPixels(CWnd* wnd, int& width, int& height);
 
 // Ends a repeated step when it goes out of scope, so that a step never runs
 // after what it refers to is gone (a test's locals, the next test).

@@ -179,12 +179,13 @@ TEST_F(TolvaneDlgTest, LeavingTheGrossAmountShowsTheDerivedAmounts)
         const char* gross;
         const char* net;
         const char* vat;
-        const char* words;
+        const char* words; // null: not looked at
         const char* cents;
     } cases[] = {
         {"Nineteen", 1900, "119", "119,00 EUR", "<r>100,00 EUR ", "<r>+19,00 EUR ", "  einhundertneunzehn", "00"},
         {"SevenWithCents", 700, "10,70", "10,70 EUR", "<r>10,00 EUR ", "<r>+0,70 EUR ", "  zehn", "70"},
         {"NoVat", 0, "25,05", "25,05 EUR", "<r>25,05 EUR ", "<r>+0,00 EUR ", "  fünfundzwanzig", "05"},
+        {"NegativeVat", 1900, "-5", "-5,00 EUR", "<r>-4,20 EUR ", "<r>-0,80 EUR ", nullptr, "00"},
     };
     Settings().WriteInt(CStammdaten::kPrintCents, 1);
     for (const Case& c : cases) {
@@ -198,7 +199,9 @@ TEST_F(TolvaneDlgTest, LeavingTheGrossAmountShowsTheDerivedAmounts)
         d.Then([&] {
             EXPECT_STREQ(TextOf(d, IDC_TOLVANE_NET_TEXT).GetString(), c.net);
             EXPECT_STREQ(TextOf(d, IDC_TOLVANE_VAT_AMOUNT).GetString(), c.vat);
-            EXPECT_STREQ(TextOf(d, IDC_TOLVANE_WORDS).GetString(), Utf8ToAnsi(c.words).GetString());
+            if (c.words != nullptr) {
+                EXPECT_STREQ(TextOf(d, IDC_TOLVANE_WORDS).GetString(), Utf8ToAnsi(c.words).GetString());
+            }
             EXPECT_STREQ(TextOf(d, IDC_TOLVANE_CENTS).GetString(), c.cents);
             d.Key(nullptr, VK_ESCAPE);
         });

@@ -219,15 +219,29 @@ TEST_F(ReportListBehaviour, SumColumnAddsCentsInSixtyFourBitsAndClamps)
         const char* name;
         std::vector<const char*> cells;
         std::vector<int> selected; // empty: all rows
-        int sum;
+        long long sum;
     } cases[] = {
         {"amounts add up in cents", {"1.234,56", "10,00", "<b>5", "<proz>40", "abc", "-0,50"}, {}, 123456 + 1000 + 5 - 50},
         {"only the selected rows", {"1.234,56", "10,00", "<b>5"}, {0, 2}, 123461},
-        {"a sum above the int range is clamped", {"2.000.000.000,00", "2.000.000.000,00"}, {}, INT_MAX},
-        {"a cell beyond 64 bits", {"99999999999999999999", "1"}, {}, INT_MAX},
-        {"a negative sum below the range", {"-99999999999999999999", "-99999999999999999999"}, {}, INT_MIN},
+        {"a sum above the int range is kept", {"2.000.000.000,00", "2.000.000.000,00"}, {}, 400000000000LL},
+        {"a seven-digit total", {"1.234.567,89"}, {}, 123456789},
+        {"a cell beyond 64 bits", {"99999999999999999999", "1"}, {}, LLONG_MAX},
+        {"a negative sum below the range", {"-99999999999999999999", "-99999999999999999999"}, {}, LLONG_MIN},
         {"beyond and back", {"99999999999999999999", "-99999999999999999999"}, {}, -1},
+        // Clamped once at the end, not while adding: the later cells still count.
+        {"opposite huge cells", {"99999999999999999999", "1", "-99999999999999999999"}, {}, 0},
+        {"two at the top, one back", {"9223372036854775807", "9223372036854775807", "-9223372036854775808"}, {}, LLONG_MAX - 1},
+        {"two at the bottom, one back", {"-99999999999999999999", "-99999999999999999999", "99999999999999999999", "5"}, {}, LLONG_MIN + 4},
+        {"many max cells", std::vector<const char*>(50, "9223372036854775807"), {}, LLONG_MAX},
+        {"many max cells and one min cell fewer", {}, {}, 0},
     };
+    // 41 max cells, then 40 min cells: each pair gives -1, the one left over the max.
+    Case& balanced = cases[std::size(cases) - 1];
+    for (int i = 0; i < 41; ++i)
+        balanced.cells.push_back("9223372036854775807");
+    for (int i = 0; i < 40; ++i)
+        balanced.cells.push_back("-9223372036854775808");
+    balanced.sum = LLONG_MAX - 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::vector<const char*>> rows;
