@@ -767,6 +767,37 @@ TEST(CDialogKeys, ARefusedFieldIsSelectedForTheNextTyping)
     EXPECT_EQ(dlg.count, 12);
 }
 
+// Enter opens a dialog that names no parent, as a message box does.
+class AskingDialog : public FieldsDialog {
+public:
+    INT_PTR asked = 0;
+    void OnOK() override
+    {
+        GuardedDialog inner(IDD_TEST);
+        asked = inner.DoModal();
+    }
+};
+
+// A dialog without a parent opened from a running modal dialog belongs to it:
+// it closes into that dialog, which is active again with the focus where it was.
+TEST(CDialogModal, ADialogWithoutParentClosesIntoTheRunningDialog)
+{
+    AskingDialog dlg;
+    Platform::GuiDriver d(FailTest());
+    d.ThenWaitForDialog(IDD_FIELDS);
+    d.Then([&] { d.Click(dlg.GetDlgItem(IDC_LINE)); });
+    d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_LINE); }, "the focus in the line");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    d.ThenWaitForDialog(IDD_TEST);
+    d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+    d.ThenWaitForDialog(IDD_FIELDS);
+    d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_LINE); }, "the focus back in the line");
+    d.Then([&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(d.ScriptDone());
+    EXPECT_EQ(dlg.asked, IDCANCEL);
+}
+
 struct NextCtlCase {
     const char* name;
     WPARAM wParam;   // with lParam 1: the control (an id here)
