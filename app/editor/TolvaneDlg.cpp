@@ -316,14 +316,21 @@ BOOL CTolvaneDlg::Validate()
             m_number = probe.m_number;
             UpdateData(FALSE);
             FocusControl(GetDlgItem(IDC_TOLVANE_NUMBER));
-            if (ShowMessageBoxId(IDS_TOLVANE_NUMBER_TAKEN, MB_OKCANCEL) != IDOK)
+            if (ShowMessageBoxId(IDS_TOLVANE_NUMBER_TAKEN, MB_OKCANCEL) != IDOK) {
+                FocusControl(GetDlgItem(IDC_TOLVANE_NUMBER));
                 return FALSE;
+            }
         }
     }
     if (m_gross > 0)
         return TRUE;
-    FocusControl(GetDlgItem(IDC_TOLVANE_GROSS));
+    // The amount field shown: in net entry the gross edit is hidden.
+    CWnd* amount = GetDlgItem(m_netEntry ? IDC_TOLVANE_NET : IDC_TOLVANE_GROSS);
+    FocusControl(amount);
     ShowMessageBoxId(IDS_TOLVANE_GROSS_MISSING, MB_ICONINFORMATION);
+    // Once more after the box: leaving the field for the box rewrote its text,
+    // and what the user types now must replace it.
+    FocusControl(amount);
     return FALSE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/kernel/CWnd.h"
+#include "platform/gui/kernel/WindowImpl_p.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,8 +18,12 @@ void CDataExchange::Fail()
 {
     m_bFailed = TRUE;
     if (m_pDlgWnd != nullptr)
-        if (CWnd* c = m_pDlgWnd->GetDlgItem(m_idLastControl))
+        if (CWnd* c = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
             c->SetFocus();
+            // The refused text is selected, so what the user types next replaces it.
+            if (c->m_hWnd->className == "Edit" || c->m_hWnd->className == "edit")
+                c->SendMessage(EM_SETSEL, 0, static_cast<LPARAM>(-1));
+        }
 }
 
 namespace {

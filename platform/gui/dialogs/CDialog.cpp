@@ -230,6 +230,12 @@ INT_PTR CDialog::DoModal()
         return -1;
     Platform::EnsureGuiApplication();
     CWnd* parent = m_pParentWnd;
+    // Without a parent the owner is the window the user works in, as Windows
+    // takes the main window's last active popup: a box opened from a running
+    // modal dialog belongs to that dialog and gives the activation back to it.
+    if (parent == nullptr)
+        if (HWND running = InnermostModal())
+            parent = FromHandle(running);
     if (parent == nullptr)
         parent = AfxGetMainWnd();
     if (parent != nullptr && !IsLive(parent->m_hWnd))

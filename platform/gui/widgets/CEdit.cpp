@@ -3,6 +3,7 @@
 #include "platform/gui/kernel/WindowImpl_p.h"
 #include "platform/gui/widgets/CodePageInput_p.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +27,14 @@ public:
     using WndWidget<QPlainTextEdit>::WndWidget;
 
 protected:
+    // The dialog manager selects the whole text of an edit it tabs into, a
+    // multi-line one too; the line edit does so by itself.
+    void focusInEvent(QFocusEvent* e) override
+    {
+        WndWidget<QPlainTextEdit>::focusInEvent(e);
+        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+            selectAll();
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         const QString held = HeldText(e->text());

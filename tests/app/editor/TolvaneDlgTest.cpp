@@ -19,6 +19,7 @@
 #include "records/VarBase.h"
 #include "ui/Theme.h"
 #include "ui/WindowDialogs.h"
+#include "ui/dialogs/ZalBoxDlg.h"
 #include "ui/markup/HtmlTextCtrl.h"
 #include "ui/menus/MetroMenu.h"
 
@@ -825,6 +826,107 @@ TEST_F(TolvaneDlgTest, TextThatTheRecordCannotHoldShowsAsItIsStored)
     ASSERT_TRUE(kept.Next());
     EXPECT_EQ(kept.GetPurpose(), stored);
     EXPECT_EQ(kept.GetPayer(), stored);
+}
+
+// In net entry each amount stands on its own label's line of the form: the net
+// edit where the net amount stood, the gross amount where the gross edit stood.
+TEST_F(TolvaneDlgTest, NetEntryShowsEachAmountOnItsLabelsLine)
+{
+    const std::string path = GuiDriver::PictureFolder() + "/editor-net-entry.png";
+    std::filesystem::remove(path);
+    GuiDriver d(ReportToTest);
+    CRect netLine, grossLine, vatLine, netEdit, grossText;
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.Then([&] {
+        d.FindControl(IDC_TOLVANE_NET_TEXT)->GetWindowRect(&netLine);
+        d.FindControl(IDC_TOLVANE_GROSS)->GetWindowRect(&grossLine);
+        d.FindControl(IDC_TOLVANE_VAT_AMOUNT)->GetWindowRect(&vatLine);
+        d.Click(d.FindControl(IDC_TOLVANE_NET_TEXT));
+    });
+    d.ThenWaitUntil([&] { return GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_NET)); }, "the net edit");
+    ThenRetype(d, IDC_TOLVANE_NET, "100");
+    d.Then([&] { d.Key(nullptr, VK_TAB); });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_GROSS_TEXT) == "<r>119,00 EUR "; }, "the gross amount");
+    d.Then([&] {
+        d.FindControl(IDC_TOLVANE_NET)->GetWindowRect(&netEdit);
+        d.FindControl(IDC_TOLVANE_GROSS_TEXT)->GetWindowRect(&grossText);
+        EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), path));
+        d.Key(nullptr, VK_ESCAPE);
+    });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    ASSERT_TRUE(netLine.bottom < vatLine.top && vatLine.bottom < grossLine.top)
+        << netLine.top << " " << vatLine.top << " " << grossLine.top;
+    const auto onLine = [](const CRect& control, const CRect& line) {
+        const int middle = (control.top + control.bottom) / 2;
+        return middle >= line.top && middle <= line.bottom && control.left < line.right && control.right > line.left;
+    };
+    EXPECT_TRUE(onLine(netEdit, netLine)) << "net edit at " << netEdit.top << ", net line at " << netLine.top;
+    EXPECT_TRUE(onLine(grossText, grossLine)) << "gross at " << grossText.top << ", gross line at " << grossLine.top;
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// Tab into the multi-line purpose selects the default purpose, so the typed
+// purpose replaces it instead of being glued to it.
+TEST_F(TolvaneDlgTest, TabIntoThePurposeReplacesTheDefaultPurpose)
+{
+    Settings().SetDefaultPurpose("Reparatur der\nMaschine");
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    ThenRetype(d, IDC_TOLVANE_PAYER, "Frau Muster");
+    d.Then([&] { d.Key(nullptr, VK_TAB); });
+    d.ThenWaitUntil([&] { return CWnd::GetFocus() == d.FindControl(IDC_TOLVANE_PURPOSE); }, "the focus in the purpose");
+    d.Then([&] { d.Type(nullptr, "Neu"); });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_PURPOSE) == "Neu"; }, "the typed purpose alone");
+    d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+    CTolvane r;
+    EXPECT_FALSE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+}
+
+// After "Gesamtbetrag fehlt" (a real box, closed by Enter) the amount field has
+// the focus with its text selected: "119" typed then is the amount, not
+// "0,00 EUR119"; in net entry the net field the same.
+TEST_F(TolvaneDlgTest, TypingAfterTheRefusedGrossReplacesTheAmount)
+{
+    struct Case {
+        const char* name;
+        int netEntry;
+        int field;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"GrossEntry", 0, IDC_TOLVANE_GROSS, "119", "119,00 EUR"},
+        {"NetEntry", 1, IDC_TOLVANE_NET, "100", "100,00 EUR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().WriteInt(CStammdaten::kNetInput, c.netEntry);
+        GuiDriver d(ReportToTest);
+        d.ShowMessageBoxes();
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() == d.FindControl(c.field); }, "the focus in the amount");
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+        d.ThenWaitForDialog(IDD_MESSAGE_BOX);
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            CWnd* focus = CWnd::GetFocus();
+            EXPECT_TRUE(focus && focus->GetDlgCtrlID() == c.field);
+            d.Type(nullptr, c.typed);
+            d.Key(nullptr, VK_TAB);
+        });
+        d.ThenWaitUntil([&] { return TextOf(d, c.field) == c.shown; }, "the typed amount alone");
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+        CTolvane r;
+        EXPECT_TRUE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        ASSERT_EQ(d.MessageBoxes().size(), 1u);
+        EXPECT_NE(Message(d, 0).find("Gesamtbetrag fehlt"), std::string::npos);
+        EXPECT_EQ(r.m_gross, 11900);
+    }
 }
 
 // A picture of a receipt being entered, for a person to look at.

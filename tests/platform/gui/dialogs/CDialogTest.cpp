@@ -686,6 +686,118 @@ TEST(CDialogKeys, TheDialogManagersKeysAsOnWindows)
     }
 }
 
+constexpr UINT IDD_FIELDS = 9008;
+constexpr int IDC_LINE = 1040;
+constexpr int IDC_LINES = 1041;
+
+// The line edit holds a count; a text that is none is refused on OK.
+class FieldsDialog : public GuardedDialog {
+public:
+    FieldsDialog() : GuardedDialog(IDD_FIELDS) {}
+    int count = 0;
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_LINE, count); }
+    BOOL OnInitDialog() override
+    {
+        GuardedDialog::OnInitDialog();
+        SetDlgItemText(IDC_LINES, "Reparatur der\r\nMaschine");
+        return TRUE;
+    }
+};
+
+struct TabIntoCase {
+    const char* name;
+    int from;
+    unsigned modifiers;
+    int into;
+};
+
+// The dialog manager selects the whole text of an edit it tabs into, so typing
+// replaces it: a multi-line edit as much as a line edit, forward and back.
+TEST(CDialogKeys, TabIntoAnEditSelectsItsText)
+{
+    const TabIntoCase cases[] = {
+        {"TabIntoTheMultiLineEdit", IDC_LINE, Platform::kNoModifier, IDC_LINES},
+        {"ShiftTabBackIntoTheMultiLineEdit", IDOK, Platform::kShift, IDC_LINES},
+        {"ShiftTabIntoTheLineEdit", IDC_LINES, Platform::kShift, IDC_LINE},
+    };
+    for (const TabIntoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldsDialog dlg;
+        Platform::GuiDriver d(FailTest());
+        d.ThenWaitForDialog(IDD_FIELDS);
+        d.Then([&] {
+            dlg.SetDlgItemText(IDC_LINE, "Anzahlung");
+            dlg.GetDlgItem(c.from)->SetFocus();
+        });
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(c.from); }, "the first focus");
+        d.Then([&] { d.Key(nullptr, VK_TAB, c.modifiers); });
+        d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(c.into); }, "the focus in the edit");
+        d.Then([&] { d.Type(nullptr, "Neu"); });
+        d.ThenWaitUntil([&] { return Platform::GuiDriver::Text(dlg.GetDlgItem(c.into)) == "Neu"; }, "the typed text alone");
+        d.Then([&] { dlg.EndDialog(IDCANCEL); });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(d.ScriptDone());
+    }
+}
+
+// A refused field gets the focus back with its text selected, so what the user
+// types next replaces the refused text instead of joining it.
+TEST(CDialogKeys, ARefusedFieldIsSelectedForTheNextTyping)
+{
+    FieldsDialog dlg;
+    Platform::GuiDriver d(FailTest());
+    d.ThenWaitForDialog(IDD_FIELDS);
+    d.Then([&] { d.Click(dlg.GetDlgItem(IDC_LINE)); });
+    d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_LINE); }, "the focus in the count");
+    d.Then([&] {
+        d.Key(nullptr, 'A', Platform::kControl);
+        d.Type(nullptr, "zwei");
+        d.Key(nullptr, VK_RETURN);
+    });
+    d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the refusal");
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_LINE));
+        d.Type(nullptr, "12");
+    });
+    d.ThenWaitUntil([&] { return Platform::GuiDriver::Text(dlg.GetDlgItem(IDC_LINE)) == "12"; }, "the typed count alone");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(d.ScriptDone());
+    EXPECT_EQ(dlg.count, 12);
+}
+
+// Enter opens a dialog that names no parent, as a message box does.
+class AskingDialog : public FieldsDialog {
+public:
+    INT_PTR asked = 0;
+    void OnOK() override
+    {
+        GuardedDialog inner(IDD_TEST);
+        asked = inner.DoModal();
+    }
+};
+
+// A dialog without a parent opened from a running modal dialog belongs to it:
+// it closes into that dialog, which is active again with the focus where it was.
+TEST(CDialogModal, ADialogWithoutParentClosesIntoTheRunningDialog)
+{
+    AskingDialog dlg;
+    Platform::GuiDriver d(FailTest());
+    d.ThenWaitForDialog(IDD_FIELDS);
+    d.Then([&] { d.Click(dlg.GetDlgItem(IDC_LINE)); });
+    d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_LINE); }, "the focus in the line");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    d.ThenWaitForDialog(IDD_TEST);
+    d.Then([&] { d.Key(nullptr, VK_ESCAPE); });
+    d.ThenWaitForDialog(IDD_FIELDS);
+    d.ThenWaitUntil([&] { return CWnd::GetFocus() == dlg.GetDlgItem(IDC_LINE); }, "the focus back in the line");
+    d.Then([&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(d.ScriptDone());
+    EXPECT_EQ(dlg.asked, IDCANCEL);
+}
+
 struct NextCtlCase {
     const char* name;
     WPARAM wParam;   // with lParam 1: the control (an id here)
