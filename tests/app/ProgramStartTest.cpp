@@ -642,6 +642,38 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataHandsOverAndEnds)
     });
 }
 
+// The user starts the program again to get at the window they minimised: it
+// comes back from the icon and is the active window.
+TEST_F(ProgramTest, ASecondStartRestoresAMinimisedWindowAndActivatesIt)
+{
+    pid_t second = -1;
+    int secondStatus = -1;
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            Frame()->ShowWindow(SW_MINIMIZE);
+            ASSERT_TRUE(Frame()->IsIconic());
+        });
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            ASSERT_TRUE(Frame()->IsIconic());
+            second = StartAnotherCopy(m_base);
+        });
+        d.ThenWaitUntil(
+            [&] { return second > 0 && ::waitpid(second, &secondStatus, WNOHANG) == second; },
+            "the second copy ended", 20000);
+        d.ThenWaitUntil([] { return CWnd::GetActiveWindow() == Frame(); }, "the window active again", 5000);
+        d.Then([&] {
+            EXPECT_TRUE(WIFEXITED(secondStatus));
+            EXPECT_EQ(WEXITSTATUS(secondStatus), 0);
+            EXPECT_FALSE(Frame()->IsIconic());
+            EXPECT_TRUE(Frame()->IsWindowVisible());
+            EXPECT_EQ(CWnd::GetActiveWindow(), Frame());
+        });
+        Exit(d);
+    });
+}
+
 // Idle connections to the running copy's socket (more than it serves at once)
 // neither hold its window nor the hand-over of a second start.
 TEST_F(ProgramTest, ASecondStartHandsOverPromptlyWhileIdleConnectionsAreOpen)

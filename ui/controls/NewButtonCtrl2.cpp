@@ -2,6 +2,7 @@
 
 #include "foundation/WinHelpers.h"
 #include "foundation/XFont.h"
+#include "platform/gui/dialogs/CDialog.h"
 #include "platform/gui/painting/CDC.h"
 #include "ui/BitmapDC.h"
 #include "ui/Theme.h"
@@ -15,6 +16,7 @@ constexpr int kArrowSpace = 23;
 constexpr int kArrowWidth = 16;
 constexpr int kArrowHeight = 8;
 constexpr COLORREF kDarkText = 0x141414;
+constexpr UINT kAccentColor = 35;
 
 HCURSOR HandCursor()
 {
@@ -85,6 +87,17 @@ void CNewButtonCtrl2::FaceColors(COLORREF base, bool disabled, COLORREF* top, CO
         *text = ShiftColor(t, GetColorLuma(t) >= 128 ? -30 : 30);
     else
         *text = GetContrastTextColor(t);
+}
+
+bool CNewButtonCtrl2::IsDefaultButton() const
+{
+    // An owner-drawn button is no push button to its dialog, which presses its
+    // default id on Enter whatever has the focus: that id is the one to show.
+    auto* dialog = dynamic_cast<CDialog*>(GetParent());
+    if (dialog == nullptr)
+        return false;
+    const DWORD def = dialog->GetDefID();
+    return HIWORD(def) == DC_HASDEFID && LOWORD(def) != 0 && LOWORD(def) == GetDlgCtrlID();
 }
 
 void CNewButtonCtrl2::Redraw()
@@ -228,6 +241,14 @@ void CNewButtonCtrl2::DrawFlat(CDC* dc, const CRect& rc, UINT state)
     }
     mem.SelectClipRgn(nullptr);
     mem.RoundRect(0, 0, width, height, 4, 4);
+    // The button Enter presses gets a double frame in the accent colour.
+    CPen defaultPen(PS_SOLID, 1, GetThemeColor(kAccentColor));
+    if (!disabled && IsDefaultButton()) {
+        mem.SelectObject(&defaultPen);
+        mem.RoundRect(0, 0, width, height, 4, 4);
+        mem.RoundRect(1, 1, width - 1, height - 1, 4, 4);
+        mem.SelectObject(&borderPen);
+    }
 
     CRect textRect(0, 0, width, height);
     if (m_dropDownZone)
@@ -264,6 +285,13 @@ void CNewButtonCtrl2::DrawClassic(CDC* dc, const CRect& rc, UINT state)
     dc->FillSolidRect(&rc, fill);
     CBrush frameBrush(frame);
     dc->FrameRect(&rc, &frameBrush);
+    if (!disabled && IsDefaultButton()) {
+        CBrush defaultBrush(GetThemeColor(kAccentColor));
+        CRect inner(rc);
+        dc->FrameRect(&inner, &defaultBrush);
+        inner.DeflateRect(1, 1);
+        dc->FrameRect(&inner, &defaultBrush);
+    }
 
     CRect textRect(rc);
     textRect.DeflateRect(4, 0);

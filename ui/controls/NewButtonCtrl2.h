@@ -57,6 +57,8 @@ public:
     void PostNcDestroy() override;
 
 private:
+    // The parent dialog's default id is this button's.
+    bool IsDefaultButton() const;
     void UpdateHover(CPoint point);
     bool InDropDownZone(CPoint point) const;
     void DrawFlat(CDC* dc, const CRect& rc, UINT state);

@@ -384,10 +384,15 @@ void CDialog::ApplyDefID(UINT id)
     CWnd* old = GetDlgItem(static_cast<int>(m_defId));
     if (old != nullptr && ButtonType(old->m_hWnd) == BS_DEFPUSHBUTTON)
         SetButtonType(old->m_hWnd, BS_PUSHBUTTON);
+    // An owner-drawn button draws the default look itself from the id.
+    if (old != nullptr && ButtonType(old->m_hWnd) == BS_OWNERDRAW)
+        old->Invalidate(FALSE);
     m_defId = id;
     CWnd* now = GetDlgItem(static_cast<int>(id));
     if (now != nullptr && IsPushButton(now->m_hWnd))
         SetButtonType(now->m_hWnd, BS_DEFPUSHBUTTON);
+    if (now != nullptr && ButtonType(now->m_hWnd) == BS_OWNERDRAW)
+        now->Invalidate(FALSE);
 }
 
 BOOL CDialog::HandleGroupArrow(MSG* msg)

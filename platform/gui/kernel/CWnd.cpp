@@ -1126,10 +1126,19 @@ BOOL CWnd::ShowWindow(int cmd)
         h->widget->showMaximized();
     else if (cmd == SW_MINIMIZE)
         h->widget->showMinimized();
-    else
+    else if (cmd == SW_RESTORE) {
+        const Qt::WindowStates state = h->widget->windowState();
+        h->widget->setWindowState(state & Qt::WindowMinimized ? state & ~Qt::WindowMinimized
+                                                              : state & ~Qt::WindowMaximized);
+        h->widget->show();
+    } else
         h->widget->show();
     return was;
 }
+
+BOOL CWnd::IsIconic() const { return IsLive(m_hWnd) && m_hWnd->widget->isWindow() && m_hWnd->widget->isMinimized(); }
+
+CWnd* CWnd::GetActiveWindow() { return FromHandle(FromWidget(QApplication::activeWindow())); }
 
 BOOL CWnd::IsWindowVisible() const
 {

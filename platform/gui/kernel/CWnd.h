@@ -127,8 +127,13 @@ public:
     void CenterWindow(CWnd* alternateOwner = nullptr);
 
     // State.
+    // SW_RESTORE takes a minimised window back to its former size (a maximised
+    // one that is not minimised to its normal size).
     BOOL ShowWindow(int cmd);
     BOOL IsWindowVisible() const;
+    BOOL IsIconic() const; // minimised
+    // The active top-level window of this process; null when none is.
+    static CWnd* GetActiveWindow();
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
     CWnd* SetFocus();
@@ -306,5 +311,7 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value);
 UINT RegisterWindowMessage(LPCTSTR name);
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName);
 BOOL SetForegroundWindow(HWND h);
+BOOL IsIconic(HWND h);
+BOOL ShowWindow(HWND h, int cmd);
 // PostMessage to HWND_BROADCAST: every top-level window here and in the user's other copies.
 BOOL PostBroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam);

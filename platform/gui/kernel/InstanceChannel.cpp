@@ -287,6 +287,9 @@ std::string Serve(const std::string& request)
         HWND h = LocalById(std::strtoul(f[1].c_str(), nullptr, 10));
         if (h == nullptr)
             return "NO\n";
+        // A window that only comes forward as an icon is not what the user started for.
+        if (::IsIconic(h))
+            ::ShowWindow(h, SW_RESTORE);
         ::SetForegroundWindow(h);
         return "OK\n";
     }

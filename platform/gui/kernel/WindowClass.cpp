@@ -157,3 +157,7 @@ BOOL PostBroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
+
+BOOL IsIconic(HWND h) { return IsLive(h) && CWnd::FromHandle(h)->IsIconic(); }
+
+BOOL ShowWindow(HWND h, int cmd) { return IsLive(h) && CWnd::FromHandle(h)->ShowWindow(cmd); }

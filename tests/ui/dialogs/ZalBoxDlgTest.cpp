@@ -169,6 +169,53 @@ TEST_F(ZalBoxDlgTest, StylesChooseButtonsDefaultAndAnswer)
     }
 }
 
+// The button Enter presses carries a double frame in the accent colour, the
+// others only their plain outline; Enter still answers with the marked one.
+TEST_F(ZalBoxDlgTest, TheDefaultButtonIsMarked)
+{
+    struct Case {
+        const char* name;
+        UINT style;
+        int marked;
+        int answer;
+        const char* picture; // null: no screenshot
+    } cases[] = {
+        {"DeleteQuestionMarksCancel", MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDC_BOX_BUTTON2, IDCANCEL,
+         "message-box-default-cancel.png"},
+        {"OkCancelMarksOk", MB_OKCANCEL | MB_ICONQUESTION, IDC_BOX_BUTTON1, IDOK, nullptr},
+    };
+    const COLORREF accent = GetThemeColor(35);
+    ASSERT_NE(accent, GetThemeColor(25));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiDriver d(ReportToTest);
+        d.ShowMessageBoxes();
+        d.ThenWaitForDialog(IDD_MESSAGE_BOX);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            for (int id : {IDC_BOX_BUTTON1, IDC_BOX_BUTTON2}) {
+                SCOPED_TRACE(id);
+                CWnd* button = d.FindControl(id);
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(GuiDriver::IsVisible(button));
+                CRect rc;
+                button->GetClientRect(&rc);
+                const int y = rc.Height() / 2;
+                const bool marked = id == c.marked;
+                EXPECT_EQ(Platform::GrabPixel(button, 0, y) == accent, marked);
+                EXPECT_EQ(Platform::GrabPixel(button, 1, y) == accent, marked);
+                EXPECT_EQ(Platform::GrabPixel(button, rc.right - 2, y) == accent, marked);
+                EXPECT_NE(Platform::GrabPixel(button, rc.Width() / 2, 2), accent); // the face stays
+            }
+            if (c.picture) {
+                EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), GuiDriver::PictureFolder() + "/" + c.picture));
+            }
+            EXPECT_TRUE(d.Key(nullptr, VK_RETURN));
+        });
+        EXPECT_EQ(ShowMessageBox("Den Beleg wirklich l\xF6schen?", c.style), c.answer);
+    }
+}
+
 TEST_F(ZalBoxDlgTest, CountdownPressesTheDefaultButton)
 {
     GuiDriver d(ReportToTest);
