@@ -106,6 +106,8 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
         {"ANewNameIsNotQuestioned", "neu", 0, IDOK, "neu.pdf"},
     };
     Platform::ProcessEvents();
+    const CString language = Platform::GetUserInterfaceLanguage();
+    Platform::SetUserInterfaceLanguage("de");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CString question;
@@ -135,11 +137,13 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
         EXPECT_EQ(dlg.DoModal(), c.result);
         EXPECT_EQ(question.Find("beleg.pdf") >= 0, c.answer != 0) << question.GetString();
+        EXPECT_EQ(question.Find("existiert bereits") >= 0, c.answer != 0) << question.GetString();
         EXPECT_EQ(openAfterNo, c.answer == IDNO);
         const std::string expected = *c.chosen ? folder + "/" + c.chosen : std::string();
         EXPECT_EQ(dlg.GetPathName(), CString(expected.c_str()));
         EXPECT_TRUE(d.RunScript());
     }
+    Platform::SetUserInterfaceLanguage(language);
 }
 
 // Qt's real save dialog speaks the program's language, also after the language changed
