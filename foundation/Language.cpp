@@ -5,6 +5,7 @@
 #include "foundation/LocaleInfo.h"
 
 #include "platform/core/UserProfile.h"
+#include "platform/gui/kernel/UiLanguage.h"
 
 #include <cstdarg>
 #include <string>
@@ -169,10 +170,22 @@ void FormatTranslated(CString& output, UINT id, ...)
     va_end(args);
 }
 
+namespace {
+
+// The standard dialogs follow the program's language; the international slot is English.
+void TellLayerTheLanguage()
+{
+    const CString code = GetLanguageCode(g_CurrentLanguage);
+    Platform::SetUserInterfaceLanguage(code == "com" ? "en" : code.GetString());
+}
+
+} // namespace
+
 int SetLanguage(int index)
 {
     if (index >= 0 && index < LANGUAGE_COUNT)
         g_CurrentLanguage = index;
+    TellLayerTheLanguage();
     return g_CurrentLanguage;
 }
 
@@ -224,8 +237,10 @@ int InitLanguage(const char* fileName)
 
     GetLanguageTable().RemoveAll();
     SetLanguage(language);
-    if (g_CurrentLanguage != 0 && !GetLanguageTable().LoadFile(fileName))
+    if (g_CurrentLanguage != 0 && !GetLanguageTable().LoadFile(fileName)) {
         g_CurrentLanguage = 0;
+        TellLayerTheLanguage();
+    }
 
     int dateFormat = static_cast<int>(Platform::GetAppProfileInt(kProfileSection, "DateFormat", -1));
     if (dateFormat < 0) {

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev libsqlite3-dev
   qt6-base-dev qt6-pdf-dev libgl-dev
+  qt6-translations-l10n
   libcairo2-dev libqrencode-dev libqpdf-dev
   fonts-liberation2 fonts-dejavu-core
   qpdf poppler-utils xdg-utils desktop-file-utils

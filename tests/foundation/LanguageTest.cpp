@@ -1,6 +1,7 @@
 #include "LanguageTestSupport.h"
 
 #include "foundation/MessageBox.h"
+#include "platform/gui/kernel/UiLanguage.h"
 
 #include <atomic>
 #include <iterator>
@@ -236,6 +237,27 @@ TEST_F(LanguageTest, InitLanguageReportsOnlyChanges)
     SetProfile(2, 5);
     EXPECT_EQ(InitLanguage("lang_i_de.ini"), 1);
     EXPECT_EQ(g_DateFormat, 5);
+}
+
+// The standard dialogs of the layer follow the program's language, also when a
+// language without its file falls back to German.
+TEST_F(LanguageTest, TheLayersDialogsFollowTheLanguage)
+{
+    const char* layerCodes[] = {"de", "nl", "en", "fr", "es", "it", "pl"};
+    for (int i = LANGUAGE_COUNT - 1; i >= 0; --i) {
+        SetLanguage(i);
+        EXPECT_EQ(Platform::GetUserInterfaceLanguage(), layerCodes[i]) << i;
+    }
+    SetLanguage(3);
+    SetProfile(4, 0);
+    InitLanguage("lang_missing_de.ini");
+    EXPECT_EQ(g_CurrentLanguage, 0);
+    EXPECT_EQ(Platform::GetUserInterfaceLanguage(), "de");
+    SetProfile(3, 0);
+    Write("lang_f_fr.ini", "item=Ja\tOui\r\n");
+    InitLanguage("lang_f_de.ini");
+    EXPECT_EQ(Platform::GetUserInterfaceLanguage(), "fr");
+    SetLanguage(0);
 }
 
 TEST_F(LanguageTest, LanguageDialogCancelsUntilOneIsInstalled)

@@ -42,6 +42,22 @@ bool QtPresenter(const CFileDialog::Request& r, CString& path, QWidget* parent)
     return true;
 }
 
+// True when the description ends in a bracket holding just these patterns, however
+// spaced or separated.
+bool EndsWithPatterns(const CString& d, const CString& patterns)
+{
+    const int open = d.ReverseFind('(');
+    if (open < 0 || d.Right(1) != ")")
+        return false;
+    auto squeeze = [](CString s) {
+        s.Replace(';', ' ');
+        s.Remove(' ');
+        s.MakeLower();
+        return s;
+    };
+    return squeeze(d.Mid(open + 1, d.GetLength() - open - 2)) == squeeze(patterns);
+}
+
 } // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent)
@@ -86,7 +102,11 @@ CString CFileDialog::ToQtFilter(LPCTSTR windowsFilter)
         patterns.Trim();
         if (!out.IsEmpty())
             out += ";;";
-        out += parts[i] + " (" + patterns + ")";
+        // Windows shows the description alone, and most carry their pattern already
+        // ("Pdf-Datei (*.pdf)"); Qt reads the patterns from the last bracket.
+        CString name = parts[i];
+        name.TrimRight();
+        out += EndsWithPatterns(name, patterns) ? name : name + " (" + patterns + ")";
     }
     return out;
 }

@@ -61,6 +61,9 @@ inline QRect HalfOpen(int left, int top, int right, int bottom)
 // display; resets LC_NUMERIC to "C" afterwards. Does nothing when the program
 // already made its own. Every drawing entry point calls it.
 void EnsureGuiApplication();
+// Loads Qt's translations for the user-interface language into the application
+// object (when there is one), in place of those loaded before.
+void InstallUserInterfaceTranslations();
 
 // Text at the Qt edge: program text is Windows-1252. ToQString shows a name the
 // program carries escaped (a path from the system) with its own characters.

@@ -37,6 +37,8 @@ void EnsureGuiApplication()
     static char* argv[] = {arg0, nullptr};
     // Kept for the whole run: Qt objects must not be torn down during static destruction.
     new QApplication(argc, argv);
+    // Qt's own dialogs speak the program's language, not English.
+    InstallUserInterfaceTranslations();
     // Qt set LC_ALL from the environment; numbers in files stay in the C notation.
     std::setlocale(LC_NUMERIC, "C");
 }

@@ -3,6 +3,10 @@
 #include "platform/gui/kernel/WindowImpl_p.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -206,6 +210,51 @@ bool CancelFileDialog()
         return false;
     QueueClick(buttons->button(QDialogButtonBox::Cancel));
     return true;
+}
+
+bool ReadFileDialog(FileDialogView& view)
+{
+    QFileDialog* dialog = OpenFileDialog();
+    if (dialog == nullptr)
+        return false;
+    view = FileDialogView();
+    view.title = FromQString(dialog->windowTitle());
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox")) {
+        QAbstractButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave
+                                                      ? QDialogButtonBox::Save
+                                                      : QDialogButtonBox::Open);
+        if (accept != nullptr)
+            view.acceptButton = FromQString(accept->text());
+    }
+    if (auto* label = dialog->findChild<QLabel*>("lookInLabel"))
+        view.lookInLabel = FromQString(label->text());
+    if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+        for (int i = 0; i < types->count(); ++i)
+            view.fileTypes.push_back(FromQString(types->itemText(i)));
+    return true;
+}
+
+bool GrabFileDialogToPng(const char* path)
+{
+    QFileDialog* dialog = OpenFileDialog();
+    return dialog != nullptr && path != nullptr && dialog->grab().save(QString::fromLocal8Bit(path), "PNG");
+}
+
+CString GrabPrintDialogToPng(const char* path)
+{
+    EnsureGuiApplication();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, 2);
+    dialog.show();
+    ProcessEvents();
+    const bool saved = path != nullptr && dialog.grab().save(QString::fromLocal8Bit(path), "PNG");
+    const QString title = dialog.windowTitle();
+    dialog.reject();
+    ProcessEvents();
+    return saved ? FromQString(title) : CString();
 }
 
 CString GetOpenQuestionText()

@@ -62,6 +62,21 @@ bool IsFileDialogOpen();
 bool TypeIntoFileDialogAndAccept(const char* name);
 // Presses the open file dialog's cancel button (queued); false when none is open.
 bool CancelFileDialog();
+// What the open file dialog shows: its title, the accept button, the label of the
+// folder choice and the file types offered.
+struct FileDialogView {
+    CString title;
+    CString acceptButton;
+    CString lookInLabel;
+    std::vector<CString> fileTypes;
+};
+// Reads the open file dialog; false when none is open.
+bool ReadFileDialog(FileDialogView& view);
+// Saves a picture of the open file dialog as PNG; false when none is open.
+bool GrabFileDialogToPng(const char* path);
+// Shows Qt's print dialog as the print dialog of the layer builds it, saves its picture
+// as PNG and closes it again; its title comes back (empty on failure).
+CString GrabPrintDialogToPng(const char* path);
 // The text of the question box a dialog asks (Qt's own), empty when none is shown.
 CString GetOpenQuestionText();
 // Presses Yes or No of that box (queued); false when none is shown.

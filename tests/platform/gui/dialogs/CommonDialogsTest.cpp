@@ -1,9 +1,11 @@
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/WindowTestSupport.h"
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/dialogs/CColorDialog.h"
 #include "platform/gui/dialogs/CFileDialog.h"
 #include "platform/gui/dialogs/GuiMessageBox.h"
+#include "platform/gui/kernel/UiLanguage.h"
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/painting/FontFamilies.h"
 #include "platform/gui/testing/GuiTesting.h"
@@ -22,7 +24,13 @@ TEST(CFileDialog, WindowsFiltersBecomeQtFilters)
         const char* windows;
         const char* qt;
     } cases[] = {
-        {"Text (*.txt)|*.txt|All (*.*)|*.*||", "Text (*.txt) (*.txt);;All (*.*) (*.*)"},
+        // A description that shows its pattern already keeps it once.
+        {"Text (*.txt)|*.txt|All (*.*)|*.*||", "Text (*.txt);;All (*.*)"},
+        {"Pdf-Datei (*.pdf)|*.pdf||", "Pdf-Datei (*.pdf)"},
+        {"Bilder (*.bmp; *.PNG) |*.bmp;*.png||", "Bilder (*.bmp; *.PNG)"},
+        // Other brackets are part of the name: Qt takes the patterns from the last one.
+        {"Alt (*.txt)|*.pdf||", "Alt (*.txt) (*.pdf)"},
+        {"Bilder (*.bmp)|*.bmp;*.png||", "Bilder (*.bmp) (*.bmp *.png)"},
         {"Bilder|*.bmp;*.png||", "Bilder (*.bmp *.png)"},
         {"Pdf|*.pdf", "Pdf (*.pdf)"},
         {"", ""},
@@ -98,6 +106,8 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
         {"ANewNameIsNotQuestioned", "neu", 0, IDOK, "neu.pdf"},
     };
     Platform::ProcessEvents();
+    const CString language = Platform::GetUserInterfaceLanguage();
+    Platform::SetUserInterfaceLanguage("de");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CString question;
@@ -127,11 +137,70 @@ TEST(CFileDialog, SavingOverAnExistingFileAsksFirst)
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
         EXPECT_EQ(dlg.DoModal(), c.result);
         EXPECT_EQ(question.Find("beleg.pdf") >= 0, c.answer != 0) << question.GetString();
+        EXPECT_EQ(question.Find("existiert bereits") >= 0, c.answer != 0) << question.GetString();
         EXPECT_EQ(openAfterNo, c.answer == IDNO);
         const std::string expected = *c.chosen ? folder + "/" + c.chosen : std::string();
         EXPECT_EQ(dlg.GetPathName(), CString(expected.c_str()));
         EXPECT_TRUE(d.RunScript());
     }
+    Platform::SetUserInterfaceLanguage(language);
+}
+
+// Qt's real save dialog speaks the program's language, also after the language changed
+// while the program runs, and names the file type once.
+TEST(CFileDialog, TheSaveDialogSpeaksTheProgramsLanguage)
+{
+    guitest::TempFolder tmp;
+    const std::string folder = std::filesystem::canonical(tmp.Path()).string();
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* lookIn;
+    } cases[] = {
+        {"de", "Speichern unter", "Suchen in:"},
+        {"en", "Save As", "Look in:"},
+        {"fr", "Enregistrer sous", "Voir dans :"},
+        {"de", "Speichern unter", "Suchen in:"},
+    };
+    Platform::ProcessEvents(); // the application object exists from here on
+    const CString before = Platform::GetUserInterfaceLanguage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Platform::SetUserInterfaceLanguage(c.language);
+        Platform::FileDialogView view;
+        bool grabbed = false;
+        Platform::GuiDriver d([](const std::string& message) { ADD_FAILURE() << message; });
+        d.ThenWaitUntil([] { return Platform::IsFileDialogOpen(); }, "the file dialog");
+        d.Then([&] {
+            EXPECT_TRUE(Platform::ReadFileDialog(view));
+            if (std::string(c.language) == "de")
+                grabbed = Platform::GrabFileDialogToPng((wintest::ScreenshotFolder() + "/save-dialog-de.png").c_str());
+            EXPECT_TRUE(Platform::CancelFileDialog());
+        });
+        d.ThenWaitUntil([] { return !Platform::IsFileDialogOpen(); }, "the file dialog to close");
+        CFileDialog dlg(FALSE, "pdf", "beleg", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Pdf-Datei (*.pdf)|*.pdf||");
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(view.title, CString(c.title));
+        EXPECT_EQ(view.lookInLabel, CString(c.lookIn));
+        EXPECT_EQ(view.fileTypes, std::vector<CString>{"Pdf-Datei (*.pdf)"});
+        if (std::string(c.language) == "de") {
+            EXPECT_EQ(view.acceptButton, CString("S&peichern"));
+            EXPECT_TRUE(grabbed);
+        }
+    }
+    Platform::SetUserInterfaceLanguage(before);
+}
+
+// A picture for people: <build>/screenshots/print-dialog-de.png.
+TEST(CPrintDialog, QtsPrintDialogSpeaksGerman)
+{
+    Platform::ProcessEvents();
+    const CString before = Platform::GetUserInterfaceLanguage();
+    Platform::SetUserInterfaceLanguage("de");
+    EXPECT_EQ(Platform::GrabPrintDialogToPng((wintest::ScreenshotFolder() + "/print-dialog-de.png").c_str()), CString("Drucken"));
+    Platform::SetUserInterfaceLanguage(before);
 }
 
 TEST(CColorDialog, ThePresentersChoiceIsTheColour)
