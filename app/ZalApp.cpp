@@ -9,6 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Process.h"
 #include "ui/Theme.h"
+#include "ui/markup/DarkWnd.h"
 
 #include <cstdlib>
 
@@ -97,6 +98,8 @@ void CZalApp::RestartProgram()
 
 int CZalApp::ExitInstance()
 {
+    // Overlays left behind go with the program, also on runs without a main frame.
+    ClearDarkOverlays();
     CWorkerState::Instance().StopAndWait();
     if (g_RestartOnExit)
         RestartProgram();

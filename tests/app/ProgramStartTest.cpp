@@ -7,6 +7,7 @@
 #include "app/frame/NewFrame.h"
 #include "platform/core/Process.h"
 #include "records/Titel.h"
+#include "ui/markup/DarkWnd.h"
 
 #include <atomic>
 #include <chrono>
@@ -376,6 +377,46 @@ TEST_F(ProgramTest, AnImportRunEndsWithOneOnlyWhenTheReceiptWasStored)
         EXPECT_EQ(StoredReceipts(), row.stored);
     }
     SetImportFileHook(previous);
+}
+
+namespace {
+
+CWnd* g_importWindow = nullptr;
+HWND g_leftOverlay = nullptr;
+
+// The import dims a window of its own and leaves the overlay behind.
+BOOL ImportLeavingAnOverlay(CTolvane&, const CString&, CWnd*)
+{
+    if (g_importWindow->CreateEx(0, "ImportStandIn", "Import", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr, 0) &&
+        PushDarkOverlay(g_importWindow))
+        g_leftOverlay = g_DarkOverlays.back()->m_hWnd;
+    return FALSE;
+}
+
+} // namespace
+
+// A run without a main frame still takes its overlays with it when it ends.
+TEST_F(ProgramTest, TheProgramsEndRemovesTheOverlaysLeftBehind)
+{
+    CWnd importWindow;
+    g_importWindow = &importWindow;
+    g_leftOverlay = nullptr;
+    const ImportFileHook previous = SetImportFileHook(&ImportLeavingAnOverlay);
+    {
+        CtolvaneApp app;
+        app.SetArguments({CString(("/base:" + m_base).c_str()), "/import:", "/tmp/Von Kasse/Beleg.txt"});
+        GuiDriver boxes(ReportToTest);
+        EXPECT_EQ(AfxWinMain(), 0);
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    }
+    SetImportFileHook(previous);
+    ASSERT_NE(g_leftOverlay, nullptr) << "the import laid an overlay";
+    EXPECT_TRUE(g_DarkOverlays.empty());
+    EXPECT_FALSE(::IsWindow(g_leftOverlay));
+    ClearDarkOverlays();
+    if (::IsWindow(importWindow.m_hWnd))
+        importWindow.DestroyWindow();
+    g_importWindow = nullptr;
 }
 
 TEST_F(ProgramTest, AFirstStartLeavesTwoStandardTitlesAndASecondStartChangesNothing)

@@ -5,6 +5,7 @@
 #include "foundation/WinHelpers.h"
 #include "foundation/XFont.h"
 #include "platform/gui/painting/CDC.h"
+#include "ui/markup/HtmlTextCtrl.h"
 #include "ui/markup/NewHtmlCtrl.h"
 
 #include <algorithm>
@@ -142,8 +143,12 @@ BOOL CZalBoxDlg::OnInitDialog()
 
     if (m_countdown > 0) {
         UpdateCountdownText();
-        if (CWnd* line = GetDlgItem(IDC_BOX_COUNTDOWN))
+        if (CWnd* line = GetDlgItem(IDC_BOX_COUNTDOWN)) {
+            // The whole line stops the countdown, not only its link text.
+            if (auto* html = dynamic_cast<CHtmlTextCtrl*>(line))
+                html->m_clickOffLinks = TRUE;
             line->ShowWindow(SW_SHOW);
+        }
         m_timerId = SetTimer(BOX_COUNTDOWN_TIMER, BOX_COUNTDOWN_INTERVAL);
     }
 

@@ -225,9 +225,11 @@ private:
 
         if (TakeTag(text, "<proz>")) {
             const int value = std::atoi(text.GetString());
+            // Measured on the inner width, drawn from the text box's left: centred
+            // and right-aligned columns start it at the cell's edge.
             const int bar = ListPrintBarWidth(value, innerRight - innerLeft);
             if (bar > 0)
-                m_doc.AddFilledRectangle(innerLeft, cell.top + m_rowHeight / 6, innerLeft + bar,
+                m_doc.AddFilledRectangle(box.left, cell.top + m_rowHeight / 6, box.left + bar,
                                          cell.bottom - m_rowHeight / 6, value < 0 ? 0x5050E0 : 0x64E032);
             return;
         }

@@ -320,8 +320,8 @@ int CHtmlTextCtrl::LayoutText(CDC* dc, int mode, const CString& textIn, const RE
             TEXTMETRIC tm{};
             dc->GetTextMetrics(&tm);
             const int s = std::clamp(static_cast<int>(tm.tmHeight), 8, 32);
+            // A picture takes its room on the line as it is and never breaks it.
             const int w = s + std::max(2, s / 4);
-            breakFor(w);
             if (mode == LAYOUT_DRAW && !m_pictures.IsEmpty()) {
                 const int index = id - MARKUP_PICTURE_VIEW;
                 const int y = lineTop + (lineBottom - lineTop - s) / 2;

@@ -249,34 +249,50 @@ TEST_F(ZalBoxDlgTest, CountdownPressesTheDefaultButton)
         EXPECT_STREQ(lines[i].GetString(), expected[i].c_str()) << i;
 }
 
+// Anywhere on the countdown line: on its link text or beside it.
 TEST_F(ZalBoxDlgTest, AClickOnTheCountdownLineStopsIt)
 {
-    GuiDriver d(ReportToTest);
-    d.ShowMessageBoxes();
-    d.HoldWindowTimers();
-    CWnd* box = nullptr;
-    CWnd* line = nullptr;
-    d.ThenWaitForDialog(IDD_MESSAGE_BOX);
-    d.Then([&] {
-        box = d.ModalDialog();
-        line = d.FindControl(IDC_BOX_COUNTDOWN);
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(GuiDriver::FireTimer(box, BOX_COUNTDOWN_TIMER));
-        // On the link itself, where the text is drawn.
-        CPoint at(-1, -1);
-        RECT link{};
-        if (auto* html = dynamic_cast<CHtmlTextCtrl*>(line); html && html->GetAreaRect(0, &link))
-            at = CRect(link).CenterPoint();
-        EXPECT_TRUE(d.Click(line, at));
-    });
-    d.ThenWaitUntil([&] { return !GuiDriver::IsTimerRunning(box, BOX_COUNTDOWN_TIMER); }, "the countdown to stop");
-    d.Then([&] {
-        EXPECT_FALSE(GuiDriver::IsVisible(line));
-        EXPECT_FALSE(GuiDriver::FireTimer(box, BOX_COUNTDOWN_TIMER));
-        EXPECT_EQ(d.ModalTemplate(), IDD_MESSAGE_BOX); // still waiting for the user
-        EXPECT_TRUE(d.Key(nullptr, VK_ESCAPE));
-    });
-    EXPECT_EQ(ShowMessageBox("Beleg speichern?", 0x124, 3), IDCANCEL);
+    struct Case {
+        const char* name;
+        bool onTheLink;
+    } cases[] = {{"OnTheLinkText", true}, {"BesideTheLinkText", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiDriver d(ReportToTest);
+        d.ShowMessageBoxes();
+        d.HoldWindowTimers();
+        CWnd* box = nullptr;
+        CWnd* line = nullptr;
+        d.ThenWaitForDialog(IDD_MESSAGE_BOX);
+        d.Then([&] {
+            box = d.ModalDialog();
+            line = d.FindControl(IDC_BOX_COUNTDOWN);
+            ASSERT_NE(line, nullptr);
+            EXPECT_TRUE(GuiDriver::FireTimer(box, BOX_COUNTDOWN_TIMER));
+            auto* html = dynamic_cast<CHtmlTextCtrl*>(line);
+            ASSERT_NE(html, nullptr);
+            RECT link{};
+            ASSERT_TRUE(html->GetAreaRect(0, &link)) << "the line is drawn";
+            CRect client;
+            line->GetClientRect(&client);
+            CPoint at = CRect(link).CenterPoint();
+            if (!c.onTheLink) {
+                // Right of the link's end, where no text is drawn.
+                at.x = client.right - 3;
+                ASSERT_GT(at.x, link.right);
+                ASSERT_EQ(html->HitTestArea(at), -1);
+            }
+            EXPECT_TRUE(d.Click(line, at));
+        });
+        d.ThenWaitUntil([&] { return !GuiDriver::IsTimerRunning(box, BOX_COUNTDOWN_TIMER); }, "the countdown to stop");
+        d.Then([&] {
+            EXPECT_FALSE(GuiDriver::IsVisible(line));
+            EXPECT_FALSE(GuiDriver::FireTimer(box, BOX_COUNTDOWN_TIMER));
+            EXPECT_EQ(d.ModalTemplate(), IDD_MESSAGE_BOX); // still waiting for the user
+            EXPECT_TRUE(d.Key(nullptr, VK_ESCAPE));
+        });
+        EXPECT_EQ(ShowMessageBox("Beleg speichern?", 0x124, 3), IDCANCEL);
+    }
 }
 
 TEST_F(ZalBoxDlgTest, TheCountdownLineSitsBelowTheButtons)

@@ -228,6 +228,47 @@ TEST_F(ListPrint, PercentageBarsInColour)
     }
 }
 
+// The bar is as long in every column, measured on the inner width; it starts
+// at the left of the cell's text box, which centred and right-aligned columns
+// widen to the cell's own left edge.
+TEST_F(ListPrint, PercentageBarsStartAtTheTextBoxLeftOfTheirColumn)
+{
+    struct Case {
+        const char* name;
+        int format;
+        bool fromCellEdge;
+    };
+    const Case cases[] = {
+        {"left", LVCFMT_LEFT, false},
+        {"centred", LVCFMT_CENTER, true},
+        {"right", LVCFMT_RIGHT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->DeleteAllItems();
+        list->SetColumnCount(2);
+        list->SetColumn(0, "Anteil", c.format, 0);
+        list->SetColumn(1, "Name", 0, 0);
+        list->SetCellText(list->AddRow("<proz>50", -1), 1, "Miete");
+        CPrintDocument doc;
+        ASSERT_EQ(Print(doc, 1, 0, -1), 1);
+        std::vector<CPrintElement*> bars;
+        for (CPrintElement* element : Elements(doc, elementFilledRectangle))
+            if (element->m_color == 0x64E032)
+                bars.push_back(element);
+        ASSERT_EQ(bars.size(), 1u);
+        // The heading stands in the inner box (the cell less the margin on each side).
+        CPrintElement* heading = FindText(doc, "Anteil");
+        ASSERT_NE(heading, nullptr);
+        const int cellLeft = 100; // the left print margin
+        const int margin = heading->m_x1 - cellLeft;
+        ASSERT_GT(margin, 0);
+        const int inner = heading->m_x2 - heading->m_x1;
+        EXPECT_EQ(bars[0]->m_x1, c.fromCellEdge ? cellLeft : cellLeft + margin);
+        EXPECT_EQ(bars[0]->m_x2 - bars[0]->m_x1, inner / 2);
+    }
+}
+
 TEST_F(ListPrint, BarWidthNeverNegative)
 {
     struct Case {

@@ -96,6 +96,38 @@ TEST_F(HtmlTextCtrlTest, LongWordsBreakTheLineButAWordWiderThanTheLineStays)
     EXPECT_EQ(ctrl.LayoutText(nullptr, CHtmlTextCtrl::LAYOUT_WIDTH, "kurz<br>kurz", narrow), one);
 }
 
+// A picture between two words takes its width on the line; at the end of a
+// full line it stays there and only the word after it starts the next line.
+TEST_F(HtmlTextCtrlTest, PicturesTakeTheirWidthOnTheLineAndNeverBreakIt)
+{
+    const Measures m = HeadingMeasures();
+    for (const char* tag : {"<iview>", "<igear>", "<itablet>"}) {
+        SCOPED_TRACE(tag);
+        const CString text = CString("<link>Wort </link>") + tag + "<link>ja</link>";
+        CHtmlTextCtrl ctrl;
+        const CRect wide(0, 0, 400, 100);
+        EXPECT_EQ(ctrl.LayoutText(nullptr, CHtmlTextCtrl::LAYOUT_HEIGHT, text, wide), m.L);
+        ctrl.LayoutText(nullptr, CHtmlTextCtrl::LAYOUT_DRAW, text, wide);
+        RECT word{}, after{};
+        ASSERT_TRUE(ctrl.GetAreaRect(0, &word));
+        ASSERT_TRUE(ctrl.GetAreaRect(1, &after));
+        EXPECT_EQ(after.top, word.top);
+        const int picture = after.left - word.right;
+        EXPECT_GE(picture, 10) << "a picture at least 8 high and 2 apart";
+
+        // The line ends in the middle of the picture.
+        const CRect narrow(0, 0, word.right + picture / 2 + ctrl.m_margin, 100);
+        EXPECT_EQ(ctrl.LayoutText(nullptr, CHtmlTextCtrl::LAYOUT_HEIGHT, CString("Wort ") + tag, narrow), m.L);
+        EXPECT_EQ(ctrl.LayoutText(nullptr, CHtmlTextCtrl::LAYOUT_HEIGHT, text, narrow), 2 * m.L);
+        ctrl.LayoutText(nullptr, CHtmlTextCtrl::LAYOUT_DRAW, text, narrow);
+        ASSERT_TRUE(ctrl.GetAreaRect(0, &word));
+        ASSERT_TRUE(ctrl.GetAreaRect(1, &after));
+        EXPECT_EQ(word.top, 0);
+        EXPECT_EQ(after.top, m.L);
+        EXPECT_EQ(after.left, ctrl.m_margin) << "the word after the picture starts its line";
+    }
+}
+
 // A link over two lines: where is it hot?
 TEST_F(HtmlTextCtrlTest, WrappedLinksAreHotOnEachOfTheirLinesOnly)
 {
