@@ -186,6 +186,11 @@ HWND FromWidget(const QWidget* w)
             if (IsLive(h))
                 return h;
         }
+        // A window of Qt's own (the print or file dialog) parented to one of ours
+        // is no part of it: its keys and clicks must not pass that window's
+        // pre-translation. A control's drop-down or tip belongs to the control.
+        if (p->isWindow() && p->windowType() != Qt::Popup && p->windowType() != Qt::ToolTip)
+            return nullptr;
     }
     return nullptr;
 }
