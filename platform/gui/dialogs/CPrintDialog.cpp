@@ -22,13 +22,14 @@ PrintDialogHook& Hook()
 }
 
 DialogParentResolver g_parentResolver = nullptr;
+bool g_shownOffscreen = false;
 
 // Nobody can answer a dialog on these platforms; showing one would hang.
 bool CanShowDialogs()
 {
     EnsureGuiApplication();
     const QString platform = QGuiApplication::platformName();
-    return platform != "offscreen" && platform != "minimal";
+    return g_shownOffscreen || (platform != "offscreen" && platform != "minimal");
 }
 
 } // namespace
@@ -36,6 +37,8 @@ bool CanShowDialogs()
 PrintDialogHook SetPrintDialogHook(PrintDialogHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 void SetDialogParentResolver(DialogParentResolver resolver) { g_parentResolver = resolver; }
+
+bool SetPrintDialogShownOffscreen(bool on) { return std::exchange(g_shownOffscreen, on); }
 
 QWidget* ResolveDialogParent(CWnd* wnd)
 {

@@ -144,20 +144,21 @@ bool IsLiveSerial(HWND h, unsigned long serial)
     return it != l.windows.end() && it->second == serial;
 }
 
-void CancelCaptureOf(HWND h)
+HWND CancelCaptureOf(HWND h)
 {
     HWND cap = g_capture;
     if (!IsLive(cap) || !IsLive(h))
-        return;
+        return nullptr;
     bool below = cap == h;
     for (HWND p = cap; !below && IsLive(p) && (p->style & WS_CHILD); p = p->parent)
         below = p->parent == h;
     if (!below)
-        return;
+        return nullptr;
     // As on Windows, a window that stops taking input takes the mouse capture
     // of its own and of its children with it.
     g_capture = nullptr;
     Send(cap, WM_CANCELMODE, 0, 0);
+    return cap;
 }
 
 void InputOffScope::Add(HWND h)
@@ -167,7 +168,9 @@ void InputOffScope::Add(HWND h)
         return;
     h->style |= WS_DISABLED;
     m_disabled.push_back({h, serial});
-    CancelCaptureOf(h);
+    unsigned long capSerial = 0;
+    if (HWND cap = CancelCaptureOf(h); cap != nullptr && SerialOf(cap, &capSerial))
+        m_lostCapture.push_back({cap, capSerial});
 }
 
 InputOffScope::~InputOffScope()
@@ -175,6 +178,11 @@ InputOffScope::~InputOffScope()
     for (const auto& [h, serial] : m_disabled)
         if (IsLiveSerial(h, serial))
             h->style &= ~WS_DISABLED;
+    // A window that tracked the pointer with the capture (a lit tile) missed its
+    // leaving while the input was off.
+    for (const auto& [h, serial] : m_lostCapture)
+        if (IsLiveSerial(h, serial) && AcceptsInput(h) && g_capture != h)
+            NoteCaptureLostToModal(h);
 }
 
 HWND FromWidget(const QWidget* w)
@@ -186,6 +194,11 @@ HWND FromWidget(const QWidget* w)
             if (IsLive(h))
                 return h;
         }
+        // A window of Qt's own (the print or file dialog) parented to one of ours
+        // is no part of it: its keys and clicks must not pass that window's
+        // pre-translation. A control's drop-down or tip belongs to the control.
+        if (p->isWindow() && p->windowType() != Qt::Popup && p->windowType() != Qt::ToolTip)
+            return nullptr;
     }
     return nullptr;
 }
@@ -1168,6 +1181,7 @@ BOOL CWnd::IsWindowEnabled() const { return IsLive(m_hWnd) && !(m_hWnd->style & 
 CWnd* CWnd::SetFocus()
 {
     CWnd* old = GetFocus();
+    ForgetClickFocus();
     if (IsLive(m_hWnd)) {
         QWidget* w = m_hWnd->widget;
         if (w->focusPolicy() == Qt::NoFocus && !w->isWindow())

@@ -433,6 +433,27 @@ void NoteKey(const QKeyEvent* ke)
         note(ke->key() == Qt::Key_AltGr ? VK_RMENU : VK_LMENU);
 }
 
+namespace {
+
+// The focus a press gave to a window through Qt and the window that had it
+// before. On Windows a control takes the focus in the default processing of its
+// button-down message; a press its handler keeps from that takes none.
+struct ClickFocus {
+    HWND target = nullptr;
+    unsigned long targetSerial = 0;
+    HWND previous = nullptr;
+    unsigned long previousSerial = 0;
+} g_clickFocus;
+unsigned long g_focusSetsByProgram = 0;
+
+} // namespace
+
+void ForgetClickFocus()
+{
+    g_clickFocus = ClickFocus();
+    ++g_focusSetsByProgram;
+}
+
 bool AcceptsInput(HWND h)
 {
     for (; IsLive(h); h = h->parent) {
@@ -503,7 +524,22 @@ bool HandleEvent(HWND h, QEvent* e)
             ApplyClassCursor(h);
         if (!IsLive(h))
             return true;
-        return !SendFromQt(h, msg, MouseFlags(me->buttons(), me->modifiers()), PointParam(h, me->position()));
+        const unsigned long serial = h->serial;
+        const bool press = e->type() == QEvent::MouseButtonPress;
+        const ClickFocus given = press ? g_clickFocus : ClickFocus();
+        const unsigned long focusSets = g_focusSetsByProgram;
+        if (press)
+            g_clickFocus = ClickFocus();
+        const bool pass = SendFromQt(h, msg, MouseFlags(me->buttons(), me->modifiers()), PointParam(h, me->position()));
+        // Qt gave the focus before the press arrived; the handler kept the press
+        // from the default processing (and set no focus itself, also not in a menu
+        // or dialog it ran), so the focus goes back where it was.
+        if (press && !pass && given.target == h && focusSets == g_focusSetsByProgram && IsLiveSerial(h, serial) &&
+            h->widget->hasFocus() && IsLiveSerial(given.previous, given.previousSerial) &&
+            given.previous->widget != nullptr && given.previous->widget->isVisible() &&
+            given.previous->widget->isEnabled())
+            given.previous->widget->setFocus(Qt::OtherFocusReason);
+        return !pass;
     }
     case QEvent::Wheel: {
         if (!AcceptsInput(h))
@@ -577,6 +613,15 @@ bool HandleEvent(HWND h, QEvent* e)
             lastLost = h;
         if (other == h || !IsLive(other))
             other = nullptr;
+        if (in && static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) {
+            unsigned long otherSerial = 0;
+            if (other != nullptr && SerialOf(other, &otherSerial))
+                g_clickFocus = ClickFocus{h, h->serial, other, otherSerial};
+            else
+                g_clickFocus = ClickFocus();
+        } else if (!in && g_clickFocus.target == h) {
+            g_clickFocus = ClickFocus();
+        }
         // Qt's focus handling always runs; the window hears of it first.
         if (!h->inFocusChange) {
             h->inFocusChange = true;

@@ -144,8 +144,13 @@ void ScheduleIdle();
 void PushModal(HWND h);
 void PopModal(HWND h);
 
-// Releases the mouse capture when h or one of its children holds it (WM_CANCELMODE to the holder).
-void CancelCaptureOf(HWND h);
+// Releases the mouse capture when h or one of its children holds it (WM_CANCELMODE to the
+// holder); the holder that lost it, else null.
+HWND CancelCaptureOf(HWND h);
+// A window that lost the mouse capture to a modal loop is told where the pointer
+// is once it takes input again: a posted WM_MOUSEMOVE outside its client area
+// when the pointer is elsewhere by then, else as soon as the pointer leaves it.
+void NoteCaptureLostToModal(HWND h);
 // Windows refused input for a scope (a modal loop, a wait): those that were
 // enabled are disabled, and enabled again on leaving if they still exist.
 class InputOffScope {
@@ -158,6 +163,7 @@ public:
 
 private:
     std::vector<std::pair<HWND, unsigned long>> m_disabled;
+    std::vector<std::pair<HWND, unsigned long>> m_lostCapture;
 };
 
 // Translates a Qt event of the window's widget into messages; returns true when
@@ -186,6 +192,8 @@ KeyMessage TranslateKey(const QKeyEvent* ke);
 UINT MouseMessageOf(const QMouseEvent* me);
 // The application-wide filter pre-translated the character of this key event and a window took it.
 bool CharWasTaken(const QEvent* e);
+// The program set the focus itself: the press being handled keeps it.
+void ForgetClickFocus();
 // Records key transitions for GetKeyState (the application-wide filter calls it).
 void NoteKey(const QKeyEvent* ke);
 // The innermost running modal dialog, null when none runs.

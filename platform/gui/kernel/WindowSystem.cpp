@@ -51,6 +51,7 @@ bool (*g_idleHandler)(long) = nullptr;
 bool g_idleScheduled = false;
 std::set<HWND> g_leaveWatch;
 std::set<HWND> g_leaveInside;
+std::set<HWND> g_leaveOnce; // windows told once when the pointer is outside them
 
 std::vector<HWND> g_modal; // the running modal dialogs, innermost last
 std::vector<HWND> g_zOrder; // top-level windows, the one in front first
@@ -95,8 +96,29 @@ WPARAM MouseKeyFlags(const QMouseEvent* me)
     return f;
 }
 
+// A posted WM_MOUSEMOVE at the pointer's place, in the window's client coordinates.
+void PostPointerPlace(HWND h, const QPoint& global)
+{
+    QPoint local = h->widget->mapFromGlobal(global) - h->ClientOrigin();
+    ::PostMessage(h, WM_MOUSEMOVE, 0,
+                  MAKELPARAM(static_cast<WORD>(static_cast<short>(local.x())),
+                             static_cast<WORD>(static_cast<short>(local.y()))));
+}
+
 void CheckMouseLeave(const QPoint& global)
 {
+    for (HWND h : std::set<HWND>(g_leaveOnce)) {
+        // One that took the capture again follows the pointer itself.
+        if (!IsLive(h) || h->widget == nullptr || CaptureWindow() == h) {
+            g_leaveOnce.erase(h);
+            continue;
+        }
+        QWidget* w = h->widget;
+        if (w->isVisible() && w->rect().contains(w->mapFromGlobal(global)))
+            continue;
+        g_leaveOnce.erase(h);
+        PostPointerPlace(h, global);
+    }
     for (HWND h : std::set<HWND>(g_leaveWatch)) {
         if (!IsLive(h) || h->widget == nullptr) {
             g_leaveWatch.erase(h);
@@ -108,10 +130,7 @@ void CheckMouseLeave(const QPoint& global)
         if (inside) {
             g_leaveInside.insert(h);
         } else if (g_leaveInside.erase(h)) {
-            QPoint local = w->mapFromGlobal(global) - h->ClientOrigin();
-            ::PostMessage(h, WM_MOUSEMOVE, 0,
-                          MAKELPARAM(static_cast<WORD>(static_cast<short>(local.x())),
-                                     static_cast<WORD>(static_cast<short>(local.y()))));
+            PostPointerPlace(h, global);
         }
     }
 }
@@ -255,7 +274,7 @@ public:
             if (w == nullptr)
                 return false;
             g_lastPointer = me->globalPosition().toPoint();
-            if (e->type() == QEvent::MouseMove && !g_leaveWatch.empty())
+            if (e->type() == QEvent::MouseMove && (!g_leaveWatch.empty() || !g_leaveOnce.empty()))
                 CheckMouseLeave(g_lastPointer);
             // With the capture set, the mouse belongs to the capturing window.
             HWND cap = CaptureWindow();
@@ -303,7 +322,7 @@ public:
         }
         case QEvent::Leave: {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w != nullptr && !g_leaveWatch.empty())
+            if (w != nullptr && (!g_leaveWatch.empty() || !g_leaveOnce.empty()))
                 CheckMouseLeave(g_lastPointer);
             return false;
         }
@@ -390,6 +409,14 @@ void EnsureWindowSystem()
         return true;
     });
     qApp->installEventFilter(new PumpFilter);
+}
+
+void NoteCaptureLostToModal(HWND h)
+{
+    if (!IsLive(h) || h->widget == nullptr)
+        return;
+    g_leaveOnce.insert(h);
+    CheckMouseLeave(g_lastPointer);
 }
 
 void SetIdleHandler(bool (*handler)(long)) { g_idleHandler = handler; }
@@ -510,7 +537,7 @@ void StopWatchingMouseLeave(CWnd* wnd)
 void SimulateMouseMove(int screenX, int screenY)
 {
     Win::g_lastPointer = QPoint(screenX, screenY);
-    if (!Win::g_leaveWatch.empty())
+    if (!Win::g_leaveWatch.empty() || !Win::g_leaveOnce.empty())
         Win::CheckMouseLeave(QPoint(screenX, screenY));
     Win::RunMouseHooks(WM_MOUSEMOVE, QPoint(screenX, screenY), nullptr);
 }

@@ -64,4 +64,8 @@ using DialogParentResolver = QWidget* (*)(CWnd* wnd);
 void SetDialogParentResolver(DialogParentResolver resolver);
 QWidget* ResolveDialogParent(CWnd* wnd);
 
+// Lets the print dialog show Qt's dialog on the offscreen platforms too, for a
+// test that answers it; returns the previous setting.
+bool SetPrintDialogShownOffscreen(bool on);
+
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/gui/testing/GuiTesting.h"
 
 #include "platform/gui/kernel/WindowImpl_p.h"
+#include "platform/gui/printing/PrintingBridge_p.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -255,6 +256,16 @@ CString GrabPrintDialogToPng(const char* path)
     dialog.reject();
     ProcessEvents();
     return saved ? FromQString(title) : CString();
+}
+
+bool ShowPrintDialogOffscreen(bool on) { return SetPrintDialogShownOffscreen(on); }
+
+bool IsPrintDialogOpen()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QPrintDialog*>(w) != nullptr && w->isVisible())
+            return true;
+    return false;
 }
 
 CString GetOpenQuestionText()

@@ -77,6 +77,12 @@ bool GrabFileDialogToPng(const char* path);
 // Shows Qt's print dialog as the print dialog of the layer builds it, saves its picture
 // as PNG and closes it again; its title comes back (empty on failure).
 CString GrabPrintDialogToPng(const char* path);
+// CPrintDialog::DoModal shows Qt's print dialog under the offscreen platform too
+// (without a hook), for a test that answers it through the driver; returns the
+// previous setting.
+bool ShowPrintDialogOffscreen(bool on = true);
+// True while Qt's print dialog is shown.
+bool IsPrintDialogOpen();
 // The text of the question box a dialog asks (Qt's own), empty when none is shown.
 CString GetOpenQuestionText();
 // Presses Yes or No of that box (queued); false when none is shown.

@@ -717,6 +717,71 @@ TEST_F(TolvaneDlgTest, APrintThatFailsIsToldAndNotTakenForPrinted)
     Platform::ClearPrintToFileForTests();
 }
 
+// Keys typed into Qt's print dialog opened by "Drucken" are the print dialog's:
+// Escape closes it alone, the editor stays open and hears nothing of them later
+// (a printed receipt is not asked about, let alone stored).
+TEST_F(TolvaneDlgTest, KeysTypedIntoThePrintDialogStayThere)
+{
+    struct Case {
+        const char* name;
+        bool printedBefore;
+    } cases[] = {
+        {"NeverPrinted", false},
+        {"PrintedBefore", true},
+    };
+    const std::string pdf = m_dir + "/printed.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pdf);
+        Platform::SetPrintToFileForTests(CString(pdf.c_str()));
+        const bool wasShown = Platform::ShowPrintDialogOffscreen(true);
+        // Nobody else closes a print dialog left open by a failure.
+        const Platform::RepeatingStep unstick = Platform::RepeatOnUiThread([] { return false; }, 15000);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        ThenRetype(d, IDC_TOLVANE_GROSS, "44");
+        if (c.printedBefore) {
+            d.Then([&] {
+                Platform::SetPrintDialogHook([](PRINTDLG&, DEVMODE&) { return static_cast<INT_PTR>(IDOK); });
+                d.Click(d.FindControl(IDC_TOLVANE_PRINT));
+            });
+            d.ThenWaitUntil([&] { return std::filesystem::exists(pdf); }, "the printed file");
+            d.ThenWaitUntilIdle();
+            d.Then([] { Platform::SetPrintDialogHook(nullptr); });
+        }
+        d.Then([&] { d.Click(d.FindControl(IDC_TOLVANE_PRINT)); });
+        d.ThenWaitUntil([] { return Platform::IsPrintDialogOpen(); }, "the print dialog");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_TRUE(d.Type(nullptr, "7j"));
+            EXPECT_TRUE(d.Key(nullptr, VK_ESCAPE));
+        });
+        d.ThenWaitUntil([] { return !Platform::IsPrintDialogOpen(); }, "Escape closed the print dialog");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_TRUE(EditorOpen(d));
+            EXPECT_TRUE(d.MessageBoxes().empty()) << Message(d, 0);
+            EXPECT_EQ(TextOf(d, IDC_TOLVANE_GROSS), "44,00 EUR");
+            // Leaves for good.
+            d.AnswerNextMessageBox(IDNO);
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_FALSE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(d.MessageBoxes().size(), c.printedBefore ? 1u : 0u);
+        CTolvane stored;
+        if (stored.Next()) {
+            ADD_FAILURE() << "a receipt was stored";
+            stored.EndScan();
+            (void)stored.Next();
+        }
+        Platform::ShowPrintDialogOffscreen(wasShown);
+        Platform::SetPrintDialogHook(nullptr);
+        Platform::ClearPrintToFileForTests();
+    }
+}
+
 // What OK of a receipt leaves for the next one.
 TEST_F(TolvaneDlgTest, OkStoresTheNextDefaults)
 {
