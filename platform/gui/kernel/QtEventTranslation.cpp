@@ -503,7 +503,11 @@ bool HandleEvent(HWND h, QEvent* e)
             ApplyClassCursor(h);
         if (!IsLive(h))
             return true;
-        return !SendFromQt(h, msg, MouseFlags(me->buttons(), me->modifiers()), PointParam(h, me->position()));
+        const bool pass = SendFromQt(h, msg, MouseFlags(me->buttons(), me->modifiers()), PointParam(h, me->position()));
+        // Qt's popup closes itself on a click outside; our window decides that itself.
+        if (IsLive(h) && h->widget->windowType() == Qt::Popup && e->type() != QEvent::MouseMove)
+            return true;
+        return !pass;
     }
     case QEvent::Wheel: {
         if (!AcceptsInput(h))

@@ -124,6 +124,13 @@ void EnsureWindowSystem();
 bool IsLive(HWND h);
 // Creates the window of cs; self (may be null: a wrapper is made) becomes its object.
 HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu);
+// A dialog with the dialog frame (DS_MODALFRAME).
+bool IsDialogFrame(HWND h);
+// The window manager's flags of a top-level window of the style: frame, title
+// and the boxes it offers.
+Qt::WindowFlags TopLevelFlags(DWORD style, bool dialog);
+// Places a top-level window; one without a sizing border gets a fixed size.
+void SetTopLevelGeometry(HWND h, const QRect& g);
 bool IsLiveSerial(HWND h, unsigned long serial);
 bool SerialOf(HWND h, unsigned long* serial);
 bool Post(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
