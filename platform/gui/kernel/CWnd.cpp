@@ -376,10 +376,11 @@ COLORREF HWND__::Background() const
 RECT HWND__::NonClient() const
 {
     RECT r{};
-    // Qt draws the frames of top-level windows and of the controls it paints; a
-    // child whose client area we paint (owner-drawn controls too) has its border
+    // The window manager draws the frames of top-level windows with a caption
+    // and Qt those of the controls it paints; a child or a captionless popup
+    // whose client area we paint (owner-drawn controls too) has its border
     // around it, each kind adding its width.
-    if (PaintsOwnScrollBars() && (style & WS_CHILD)) {
+    if (PaintsOwnScrollBars() && DrawsOwnFrame()) {
         int edge = 0;
         if (style & WS_BORDER)
             edge += GetSystemMetrics(SM_CXBORDER);
@@ -396,6 +397,11 @@ RECT HWND__::NonClient() const
             r.bottom += GetSystemMetrics(SM_CYHSCROLL);
     }
     return r;
+}
+
+bool HWND__::DrawsOwnFrame() const
+{
+    return (style & WS_CHILD) || ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION);
 }
 
 QPoint HWND__::ClientOrigin() const

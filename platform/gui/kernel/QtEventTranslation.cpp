@@ -46,7 +46,7 @@ private:
 // The borders of a child window, outside in: WS_BORDER, the static edge, the client edge.
 void PaintNonClient(HWND h, QPainter& p)
 {
-    if (!(h->style & WS_CHILD))
+    if (!h->DrawsOwnFrame())
         return;
     QRect r = h->widget->rect();
     // Top and left in one colour, bottom and right in the other, one pixel wide.

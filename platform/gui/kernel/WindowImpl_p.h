@@ -88,6 +88,8 @@ struct HWND__ {
     // Windows whose client area we paint (our own, owner-drawn buttons and statics)
     // draw their scroll bars in the non-client area; Qt's controls keep Qt's bars.
     bool PaintsOwnScrollBars() const;
+    // A child or a popup without caption: no window manager frames it.
+    bool DrawsOwnFrame() const;
     // Non-client widths (borders and scroll bars) around the client area.
     RECT NonClient() const;
     QPoint ClientOrigin() const;

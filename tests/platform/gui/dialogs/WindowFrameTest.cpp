@@ -122,7 +122,7 @@ BEGIN_MESSAGE_MAP(DropDownBox, GuardedDialog)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-// The box is a popup at its place, without frame or title. A click on the
+// The box is a popup at its place with its own thin border and no title. A click on the
 // owner while the box does not hold the mouse reaches nobody (the owner is
 // blocked); while it holds the mouse the press comes to the box, outside its
 // client area, and the owner's button never hears of it.
@@ -136,10 +136,13 @@ TEST(WindowFrame, ABoxWithoutCaptionIsAPopupThatHearsAClickOutsideWhileItHoldsTh
     GuiDriver::WindowFrame f;
     CRect placed;
     CPoint buttonInBox;
+    CRect client;
     d.ThenWaitForDialog(IDD_DROP_DOWN);
     d.Then([&] {
         f = GuiDriver::FrameOf(&box);
         box.GetWindowRect(&placed);
+        box.GetClientRect(&client);
+        box.ClientToScreen(&client);
         CRect button;
         owner.button.GetWindowRect(&button);
         buttonInBox = button.CenterPoint();
@@ -164,6 +167,8 @@ TEST(WindowFrame, ABoxWithoutCaptionIsAPopupThatHearsAClickOutsideWhileItHoldsTh
     EXPECT_FALSE(f.title);
     EXPECT_FALSE(f.userSizable);
     EXPECT_EQ(placed.TopLeft(), box.place);
+    // Its thin border is its own: one pixel all round.
+    EXPECT_EQ(client, CRect(placed.left + 1, placed.top + 1, placed.right - 1, placed.bottom - 1));
     // The owner's button lies below the box's client area.
     ASSERT_EQ(box.presses.size(), 1u);
     EXPECT_EQ(box.presses[0], buttonInBox);
