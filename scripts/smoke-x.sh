@@ -5,7 +5,7 @@
 # Prints "smoke: N passed, N failed" and exits non-zero when a run failed.
 set -uo pipefail
 program="$(realpath "${1:?usage: smoke-x.sh <program>}")"
-for tool in Xvfb xdotool xprop wmctrl matchbox-window-manager; do
+for tool in Xvfb xdotool xprop xwininfo wmctrl openbox; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (scripts/install-deps.sh installs it)"; exit 2; }
 done
 
@@ -26,9 +26,14 @@ export DISPLAY=":$display"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-matchbox-window-manager -use_titlebar yes >"$work/wm.log" 2>&1 &
+# Openbox with its stock settings: it frames, places and offers what the
+# window's hints allow, and says so in _NET_WM_ALLOWED_ACTIONS.
+mkdir -p "$work/wm"
+HOME="$work/wm" XDG_CONFIG_HOME="$work/wm/config" XDG_CACHE_HOME="$work/wm/cache" openbox --sm-disable \
+  >"$work/wm.log" 2>&1 &
 wmpid=$!
-sleep 0.5
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+sleep 0.3
 
 # The first window of process $1 found by `xdotool search --pid $1 <$3...>` for
 # which the check $2 (a function of the window id) holds, waited for up to 20 s.
@@ -139,8 +144,151 @@ run_second_start() {
   passed=$((passed + 1))
 }
 
+# The windows of process $1 whose role is $2, mapped or not.
+windows_with_role() {
+  local id
+  for id in $(xdotool search --pid "$1" 2>/dev/null); do
+    [ "$(xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null)" = "WM_WINDOW_ROLE(STRING) = \"$2\"" ] && echo "$id"
+  done
+}
+# True when the window $1 is mapped.
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Waits up to 5 s until no window of process $1 with role $2 is mapped.
+wait_role_gone() {
+  local id left
+  for _ in $(seq 50); do
+    left=""
+    for id in $(windows_with_role "$1" "$2"); do is_mapped "$id" && left=1; done
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The search tile "Suchen" on the list page's tile bar, in the main window's
+# client area: the bar's layout follows from its texts and the font.
+search_tile_x=395
+search_tile_y=16
+
+# The search box drops down below the search tile as a popup: no window manager
+# frames or places it, it sits at the tile's left edge just below the tile,
+# takes the keys typed, and a click outside it closes it.
+run_search_box() {
+  local dir win box x y tx ty
+  dir="$(mktemp -d "$work/run.XXXX")"
+  start_program "$dir"
+  if ! win="$(find_main_window "$pid")"; then
+    fail "search box: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  sleep 0.5
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4}')"
+  tx=$((wx + search_tile_x)); ty=$((wy + search_tile_y))
+  xdotool mousemove "$tx" "$ty" click 1
+  if ! box="$(find_window "$pid" dialog-144)"; then
+    fail "search box: a click on the search tile opened no box" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  sleep 0.3
+  local info; info="$(xwininfo -tree -id "$box")"
+  if ! grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$box")" || ! grep -q 'Parent window id: .*(the root window)' <<<"$info"; then
+    fail "search box: the window manager framed the box"; xprop -id "$box" | sed 's/^/  /' | head -20
+    kill "$pid" 2>/dev/null; return
+  fi
+  eval "$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}')"
+  # The tile holds the point clicked; the box starts at its left edge, right below it.
+  if [ "$x" -gt "$tx" ] || [ "$x" -lt $((tx - 150)) ] || [ "$y" -le "$ty" ] || [ "$y" -gt $((ty + 40)) ]; then
+    fail "search box: the box is at $x,$y, not below the search tile clicked at $tx,$ty"; kill "$pid" 2>/dev/null; return
+  fi
+  # "Suchen" takes a text: Enter closes the box only when the keys arrived.
+  xdotool type --delay 30 "Max"
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  if ! wait_role_gone "$pid" dialog-144; then
+    fail "search box: typing and Enter did not search (the keys did not reach the box)" "$dir/out.log"
+    kill "$pid" 2>/dev/null; return
+  fi
+  sleep 0.3
+  xdotool mousemove "$tx" "$ty" click 1
+  if ! box="$(find_window "$pid" dialog-144)"; then
+    fail "search box: the second click on the tile opened no box" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  # The pointer leaves the box for the list; the box takes the mouse and the
+  # next click there closes it.
+  xdotool mousemove "$((wx + 640))" "$((wy + 500))"
+  sleep 0.5
+  xdotool click 1
+  if ! wait_role_gone "$pid" dialog-144; then
+    fail "search box: a click outside did not close the box" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  wmctrl -i -c "$win"
+  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
+    fail "search box: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
+  fi
+  passed=$((passed + 1))
+}
+
+# What the window manager offers on window $1 (_NET_WM_ALLOWED_ACTIONS).
+allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
+
+# The receipt editor keeps its size and offers neither minimising nor
+# maximising in its hints; the window manager allows neither resizing nor
+# maximising it. The main window keeps its sizing border and its boxes.
+run_editor_frame() {
+  local dir win editor hints motif functions decorations actions
+  dir="$(mktemp -d "$work/run.XXXX")"
+  start_program "$dir"
+  if ! win="$(find_main_window "$pid")"; then
+    fail "editor frame: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  sleep 0.5
+  actions="$(allowed_actions "$win")"
+  local a
+  for a in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT MINIMIZE; do
+    if [[ "$actions" != *"_NET_WM_ACTION_$a"* ]]; then
+      fail "editor frame: the main window does not allow $a: $actions"; kill "$pid" 2>/dev/null; return
+    fi
+  done
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove --window "$win" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+  sleep 0.3
+  xdotool key --clearmodifiers Insert
+  if ! editor="$(find_window "$pid" dialog-132)"; then
+    fail "editor frame: Insert opened no editor" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  sleep 0.5
+  hints="$(xprop -id "$editor" WM_NORMAL_HINTS)"
+  local min max
+  min="$(sed -n 's/.*program specified minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
+  max="$(sed -n 's/.*program specified maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
+  if [ -z "$min" ] || [ "$min" != "$max" ]; then
+    fail "editor frame: the editor's size is not fixed"; sed 's/^/  /' <<<"$hints"; kill "$pid" 2>/dev/null; return
+  fi
+  # _MOTIF_WM_HINTS = flags, functions, decorations, ...: no minimise (functions
+  # 0x08, decorations 0x20) and no maximise (0x10, 0x40).
+  motif="$(xprop -id "$editor" _MOTIF_WM_HINTS | sed -n 's/.* = //p')"
+  functions="$(cut -d, -f2 <<<"$motif")"; decorations="$(cut -d, -f3 <<<"$motif")"
+  if [ -z "$motif" ] || (( functions & 0x18 )) || (( decorations & 0x60 )); then
+    fail "editor frame: the editor's hints offer minimising or maximising: $motif"; kill "$pid" 2>/dev/null; return
+  fi
+  actions="$(allowed_actions "$editor")"
+  if [ -z "$actions" ] || [[ "$actions" == *_NET_WM_ACTION_RESIZE* ]] || [[ "$actions" == *_NET_WM_ACTION_MAXIMIZE* ]]; then
+    fail "editor frame: the window manager lets the editor be resized or maximised: $actions"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool key --clearmodifiers Escape
+  wait_role_gone "$pid" dialog-132
+  sleep 0.3
+  wmctrl -i -c "$win"
+  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
+    fail "editor frame: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
+  fi
+  passed=$((passed + 1))
+}
+
 run_new_receipt
 run_second_start
+run_search_box
+run_editor_frame
 
 echo "smoke: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

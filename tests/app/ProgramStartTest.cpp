@@ -5,6 +5,7 @@
 
 #include "app/frame/MainChildFrame.h"
 #include "app/frame/NewFrame.h"
+#include "app/pages/SuchenDlg.h"
 #include "platform/core/Process.h"
 #include "records/Titel.h"
 #include "ui/markup/DarkWnd.h"
@@ -660,6 +661,53 @@ TEST_F(ProgramTest, TheAboutTileShowsTheVersion)
         d.ThenWaitUntil([&] { return d.ModalDialog() == nullptr; }, "the about box closed");
         Exit(d);
     });
+}
+
+// The main window has its sizing border and all its boxes; the receipt editor,
+// a dialog frame with the system menu only, keeps its size and offers closing
+// alone, and the search box drops down unframed at the left edge of its tile.
+TEST_F(ProgramTest, TheWindowManagerOffersWhatEachWindowsStyleHas)
+{
+    GuiDriver::WindowFrame main, editor, box;
+    CRect tile, boxRect;
+    RunProgram([&](GuiDriver& d) {
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            main = GuiDriver::FrameOf(Frame());
+            EXPECT_TRUE(ClickTile(d, 32774));
+        });
+        d.ThenWaitForDialog(132);
+        d.Then([&] {
+            editor = GuiDriver::FrameOf(d.ModalDialog());
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        d.ThenWaitUntil([&] { return d.ModalDialog() == nullptr; }, "the editor closed");
+        d.Then([&] {
+            tile = Tiles().GetItem(ID_SEARCH)->m_rect;
+            Tiles().ClientToScreen(&tile);
+            EXPECT_TRUE(ClickTile(d, ID_SEARCH));
+        });
+        d.ThenWaitForDialog(IDD_SEARCH_BOX);
+        d.Then([&] {
+            box = GuiDriver::FrameOf(d.ModalDialog());
+            d.ModalDialog()->GetWindowRect(&boxRect);
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        d.ThenWaitUntil([&] { return d.ModalDialog() == nullptr; }, "the search box closed");
+        Exit(d);
+    });
+    EXPECT_TRUE(main.managed && main.title && main.closeBox);
+    EXPECT_TRUE(main.minimizeBox);
+    EXPECT_TRUE(main.maximizeBox);
+    EXPECT_TRUE(main.userSizable);
+    EXPECT_TRUE(editor.managed && editor.title && editor.closeBox);
+    EXPECT_FALSE(editor.minimizeBox);
+    EXPECT_FALSE(editor.maximizeBox);
+    EXPECT_FALSE(editor.userSizable);
+    EXPECT_TRUE(box.popup);
+    EXPECT_FALSE(box.managed);
+    EXPECT_FALSE(box.title);
+    EXPECT_EQ(boxRect.TopLeft(), CPoint(tile.left, tile.bottom));
 }
 
 TEST_F(ProgramTest, ASecondStartOnTheSameDataHandsOverAndEnds)

@@ -96,6 +96,15 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, bool modal)
                   parent ? parent->m_hWnd : nullptr, 0))
         return FALSE;
     HWND self = m_hWnd;
+    // A modal box without a caption that drops down from the window it belongs
+    // to is the window system's popup: no frame, the place the program gives
+    // it, and the pointer's input anywhere on the screen comes to it, so a
+    // click outside reaches the box while it holds the capture.
+    if (modal && !child && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {
+        const QRect g = self->widget->geometry();
+        self->widget->setWindowFlags(Qt::Popup | (self->widget->windowFlags() & Qt::WindowStaysOnTopHint));
+        SetTopLevelGeometry(self, g);
+    }
     // Black-box runs under X find a dialog by its template through this role ("dialog-24682").
     if (!child)
         self->widget->setWindowRole(QString("dialog-%1").arg(m_nIDTemplate));
@@ -139,8 +148,12 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, bool modal)
         m_hWnd->widget->setWindowModality(Qt::ApplicationModal);
     if (modal || (t->style & WS_VISIBLE))
         ShowWindow(SW_SHOW);
-    if (focusDefault && IsLive(firstStop))
+    if (focusDefault && IsLive(firstStop)) {
         firstStop->widget->setFocus(Qt::TabFocusReason);
+        // As the dialog manager does, an edit given the first focus has its text selected.
+        if (IsLive(firstStop) && QString::fromLatin1(firstStop->className.c_str()).compare("Edit", Qt::CaseInsensitive) == 0)
+            ::SendMessage(firstStop, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+    }
     return IsLive(self);
 }
 

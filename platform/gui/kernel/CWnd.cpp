@@ -389,10 +389,11 @@ COLORREF HWND__::Background() const
 RECT HWND__::NonClient() const
 {
     RECT r{};
-    // Qt draws the frames of top-level windows and of the controls it paints; a
-    // child whose client area we paint (owner-drawn controls too) has its border
+    // The window manager draws the frames of top-level windows with a caption
+    // and Qt those of the controls it paints; a child or a captionless popup
+    // whose client area we paint (owner-drawn controls too) has its border
     // around it, each kind adding its width.
-    if (PaintsOwnScrollBars() && (style & WS_CHILD)) {
+    if (PaintsOwnScrollBars() && DrawsOwnFrame()) {
         int edge = 0;
         if (style & WS_BORDER)
             edge += GetSystemMetrics(SM_CXBORDER);
@@ -409,6 +410,11 @@ RECT HWND__::NonClient() const
             r.bottom += GetSystemMetrics(SM_CYHSCROLL);
     }
     return r;
+}
+
+bool HWND__::DrawsOwnFrame() const
+{
+    return (style & WS_CHILD) || ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION);
 }
 
 QPoint HWND__::ClientOrigin() const
@@ -500,6 +506,39 @@ void NotifySize(HWND h)
     Send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.Width()), static_cast<WORD>(rc.Height())));
 }
 
+bool IsDialogFrame(HWND h) { return h->className == "#32770" && (h->style & DS_MODALFRAME); }
+
+Qt::WindowFlags TopLevelFlags(DWORD style, bool dialog)
+{
+    Qt::WindowFlags f = dialog ? Qt::Dialog : Qt::Window;
+    // WS_CAPTION is two bits: WS_BORDER alone is a thin frame without a title.
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        // The window manager offers the boxes the style has and no others.
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style & WS_SYSMENU)
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (style & WS_MAXIMIZEBOX)
+            f |= Qt::WindowMaximizeButtonHint;
+    } else if (style & WS_POPUP) {
+        f |= Qt::FramelessWindowHint;
+    }
+    return f;
+}
+
+void SetTopLevelGeometry(HWND h, const QRect& g)
+{
+    QWidget* w = h->widget;
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w->setGeometry(g);
+    // Without a sizing border only the program sizes the window: the window
+    // manager is told a fixed size, so it offers neither resizing nor maximising.
+    if (!(h->style & WS_THICKFRAME))
+        w->setFixedSize(g.size());
+}
+
 HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
 {
     DWORD style = static_cast<DWORD>(cs.style);
@@ -536,18 +575,16 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
         if (h->parent->font != nullptr && h->font == nullptr)
             h->widget->setFont(h->parent->widget->font());
     } else {
-        Qt::WindowFlags f = parentWidget ? Qt::Dialog : Qt::Window;
-        if ((style & WS_POPUP) && !(style & WS_CAPTION))
-            f |= Qt::FramelessWindowHint;
+        Qt::WindowFlags f = TopLevelFlags(style, parentWidget != nullptr || IsDialogFrame(h));
         if (exStyle & WS_EX_TOOLWINDOW)
-            f = Qt::Tool | (f & Qt::FramelessWindowHint);
+            f = (f & ~Qt::WindowType_Mask) | Qt::Tool;
         if (exStyle & WS_EX_TOPMOST)
             f |= Qt::WindowStaysOnTopHint;
         // A layered window that lets the mouse through to the windows below.
         if ((exStyle & WS_EX_LAYERED) && (exStyle & WS_EX_TRANSPARENT))
             f |= Qt::WindowTransparentForInput;
         h->widget->setWindowFlags(f);
-        h->widget->setGeometry(cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1));
+        SetTopLevelGeometry(h, QRect(cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1)));
         h->widget->setWindowTitle(Platform::ToQString(h->text));
         if (h->parent)
             h->parent->children.push_back(h);
@@ -966,6 +1003,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
         h->widget->setEnabled(!(h->style & WS_DISABLED));
     if ((old ^ h->style) & WS_VISIBLE)
         h->widget->setVisible((h->style & WS_VISIBLE) != 0);
+    if (((old ^ h->style) & WS_THICKFRAME) && !(h->style & WS_CHILD))
+        SetTopLevelGeometry(h, h->widget->geometry());
     h->StyleChanged();
     h->widget->update();
     // With flags (SWP_FRAMECHANGED) the window is told of its new frame at once.
@@ -1057,7 +1096,11 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     if (!IsLive(h))
         return;
     QPoint o = (h->style & WS_CHILD) && IsLive(h->parent) ? h->parent->ClientOrigin() : QPoint();
-    h->widget->setGeometry(x + o.x(), y + o.y(), std::max(width, 0), std::max(height, 0));
+    const QRect g(x + o.x(), y + o.y(), std::max(width, 0), std::max(height, 0));
+    if (h->style & WS_CHILD)
+        h->widget->setGeometry(g);
+    else
+        SetTopLevelGeometry(h, g);
     NotifySize(h);
     if (repaint && IsLive(h))
         h->widget->update();
@@ -1081,7 +1124,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         g.moveTo(x + o.x(), y + o.y());
     if (!(flags & SWP_NOSIZE))
         g.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
-    w->setGeometry(g);
+    if (h->style & WS_CHILD)
+        w->setGeometry(g);
+    else if (g != w->geometry())
+        SetTopLevelGeometry(h, g);
     NotifySize(h);
     if (!IsLive(h))
         return FALSE;
@@ -1135,8 +1181,12 @@ BOOL CWnd::ShowWindow(int cmd)
         h->widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
     if (!show)
         h->widget->hide();
-    else if (cmd == SW_MAXIMIZE)
+    else if (cmd == SW_MAXIMIZE) {
+        // The program may maximise a window the user cannot size.
+        h->widget->setMinimumSize(0, 0);
+        h->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         h->widget->showMaximized();
+    }
     else if (cmd == SW_MINIMIZE)
         h->widget->showMinimized();
     else if (cmd == SW_RESTORE) {

@@ -46,7 +46,7 @@ private:
 // The borders of a child window, outside in: WS_BORDER, the static edge, the client edge.
 void PaintNonClient(HWND h, QPainter& p)
 {
-    if (!(h->style & WS_CHILD))
+    if (!h->DrawsOwnFrame())
         return;
     QRect r = h->widget->rect();
     // Top and left in one colour, bottom and right in the other, one pixel wide.
@@ -539,6 +539,9 @@ bool HandleEvent(HWND h, QEvent* e)
             given.previous->widget != nullptr && given.previous->widget->isVisible() &&
             given.previous->widget->isEnabled())
             given.previous->widget->setFocus(Qt::OtherFocusReason);
+        // Qt's popup closes itself on a click outside; our window decides that itself.
+        if (IsLive(h) && h->widget->windowType() == Qt::Popup && e->type() != QEvent::MouseMove)
+            return true;
         return !pass;
     }
     case QEvent::Wheel: {

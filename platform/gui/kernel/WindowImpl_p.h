@@ -88,6 +88,8 @@ struct HWND__ {
     // Windows whose client area we paint (our own, owner-drawn buttons and statics)
     // draw their scroll bars in the non-client area; Qt's controls keep Qt's bars.
     bool PaintsOwnScrollBars() const;
+    // A child or a popup without caption: no window manager frames it.
+    bool DrawsOwnFrame() const;
     // Non-client widths (borders and scroll bars) around the client area.
     RECT NonClient() const;
     QPoint ClientOrigin() const;
@@ -124,6 +126,13 @@ void EnsureWindowSystem();
 bool IsLive(HWND h);
 // Creates the window of cs; self (may be null: a wrapper is made) becomes its object.
 HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu);
+// A dialog with the dialog frame (DS_MODALFRAME).
+bool IsDialogFrame(HWND h);
+// The window manager's flags of a top-level window of the style: frame, title
+// and the boxes it offers.
+Qt::WindowFlags TopLevelFlags(DWORD style, bool dialog);
+// Places a top-level window; one without a sizing border gets a fixed size.
+void SetTopLevelGeometry(HWND h, const QRect& g);
 bool IsLiveSerial(HWND h, unsigned long serial);
 bool SerialOf(HWND h, unsigned long* serial);
 bool Post(HWND h, UINT message, WPARAM wParam, LPARAM lParam);

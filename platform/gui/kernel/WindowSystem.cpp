@@ -293,6 +293,11 @@ public:
                 m_redirected = outer;
                 return true;
             }
+            // A popup gets the pointer from all over the screen; outside itself the
+            // input is its own only while it holds the capture, as on Windows.
+            if (cap == nullptr && w->isWindow() && w->windowType() == Qt::Popup && FromWidget(w) != nullptr &&
+                !w->rect().contains(me->position().toPoint()))
+                return true;
             // Mouse messages pass the pre-translation as keys do, once per event
             // (Qt hands an unaccepted one on to the parents as a copy).
             if (m_lastMouse.Repeats(e->type(), me->timestamp(), g_lastPointer, w))

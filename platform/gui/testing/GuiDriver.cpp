@@ -426,6 +426,25 @@ CString GuiDriver::ClassName(CWnd* wnd)
     return CString(name);
 }
 
+GuiDriver::WindowFrame GuiDriver::FrameOf(CWnd* wnd)
+{
+    WindowFrame f;
+    if (wnd == nullptr || !IsLive(wnd->m_hWnd) || wnd->m_hWnd->widget == nullptr || !wnd->m_hWnd->widget->isWindow())
+        return f;
+    const QWidget* w = wnd->m_hWnd->widget;
+    const Qt::WindowFlags flags = w->windowFlags();
+    const Qt::WindowType type = w->windowType();
+    f.popup = type == Qt::Popup;
+    f.managed = type != Qt::Popup && type != Qt::ToolTip && !(flags & Qt::X11BypassWindowManagerHint);
+    const bool framed = f.managed && !(flags & Qt::FramelessWindowHint);
+    f.title = framed && (flags & Qt::WindowTitleHint);
+    f.closeBox = f.title && (flags & Qt::WindowCloseButtonHint);
+    f.minimizeBox = f.title && (flags & Qt::WindowMinimizeButtonHint);
+    f.maximizeBox = f.title && (flags & Qt::WindowMaximizeButtonHint);
+    f.userSizable = framed && w->minimumSize() != w->maximumSize();
+    return f;
+}
+
 CString GuiDriver::Text(CWnd* wnd)
 {
     CString t;

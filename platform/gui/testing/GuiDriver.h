@@ -85,6 +85,17 @@ public:
     CWnd* FindControl(int id, CWnd* root = nullptr) const;
     // The window class as Windows names it ("Button", "#32770", ...).
     static CString ClassName(CWnd* wnd);
+    // What the window manager is told of a top-level window.
+    struct WindowFrame {
+        bool managed = false; // the window manager frames and places it
+        bool popup = false;   // the pointer's input from the whole screen comes to it while shown
+        bool title = false;
+        bool closeBox = false;
+        bool minimizeBox = false;
+        bool maximizeBox = false;
+        bool userSizable = false; // the user can change its size
+    };
+    static WindowFrame FrameOf(CWnd* wnd);
 
     // Readers.
     static CString Text(CWnd* wnd);

@@ -1,6 +1,7 @@
-// The search box as the user meets it below the search tile: typing, searching
-// with Enter or the button, ending a search, and leaving with Escape or a click
-// outside, which keeps the search the list had.
+// The search box as the user meets it below the search tile: a popup without
+// frame or title, typing, searching with Enter or the button, ending a search,
+// and leaving with Escape or a click outside, which keeps the search the list
+// had; opened again it has its old text selected.
 #include "ListPageTestSupport.h"
 
 using namespace listpagetest;
@@ -49,8 +50,10 @@ TEST_F(SearchBoxTest, ATextIsFoundInEveryPeriodAndTheTitleLinkEndsTheSearch)
     ASSERT_EQ(Column(2), (std::vector<std::string>{"Hausverwaltung", "Kiosk"}));
     bool okAtFirst = true;
     CPoint boxCorner;
+    Platform::GuiDriver::WindowFrame boxFrame;
     WithBox([&] {
         driver.Then([&] {
+            boxFrame = Platform::GuiDriver::FrameOf(Box());
             okAtFirst = driver.IsEnabled(BoxControl(IDOK));
             EXPECT_FALSE(driver.IsVisible(BoxControl(IDC_SEARCH_END)));
             CRect r;
@@ -66,6 +69,10 @@ TEST_F(SearchBoxTest, ATextIsFoundInEveryPeriodAndTheTitleLinkEndsTheSearch)
     CRect frameRect;
     frame->GetWindowRect(&frameRect);
     EXPECT_EQ(boxCorner, CPoint(frameRect.left + 40, frameRect.top + 60));
+    // No window manager frames or places it.
+    EXPECT_TRUE(boxFrame.popup);
+    EXPECT_FALSE(boxFrame.managed);
+    EXPECT_FALSE(boxFrame.title);
     EXPECT_EQ(frame->searchResult, IDOK);
     // Stadtwerke by its purpose in January, the kiosk by its notes in March.
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Stadtwerke", "Kiosk"}));
@@ -113,31 +120,59 @@ TEST_F(SearchBoxTest, CancelKeepsTheSearchTheListHad)
              driver.WaitUntil([&] { return CWnd::GetCapture() == Box(); }, "the box holds the mouse");
              driver.Click(Box(), CPoint(-30, 10));
          }},
+        // The click on a row of the list behind the box: it closes the box and
+        // selects nothing.
+        {"a click on the list", "Miete",
+         [this] {
+             const CPoint row = CellPoint(1, 4);
+             PointerTo(list, row);
+             driver.WaitUntil([&] { return CWnd::GetCapture() == Box(); }, "the box holds the mouse");
+             driver.Click(list, row);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_SearchText = c.before;
         page->RefreshAfterSearch();
         const std::vector<std::string> shown = Column(2);
+        const std::vector<int> selected = SelectedRows();
         CString typed;
         WithBox([&] {
             driver.Then([&] { driver.Type(BoxControl(IDC_SEARCH_TEXT), "xyz"); });
-            driver.ThenWaitUntil([&] { return g_SearchText.GetLength() == static_cast<int>(strlen(c.before)) + 3; },
-                                 "the text typed");
+            // The box opens with the running search selected: the keys replace it.
+            driver.ThenWaitUntil([&] { return g_SearchText == "xyz"; }, "the text typed");
             driver.Then([&] {
                 typed = g_SearchText;
                 c.leave();
             });
         });
         EXPECT_EQ(frame->searchResult, IDCANCEL);
-        EXPECT_STREQ(typed.GetString(), (std::string(c.before) + "xyz").c_str());
+        EXPECT_STREQ(typed.GetString(), "xyz");
         EXPECT_STREQ(g_SearchText.GetString(), c.before);
         EXPECT_EQ(Column(2), shown);
+        driver.WaitUntilIdle();
+        EXPECT_EQ(SelectedRows(), selected);
         // The next reload shows what the list showed before the box.
         page->RefreshAfterSearch();
         EXPECT_EQ(Column(2), shown);
         EXPECT_EQ(CWnd::GetCapture(), nullptr);
     }
+}
+
+// Opened during a search the box shows the search text selected, so what the
+// user types replaces it.
+TEST_F(SearchBoxTest, AReopenedBoxSelectsItsTextSoTypingReplacesIt)
+{
+    g_SearchText = "Miete";
+    page->RefreshAfterSearch();
+    WithBox([&] {
+        driver.ThenWaitUntil([&] { return CWnd::GetFocus() == BoxControl(IDC_SEARCH_TEXT); }, "the focus in the edit");
+        driver.Then([&] { driver.Type(nullptr, "strom"); });
+        driver.ThenWaitUntil([&] { return g_SearchText == "strom"; }, "the old text replaced");
+        driver.Then([&] { driver.Key(nullptr, VK_RETURN); });
+    });
+    EXPECT_EQ(frame->searchResult, IDOK);
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Stadtwerke", "Kiosk"}));
 }
 
 TEST_F(SearchBoxTest, TheLinkInTheBoxEndsARunningSearch)
