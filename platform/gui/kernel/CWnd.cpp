@@ -39,16 +39,26 @@ struct Live {
     std::mutex mutex;
     std::unordered_map<HWND, unsigned long> windows;
     unsigned long nextSerial = 1;
-    // Counts the windows that died: a thread's last window found live stays
-    // live, without the lock, until the count moves.
-    std::atomic<unsigned long> deaths{0};
 };
 
+// Counts the windows that died: a window a thread found live stays live for
+// it, without the lock, until the count moves. Kept apart from the table so
+// that asking takes no guard of a lazily made object either.
+std::atomic<unsigned long> g_deaths{0};
+
+// The windows this thread last found live (a message asks about its window
+// several times, and a notification about the parent as well).
 struct LastLive {
     HWND window = nullptr;
     unsigned long deaths = 0;
 };
-thread_local LastLive t_lastLive;
+constexpr size_t kLastLiveSlots = 8;
+thread_local LastLive t_lastLive[kLastLiveSlots];
+
+LastLive& LastLiveSlot(HWND h)
+{
+    return t_lastLive[(reinterpret_cast<uintptr_t>(h) >> 6) & (kLastLiveSlots - 1)];
+}
 
 Live& LiveWindows()
 {
@@ -90,23 +100,32 @@ HWND NewWindow(const char* className)
     return h;
 }
 
-bool IsLive(HWND h)
+namespace {
+
+[[gnu::noinline]] bool IsLiveInTable(HWND h)
 {
-    if (h == nullptr)
-        return false;
+    const unsigned long deaths = g_deaths.load(std::memory_order_acquire);
     Live& l = LiveWindows();
-    // A run of messages to one window asks about it again and again.
-    const unsigned long deaths = l.deaths.load(std::memory_order_acquire);
-    if (t_lastLive.window == h && t_lastLive.deaths == deaths)
-        return true;
     bool live;
     {
         std::lock_guard<std::mutex> lock(l.mutex);
         live = l.windows.count(h) != 0;
     }
     if (live)
-        t_lastLive = LastLive{h, deaths};
+        LastLiveSlot(h) = LastLive{h, deaths};
     return live;
+}
+
+} // namespace
+
+bool IsLive(HWND h)
+{
+    if (h == nullptr)
+        return false;
+    const LastLive& last = LastLiveSlot(h);
+    if (last.window == h && last.deaths == g_deaths.load(std::memory_order_acquire)) [[likely]]
+        return true;
+    return IsLiveInTable(h);
 }
 
 static void MakeLive(HWND h)
@@ -122,7 +141,7 @@ static void MakeDead(HWND h)
     Live& l = LiveWindows();
     std::lock_guard<std::mutex> lock(l.mutex);
     l.windows.erase(h);
-    l.deaths.fetch_add(1, std::memory_order_acq_rel);
+    g_deaths.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool SerialOf(HWND h, unsigned long* serial)
@@ -203,6 +222,31 @@ HWND FromWidget(const QWidget* w)
     return nullptr;
 }
 
+namespace {
+
+// As on Windows, the handler runs on the window's thread while the sender
+// waits. Any loop of that thread serves it (a modal loop, a wait that keeps
+// the events running); a UI thread that blocks on the sender without
+// running its events would deadlock, as a Windows thread does that does
+// not pump while waiting.
+[[gnu::noinline]] LRESULT SendFromOtherThread(QCoreApplication* app, HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    unsigned long serial = 0;
+    if (!SerialOf(h, &serial))
+        return 0;
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            if (IsLiveSerial(h, serial))
+                result = Send(h, message, wParam, lParam);
+        },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+} // namespace
+
 LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsLive(h))
@@ -215,25 +259,9 @@ LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         checkedFor = app;
         onAppThread = app == nullptr || QThread::currentThread() == app->thread();
     }
-    if (!onAppThread) {
-        // As on Windows, the handler runs on the window's thread while the sender
-        // waits. Any loop of that thread serves it (a modal loop, a wait that keeps
-        // the events running); a UI thread that blocks on the sender without
-        // running its events would deadlock, as a Windows thread does that does
-        // not pump while waiting.
-        unsigned long serial = 0;
-        if (!SerialOf(h, &serial))
-            return 0;
-        LRESULT result = 0;
-        QMetaObject::invokeMethod(
-            app,
-            [&] {
-                if (IsLiveSerial(h, serial))
-                    result = Send(h, message, wParam, lParam);
-            },
-            Qt::BlockingQueuedConnection);
-        return result;
-    }
+    if (!onAppThread) [[unlikely]]
+        return SendFromOtherThread(app, h, message, wParam, lParam);
+    // The window's own thread: straight to its object, nothing counted or allocated.
     CWnd* wnd = h->wnd != nullptr ? h->wnd : CWnd::FromHandle(h);
     return wnd != nullptr ? wnd->WindowProc(message, wParam, lParam) : 0;
 }
@@ -647,6 +675,39 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 // ---------------------------------------------------------------------------
 // CWnd
 
+namespace {
+
+// The WindowProc calls running on this thread, innermost first. A handler may
+// delete its object; the destructor marks that object's frames, which then
+// leave it alone. Nothing is counted or allocated per message.
+struct DispatchFrame {
+    const CWnd* wnd;
+    DispatchFrame* outer;
+    bool deleted = false;
+};
+thread_local DispatchFrame* t_dispatch = nullptr;
+
+class DispatchScope {
+public:
+    explicit DispatchScope(const CWnd* wnd) : m_frame{wnd, t_dispatch} { t_dispatch = &m_frame; }
+    ~DispatchScope() { t_dispatch = m_frame.outer; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    bool Deleted() const { return m_frame.deleted; }
+
+private:
+    DispatchFrame m_frame;
+};
+
+void MarkDeleted(const CWnd* wnd)
+{
+    for (DispatchFrame* f = t_dispatch; f != nullptr; f = f->outer)
+        if (f->wnd == wnd)
+            f->deleted = true;
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
@@ -654,6 +715,7 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    MarkDeleted(this);
     HWND h = m_hWnd;
     if (IsLive(h) && h->wnd == this && !m_ownedByWindow)
         DestroyWindow();
@@ -1471,8 +1533,7 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The handler may delete this object: only touch it while it is alive.
-    std::weak_ptr<int> alive = m_alive;
+    DispatchScope scope(this);
     if (MessageSpy spy = GetMessageSpy())
         spy(m_hWnd, message, wParam, lParam);
     MSG previous = m_currentMsg;
@@ -1481,9 +1542,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     m_currentMsg.wParam = wParam;
     m_currentMsg.lParam = lParam;
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result) && !alive.expired())
+    if (!OnWndMsg(message, wParam, lParam, &result) && !scope.Deleted())
         result = DefWindowProc(message, wParam, lParam);
-    if (!alive.expired())
+    if (!scope.Deleted())
         m_currentMsg = previous;
     return result;
 }
