@@ -15,8 +15,12 @@
 #include "records/Titel.h"
 #include "records/Tolvane.h"
 #include "ui/ddx/DDXRoutines.h"
+#include "ui/ddx/MoneyText.h"
 #include "ui/markup/HtmlTextCtrl.h"
 #include "ui/menus/MetroMenu.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -29,6 +33,12 @@ constexpr COLORREF kFormLineColor = 0xADADAD;
 constexpr DWORD kNoTitleMarked = 0xFFFFFF;
 constexpr UINT kPopupNoIcons = 0xFFFF;
 constexpr int kPopupFontSize = 10;
+// The form's "MwSt." (string 184): its line and the right edge it ends at, in
+// design coordinates; the rate field and the plus before it keep this gap.
+constexpr UINT IDS_TOLVANE_VAT_LABEL = 184;
+constexpr int kVatLabelTop = 50;
+constexpr int kVatLabelRight = 313;
+constexpr int kVatFieldGap = 2;
 
 CString LoadText(UINT id)
 {
@@ -98,6 +108,7 @@ void CTolvaneDlg::DoDataExchange(CDataExchange* dx)
 BOOL CTolvaneDlg::OnInitDialog()
 {
     CNewDialog::OnInitDialog();
+    PlaceVatRateField();
     CStammdaten settings;
 
     if (CHtmlTextCtrl* title = MarkupText(this, IDC_TOLVANE_TITLE))
@@ -411,18 +422,61 @@ void CTolvaneDlg::PaintBackground(CDC* dc, const RECT& clip)
     if (!m_footerRect.IsRectEmpty())
         dc->FillSolidRect(&m_footerRect, m_panelColor);
 
+    CRect line;
+    separator->GetWindowRect(&line);
+    ScreenToClient(&line);
+    CRect rule(line.left, line.top, line.right, line.top + 1);
+    dc->FillSolidRect(&rule, m_borderColor);
+    double scaleX = 1.0, scaleY = 1.0;
+    FormScale(scaleX, scaleY);
+    DrawForm(dc, scaleX, scaleY);
+    dc->RestoreDC(saved);
+}
+
+bool CTolvaneDlg::FormScale(double& scaleX, double& scaleY) const
+{
+    CWnd* separator = GetDlgItem(IDC_TOLVANE_SEPARATOR);
+    if (separator == nullptr)
+        return false;
     CRect client, line;
     GetClientRect(&client);
     separator->GetWindowRect(&line);
     ScreenToClient(&line);
     CRect form(client.left, client.top, client.right, line.top - 1);
-    const double scaleX = SnappedScale(form.Width(), kTolvaneFormWidth);
-    const double scaleY = SnappedScale(form.Height(), kTolvaneFormHeight);
+    scaleX = SnappedScale(form.Width(), kTolvaneFormWidth);
+    scaleY = SnappedScale(form.Height(), kTolvaneFormHeight);
+    return true;
+}
 
-    CRect rule(line.left, line.top, line.right, line.top + 1);
-    dc->FillSolidRect(&rule, m_borderColor);
-    DrawForm(dc, scaleX, scaleY);
-    dc->RestoreDC(saved);
+void CTolvaneDlg::PlaceVatRateField()
+{
+    CWnd* field = GetDlgItem(IDC_TOLVANE_VAT_RATE);
+    double scaleX = 1.0, scaleY = 1.0;
+    if (field == nullptr || !FormScale(scaleX, scaleY))
+        return;
+    CClientDC dc(this);
+    SetLayoutScreenMapping(scaleX, scaleY, 0, 0);
+    CFont f8;
+    f8.CreatePointFont(80, "Arial", &dc);
+    CFont* oldFont = dc.SelectObject(&f8);
+    const RECT label = LayoutCoordsToScreenRect(0, kVatLabelTop, kVatLabelRight, kTolvaneFormHeight);
+    const int labelLeft = label.right - dc.GetTextExtent(LoadText(IDS_TOLVANE_VAT_LABEL)).cx;
+    if (CFont* font = field->GetFont())
+        dc.SelectObject(font);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    // The widest rates the exchange takes (FitsInCents): the ends of its range.
+    int widest = 0;
+    for (int rate : {-INT_MAX, INT_MAX})
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(FormatMoneyText(rate, "%")).cx));
+    const int needed = WidthNeeded(widest, dc.GetTextExtent("0", 1).cx, true, false, tm);
+    dc.SelectObject(oldFont);
+    CRect r;
+    field->GetWindowRect(&r);
+    ScreenToClient(&r);
+    r.right = labelLeft - kVatFieldGap;
+    r.left = r.right - needed;
+    field->MoveWindow(&r, TRUE);
 }
 
 void CTolvaneDlg::DrawForm(CDC* dc, double scaleX, double scaleY)
@@ -451,8 +505,17 @@ void CTolvaneDlg::DrawForm(CDC* dc, double scaleX, double scaleY)
     CString number = LoadText(186);
     number.MakeUpper();
     text(f8, LoadText(183), 0, 27, 311, DT_RIGHT);
-    text(f8, "+", 216, 49, R, DT_LEFT);
-    text(f8, LoadText(184), 0, 50, 313, DT_RIGHT);
+    // The plus stands just before the rate field, wherever that lies.
+    if (CWnd* rate = GetDlgItem(IDC_TOLVANE_VAT_RATE)) {
+        CRect field;
+        rate->GetWindowRect(&field);
+        ScreenToClient(&field);
+        RECT r = LayoutCoordsToScreenRect(0, 49, 0, B);
+        r.right = field.left - kVatFieldGap;
+        dc->SelectObject(&f8);
+        dc->DrawText("+", &r, DT_RIGHT | DT_NOPREFIX);
+    }
+    text(f8, LoadText(IDS_TOLVANE_VAT_LABEL), 0, kVatLabelTop, kVatLabelRight, DT_RIGHT);
     text(f8, LoadText(185), 0, 73, 311, DT_RIGHT);
     text(f9b, number, 26, 73, R, DT_LEFT);
     if (printCents)

@@ -113,6 +113,11 @@ public:
     BOOL StoreReceipt();
     // The form in design coordinates scaled by the two factors.
     void DrawForm(CDC* dc, double scaleX, double scaleY);
+    // The factors that fit the design form into the area above the separator.
+    bool FormScale(double& scaleX, double& scaleY) const;
+    // The rate field as wide as the widest rate the exchange takes, ending just
+    // before the drawn "MwSt.".
+    void PlaceVatRateField();
 
 protected:
     DECLARE_MESSAGE_MAP()

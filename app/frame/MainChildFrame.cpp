@@ -112,8 +112,11 @@ void CMainChildFrame::ShowPageTiles(CMainChildDlg* page)
     if (!::IsWindow(bar.m_hWnd))
         return;
     const bool wasHidden = !bar.IsWindowVisible();
+    // The frame's narrowest width follows the tiles shown, or their absence.
+    const UINT limitsChanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
     if (page->m_barCommands.GetSize() == 0) {
         m_frame->ShowControlBar(&bar, FALSE, FALSE);
+        m_frame->SetWindowPos(nullptr, 0, 0, 0, 0, limitsChanged);
         return;
     }
     CMetroBarCtrl& tiles = bar.GetBarCtrl();
@@ -125,7 +128,8 @@ void CMainChildFrame::ShowPageTiles(CMainChildDlg* page)
         tiles.Invalidate();
     if (wasHidden)
         m_frame->ShowControlBar(&bar, TRUE, FALSE);
-    if (::IsWindow(tiles.m_hWnd))
+    m_frame->SetWindowPos(nullptr, 0, 0, 0, 0, limitsChanged);
+    if (::IsWindow(tiles.m_hWnd) && ::IsWindow(m_frame->m_hWnd))
         tiles.UpdateWindow();
 }
 

@@ -11,7 +11,9 @@
 
 namespace {
 
+// The frame's caption string and its icon.
 constexpr UINT kFrameCaptionString = 128;
+constexpr UINT kFrameIcon = 128;
 
 } // namespace
 
@@ -39,7 +41,13 @@ BOOL CMainFrame::CreateMainWindow(LPCTSTR className)
 {
     CString caption;
     LoadTranslatedString(caption, kFrameCaptionString);
-    return Create(className, caption, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800));
+    if (!Create(className, caption, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800)))
+        return FALSE;
+    if (HICON icon = LoadResourceIcon(kFrameIcon)) {
+        SetIcon(icon, TRUE);
+        SetIcon(icon, FALSE);
+    }
+    return TRUE;
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) { return CNewFrame::PreCreateWindow(cs); }

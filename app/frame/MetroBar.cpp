@@ -326,6 +326,26 @@ void CMetroBarCtrl::CalcLayout()
         x += item->m_width;
     }
     RebuildToolTips();
+    TellFrameOfWidth();
+}
+
+int CMetroBarCtrl::GetTilesWidth() const
+{
+    int width = 0;
+    for (const auto& item : m_items)
+        width += item->m_width;
+    return width;
+}
+
+void CMetroBarCtrl::TellFrameOfWidth()
+{
+    const int width = GetTilesWidth();
+    if (width == m_toldTilesWidth || !::IsWindow(m_hWnd))
+        return;
+    m_toldTilesWidth = width;
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetWindowPos(nullptr, 0, 0, 0, 0,
+                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void CMetroBarCtrl::RebuildToolTips()
@@ -810,6 +830,14 @@ BOOL CMetroBar::OnInitDialog()
     if (m_ctrl.Attach(IDC_METRO_BAR_TILES, this))
         m_ctrl.MoveWindow(m_leftMargin, m_topMargin, std::max(0, mainRight - m_leftMargin), m_barHeight, FALSE);
     return TRUE;
+}
+
+int CMetroBar::GetMinimumWidth() const
+{
+    int width = m_leftMargin + m_ctrl.GetTilesWidth() + m_rightMargin;
+    if (m_windowButtonsShown)
+        width += kWindowButtonsLeftGap + m_windowButtons.GetTilesWidth() + kWindowButtonsRightGap;
+    return width;
 }
 
 void CMetroBar::OnSize(UINT type, int cx, int cy)

@@ -66,6 +66,9 @@ public:
     void ShowItemMenu(UINT command, CWnd* target);
     void UpdateCommandStates(CCmdTarget* target, BOOL disableIfNoHandler);
     CSize GetBarSize() const;
+    // The width all tiles take side by side: the left group and the right one
+    // meet without overlapping in a control this wide.
+    int GetTilesWidth() const;
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     CMetroBarItem* GetItemAt(int index) { return index >= 0 && index < GetItemCount() ? m_items[index].get() : nullptr; }
 
@@ -127,6 +130,8 @@ private:
     void BuildStripList(CNewImageList& list, UINT id, COLORREF first, COLORREF second, StripUse use);
     void RebuildToolTips();
     void Redraw();
+    // After the tiles' widths changed: the frame asks the bar for its size limits again.
+    void TellFrameOfWidth();
     void UpdateCapture();
     void DrawTile(CDC* dc, int index);
     // The window tile commands and menus go to when no other is named.
@@ -164,6 +169,7 @@ private:
     UINT m_menuOpenCommand = 0;
     CWnd* m_commandTarget = nullptr;
     BOOL m_captured = FALSE;
+    int m_toldTilesWidth = -1;
 };
 
 // The command update of one tile: what an update handler sets goes to the tile.
@@ -186,6 +192,9 @@ public:
     ~CMetroBar() override;
     CMetroBarCtrl& GetBarCtrl() { return m_ctrl; }
     CMetroBarCtrl& GetWindowButtons() { return m_windowButtons; }
+    // The narrowest bar whose tiles do not overlap: margins, tiles and the window
+    // buttons when they show.
+    int GetMinimumWidth() const;
 
     BOOL OnInitDialog() override;
     void OnSize(UINT type, int cx, int cy) override;

@@ -12,6 +12,7 @@
 #include "ui/markup/DarkWnd.h"
 #include "ui/menus/MetroMenu.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -110,6 +111,19 @@ void CNewFrame::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
         open->MeasureItem(mis);
     else if (m_childFrame != nullptr)
         m_childFrame->MeasureMenuItem(mis);
+}
+
+void CNewFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    CMDIFrameWnd::OnGetMinMaxInfo(info);
+    // The bar spans the client area, so the window needs the borders around it too.
+    if (info == nullptr || !::IsWindow(m_tileBar.m_hWnd) || !(m_tileBar.GetStyle() & WS_VISIBLE))
+        return;
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const LONG width = m_tileBar.GetMinimumWidth() + window.Width() - client.Width();
+    info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, width);
 }
 
 BOOL CNewFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

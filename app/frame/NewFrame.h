@@ -40,6 +40,8 @@ public:
     void OnDestroy() override;
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
     void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) override;
+    // Never narrower than the tile bar's tiles side by side.
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
 
 protected:
     void OnChooseLanguage();

@@ -88,4 +88,12 @@ const BitmapResource* FindBitmap(UINT id)
     return nullptr;
 }
 
+const BitmapResource* FindIcon(UINT id)
+{
+    for (const ResourceTable& t : Tables())
+        if (const BitmapResource* b = FindById(t.icons, t.iconCount, id))
+            return b;
+    return nullptr;
+}
+
 } // namespace Resources

@@ -73,6 +73,8 @@ struct ResourceTable {
     std::size_t menuCount;
     const BitmapResource* bitmaps;
     std::size_t bitmapCount;
+    const BitmapResource* icons; // PNG pictures, sorted by id
+    std::size_t iconCount;
 };
 
 // Defined by the generated resource code that every program links.
@@ -87,5 +89,6 @@ const char* FindString(UINT id);
 const DialogTemplate* FindDialog(UINT id);
 const MenuTemplate* FindMenu(UINT id);
 const BitmapResource* FindBitmap(UINT id);
+const BitmapResource* FindIcon(UINT id);
 
 } // namespace Resources

@@ -16,6 +16,7 @@
 //   END
 //   100 MENU BEGIN POPUP "&File" BEGIN MENUITEM "&Open", 101  MENUITEM SEPARATOR END END
 //   300 BITMAP "file.bmp"                       (path relative to the script; bytes embedded)
+//   128 ICON "file.png"                         (a PNG picture; the lowest id is the program's icon)
 //   #include "other.rc"                         (a script beside this one, read in its place)
 //
 // With --skin-markers <file> (the dialog skinner's table, ui/skin/SkinMarkers.def)
@@ -31,6 +32,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/gui/kernel/WinTypes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -680,7 +682,7 @@ std::vector<unsigned char> ReadFile(Parser& p, const std::string& name)
 
 void WriteOutput(std::ostream& out, const std::string& source, bool primary, const std::string& symbol,
                  const std::map<unsigned, std::string>& strings, const std::vector<Dialog>& dialogs,
-                 const std::vector<Menu>& menus, const std::vector<Bitmap>& bitmaps)
+                 const std::vector<Menu>& menus, const std::vector<Bitmap>& bitmaps, const std::vector<Bitmap>& icons)
 {
     out << "// Generated from " << source << " by rcc. Do not edit.\n";
     out << "#include \"platform/core/Resources.h\"\n\nnamespace {\n";
@@ -736,8 +738,21 @@ void WriteOutput(std::ostream& out, const std::string& source, bool primary, con
     if (bitmaps.empty())
         out << "    {0u, nullptr, 0u},\n";
     out << "};\n";
+    for (const Bitmap& b : icons) {
+        out << "const unsigned char kIcon" << b.id << "[] = {";
+        for (size_t i = 0; i < b.bytes.size(); ++i)
+            out << (i % 24 == 0 ? "\n    " : "") << static_cast<unsigned>(b.bytes[i]) << ",";
+        out << "\n};\n";
+    }
+    out << "const Resources::BitmapResource kIcons[] = {\n";
+    for (const Bitmap& b : icons)
+        out << "    {" << b.id << "u, kIcon" << b.id << ", sizeof kIcon" << b.id << "},\n";
+    if (icons.empty())
+        out << "    {0u, nullptr, 0u},\n";
+    out << "};\n";
     out << "const Resources::ResourceTable kTable = {{kStrings, " << strings.size() << "u}, kDialogs, "
-        << dialogs.size() << "u, kMenus, " << menus.size() << "u, kBitmaps, " << bitmaps.size() << "u};\n";
+        << dialogs.size() << "u, kMenus, " << menus.size() << "u, kBitmaps, " << bitmaps.size() << "u, kIcons, "
+        << icons.size() << "u};\n";
     if (primary) {
         out << "} // namespace\n\n";
         out << "Resources::StringTable Resources::GetStringTable() { return kTable.strings; }\n";
@@ -857,8 +872,8 @@ int main(int argc, char** argv)
     std::map<unsigned, std::string> strings;
     std::vector<Dialog> dialogs;
     std::vector<Menu> menus;
-    std::vector<Bitmap> bitmaps;
-    std::set<unsigned> dialogIds, menuIds, bitmapIds;
+    std::vector<Bitmap> bitmaps, icons;
+    std::set<unsigned> dialogIds, menuIds, bitmapIds, iconIds;
     while (!p.AtEnd()) {
         if (p.PeekWord() == "STRINGTABLE") {
             p.Word();
@@ -892,6 +907,15 @@ int main(int argc, char** argv)
             b.id = id;
             b.bytes = ReadFile(p, p.String());
             bitmaps.push_back(std::move(b));
+        } else if (kind == "ICON") {
+            if (!iconIds.insert(id).second)
+                p.Fail("duplicate icon id " + std::to_string(id));
+            Bitmap b;
+            b.id = id;
+            b.bytes = ReadFile(p, p.String());
+            if (b.bytes[0] != 0x89)
+                p.Fail("an icon must be a PNG picture");
+            icons.push_back(std::move(b));
         } else {
             p.Fail("unknown resource statement " + kind);
         }
@@ -906,6 +930,8 @@ int main(int argc, char** argv)
     for (char c : stem)
         symbol += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     std::ofstream out(output, std::ios::binary);
-    WriteOutput(out, script, primary, symbol, strings, dialogs, menus, bitmaps);
+    // Searched by id, like the other tables.
+    std::sort(icons.begin(), icons.end(), [](const Bitmap& a, const Bitmap& b) { return a.id < b.id; });
+    WriteOutput(out, script, primary, symbol, strings, dialogs, menus, bitmaps, icons);
     return out ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/gui/kernel/CCmdTarget.h"
+#include "platform/gui/kernel/WinTypes.h"
 
 class CWnd;
 
@@ -34,6 +35,8 @@ public:
     BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
 
     CWnd* GetMainWnd() const { return m_pMainWnd; }
+    // An icon of the resource script; null when there is none.
+    HICON LoadIcon(UINT id) const { return LoadResourceIcon(id); }
 
     // ID_APP_EXIT: closes the main window, which ends the message loop.
     void OnAppExit();

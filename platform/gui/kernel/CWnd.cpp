@@ -1,5 +1,6 @@
 #include "platform/gui/kernel/CWnd.h"
 
+#include "platform/core/Resources.h"
 #include "platform/core/System.h"
 #include "platform/gui/dialogs/CDataExchange.h"
 #include "platform/gui/kernel/CWinApp.h"
@@ -12,12 +13,15 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QThread>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -29,6 +33,7 @@
 #define RECEIPTS_POISON_WINDOWS 1
 #endif
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -519,7 +524,56 @@ HCURSOR LoadStandardCursor(int id)
     return c;
 }
 
+HICON LoadResourceIcon(UINT id)
+{
+    // Kept for the whole run, as the cursors.
+    static auto& icons = *new std::map<UINT, QIcon*>;
+    auto it = icons.find(id);
+    if (it != icons.end())
+        return it->second;
+    const Resources::BitmapResource* b = Resources::FindIcon(id);
+    if (b == nullptr)
+        return nullptr;
+    Platform::EnsureGuiApplication();
+    QPixmap picture;
+    if (!picture.loadFromData(b->data, static_cast<uint>(b->size)))
+        return nullptr;
+    auto* icon = new QIcon(picture);
+    icons[id] = icon;
+    return icon;
+}
+
 namespace Platform::Win {
+
+void UpdateSizeLimits(HWND h)
+{
+    if (!IsLive(h) || h->widget == nullptr || (h->style & WS_CHILD) || !(h->style & WS_THICKFRAME) ||
+        h->askingSizeLimits)
+        return;
+    MINMAXINFO info;
+    const QScreen* screen = h->widget->screen() ? h->widget->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    info.ptMaxSize = POINT{area.width(), area.height()};
+    info.ptMaxPosition = POINT{area.x(), area.y()};
+    info.ptMinTrackSize = POINT{0, 0};
+    info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    h->askingSizeLimits = true;
+    Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!IsLive(h))
+        return;
+    // The window rectangle is the widget's (the caption is the window manager's),
+    // so the limits apply to the widget as they are. A widget smaller than its
+    // new minimum grows to it at once.
+    auto limit = [](LONG v) { return static_cast<int>(std::clamp<LONG>(v, 0, QWIDGETSIZE_MAX)); };
+    const QSize minimum(limit(info.ptMinTrackSize.x), limit(info.ptMinTrackSize.y));
+    const QSize maximum(std::max(minimum.width(), limit(info.ptMaxTrackSize.x)),
+                        std::max(minimum.height(), limit(info.ptMaxTrackSize.y)));
+    h->widget->setMinimumSize(minimum);
+    if (IsLive(h))
+        h->widget->setMaximumSize(maximum);
+    if (IsLive(h))
+        h->askingSizeLimits = false;
+}
 
 void NotifySize(HWND h)
 {
@@ -634,6 +688,8 @@ HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
     // Windows tells the size right after WM_CREATE, shown or not.
     if (IsLive(h))
         NotifySize(h);
+    if (IsLive(h))
+        UpdateSizeLimits(h);
     // A Qt child shows with its parent unless hidden on purpose.
     if (IsLive(h))
         h->widget->setVisible((style & WS_VISIBLE) != 0);
@@ -1199,9 +1255,11 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         ShowWindow(SW_SHOW);
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(SW_HIDE);
-    if (flags & SWP_FRAMECHANGED)
+    if (flags & SWP_FRAMECHANGED) {
         w->update();
-    return TRUE;
+        UpdateSizeLimits(h);
+    }
+    return IsLive(h) ? TRUE : FALSE;
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner)
@@ -1396,6 +1454,18 @@ void ApplyClassCursor(HWND h)
 }
 
 } // namespace Platform::Win
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
+{
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const
+{
+    return reinterpret_cast<HICON>(
+        const_cast<CWnd*>(this)->SendMessage(WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL, 0));
+}
 
 void CWnd::BringWindowToTop()
 {
@@ -1620,6 +1690,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return TRUE;
     case WM_CLOSE: OnClose(); return TRUE;
     case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return TRUE;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return TRUE;
     case WM_ENABLE: OnEnable(static_cast<BOOL>(wParam)); return TRUE;
     case WM_SETCURSOR:
         *result = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam)));
@@ -1671,6 +1742,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             h->widget->update();
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(h->font);
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? h->bigIcon : h->smallIcon;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        // The window shows its big icon, else its small one, else the program's.
+        if (h->widget->isWindow()) {
+            HICON shown = h->bigIcon != nullptr ? h->bigIcon : h->smallIcon;
+            h->widget->setWindowIcon(shown != nullptr ? *static_cast<QIcon*>(shown) : QIcon());
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? h->bigIcon : h->smallIcon);
     case WM_ERASEBKGND: {
         if (h->QtPaints() && !h->OwnerDraws())
             return 0;
@@ -1871,6 +1954,7 @@ void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 

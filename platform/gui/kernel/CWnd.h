@@ -146,6 +146,10 @@ public:
     void BringWindowToTop();
     // Brings the window's top-level window to the front and activates it.
     BOOL SetForegroundWindow();
+    // WM_SETICON and WM_GETICON: the big icon is the one the window shows; the
+    // previous icon of that kind comes back.
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
 
     // Timers: WM_TIMER with the id; setting an id again restarts it.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* unusedProc = nullptr);
@@ -250,6 +254,9 @@ public:
     virtual void OnKillFocus(CWnd* newWnd);
     virtual void OnClose();
     virtual void OnShowWindow(BOOL show, UINT status);
+    // The sizes a sizable top-level window may take; the layer asks again when the
+    // window is created or shown and after SetWindowPos with SWP_FRAMECHANGED.
+    virtual void OnGetMinMaxInfo(MINMAXINFO* info);
     virtual void OnEnable(BOOL enable);
     virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);

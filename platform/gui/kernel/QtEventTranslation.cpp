@@ -582,8 +582,10 @@ bool HandleEvent(HWND h, QEvent* e)
         // Colours are known before the first paint fills the background.
         if (h->QtPaints() && !h->OwnerDraws())
             ApplyControlColors(h);
-        if (!(h->style & WS_CHILD))
+        if (!(h->style & WS_CHILD)) {
             BringToFront(h);
+            UpdateSizeLimits(h);
+        }
         return false;
     case QEvent::WindowActivate:
         if (!(h->style & WS_CHILD))

@@ -60,6 +60,9 @@ struct HWND__ {
     // whether it asked for an erase; a paint outside it came from the system and erases.
     QRegion invalid;
     bool eraseRequested = false;
+    // WM_SETICON's icons (QIcon behind the handle) and a WM_GETMINMAXINFO being asked.
+    HICON bigIcon = nullptr, smallIcon = nullptr;
+    bool askingSizeLimits = false;
     // The client size last told by WM_SIZE (-1: none yet).
     int sizedWidth = -1, sizedHeight = -1;
     // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL) and a press held on them.
@@ -184,6 +187,9 @@ void ApplyClassCursor(HWND h);
 bool SendFromQt(HWND h, UINT message, WPARAM w, LPARAM l);
 // Input reaches a window only while it and every window above it up to its top-level one are enabled.
 bool AcceptsInput(HWND h);
+// Asks a sizable top-level window for its size limits (WM_GETMINMAXINFO) and
+// gives them to its widget, which keeps the user's sizing inside them.
+void UpdateSizeLimits(HWND h);
 // Tells the window its client size with WM_SIZE when it differs from the last one told,
 // shown or not, as Windows does at once.
 void NotifySize(HWND h);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -390,6 +391,12 @@ void EnsureWindowSystem()
     EnsureGuiApplication();
     g_dispatcher = new Dispatcher;
     SetWindowDcFactory(&WindowDc);
+    // As on Windows, the program's icon is its icon resource of the lowest id:
+    // every window without an icon of its own shows it (dialogs, message boxes).
+    const Resources::ResourceTable own = Resources::GetResourceTable();
+    if (own.iconCount > 0)
+        if (HICON icon = LoadResourceIcon(own.icons[0].id))
+            QApplication::setWindowIcon(*static_cast<QIcon*>(icon));
     // Bitmaps of the resource script for CBitmap::LoadBitmap (and SS_BITMAP statics).
     SetBitmapResourceLoader([](UINT id, const char* name, QImage* image) {
         if (name != nullptr)

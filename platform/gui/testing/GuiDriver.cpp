@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -774,6 +775,51 @@ std::string GuiDriver::ShownText(CWnd* wnd)
     if (auto* text = qobject_cast<QPlainTextEdit*>(w))
         return text->toPlainText().toStdString();
     return ToQString(Text(wnd)).toStdString();
+}
+
+CSize GuiDriver::MinimumSize(CWnd* wnd)
+{
+    if (wnd == nullptr || !IsLive(wnd->m_hWnd) || wnd->m_hWnd->widget == nullptr)
+        return CSize(0, 0);
+    const QSize s = wnd->m_hWnd->widget->window()->minimumSize();
+    return CSize(s.width(), s.height());
+}
+
+bool GuiDriver::ResizeWindow(CWnd* wnd, CSize size)
+{
+    if (wnd == nullptr || !IsLive(wnd->m_hWnd) || wnd->m_hWnd->widget == nullptr)
+        return false;
+    QWidget* top = wnd->m_hWnd->widget->window();
+    if (top->isMaximized())
+        top->showNormal();
+    top->resize(std::max(1, static_cast<int>(size.cx)), std::max(1, static_cast<int>(size.cy)));
+    QCoreApplication::processEvents();
+    return IsLive(wnd->m_hWnd);
+}
+
+std::vector<COLORREF> GuiDriver::IconPixels(HICON icon, int size)
+{
+    std::vector<COLORREF> out;
+    if (icon == nullptr || size <= 0)
+        return out;
+    const QImage picture =
+        static_cast<QIcon*>(icon)->pixmap(size, size).toImage().scaled(size, size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            out.push_back(qAlpha(p) == 0 ? 0xFFFFFFFF : RGB(qRed(p), qGreen(p), qBlue(p)));
+        }
+    return out;
+}
+
+std::vector<COLORREF> GuiDriver::WindowIcon(CWnd* wnd, int size)
+{
+    if (wnd == nullptr || !IsLive(wnd->m_hWnd) || wnd->m_hWnd->widget == nullptr)
+        return {};
+    QIcon shown = wnd->m_hWnd->widget->window()->windowIcon();
+    if (shown.isNull())
+        return {};
+    return IconPixels(&shown, size);
 }
 
 void GuiDriver::Spy(CWnd* wnd)

@@ -151,6 +151,18 @@ public:
     // What an edit shows, in UTF-8 (the window text for other windows).
     static std::string ShownText(CWnd* wnd);
 
+    // Top-level windows as the window manager has them.
+    // The smallest size the user can give the window by its border ((0, 0): no limit).
+    static CSize MinimumSize(CWnd* wnd);
+    // Sizes the window as a drag of its border does: the window manager keeps it
+    // inside its limits. False for a gone window.
+    bool ResizeWindow(CWnd* wnd, CSize size);
+    // The icon the window shows in its caption and the task bar, size × size
+    // colours row by row; empty when it shows none.
+    static std::vector<COLORREF> WindowIcon(CWnd* wnd, int size);
+    // The pixels of an icon handle the same way.
+    static std::vector<COLORREF> IconPixels(HICON icon, int size);
+
     // The message spy: what the window procedures of wnd and its descendants got, in order.
     void Spy(CWnd* wnd);
     std::vector<SpiedMessage> Spied() const;

@@ -7,6 +7,7 @@
 #include "platform/core/System.h"
 #include "platform/gui/dialogs/CPrintDialog.h"
 #include "platform/gui/menus/CMenu.h"
+#include "platform/gui/painting/CDC.h"
 #include "platform/gui/printing/Printing.h"
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/testing/GuiTesting.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1019,6 +1021,91 @@ TEST_F(TolvaneDlgTest, Screenshot)
     EXPECT_FALSE(r.Edit(nullptr, TRUE));
     EXPECT_TRUE(d.RunScript());
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The rate field holds the widest rate the exchange takes, whole, and covers
+// neither the drawn plus before it nor the drawn "MwSt." after it: opened on a
+// stored rate of 1000 % as well as after the widest rate was typed.
+TEST_F(TolvaneDlgTest, TheWidestVatRateFitsBetweenThePlusAndTheVatLabel)
+{
+    const struct {
+        const char* name;
+        int defaultRate;
+        const char* typed; // null: the stored rate as the editor opens with it
+        const char* shown;
+    } cases[] = {
+        {"opened on 1000 %", 100000, nullptr, "1000,00 %"},
+        {"1000 typed", 1900, "1000", "1000,00 %"},
+        {"the lowest rate typed", 1900, "-21474836,47", "-21474836,47 %"},
+        {"the highest rate typed", 1900, "21474836,47", "21474836,47 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().WriteInt(CStammdaten::kVatRate, c.defaultRate);
+        GuiDriver d(ReportToTest);
+        CRect field;
+        int textSpan = -1, textWidth = 0, coveredFormPixels = -1, plusPixels = 0, labelPixels = 0;
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        if (c.typed != nullptr) {
+            ThenRetype(d, IDC_TOLVANE_VAT_RATE, c.typed);
+            d.Then([&] { d.Key(nullptr, VK_TAB); });
+        }
+        d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_VAT_RATE) == c.shown; }, c.shown);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            CWnd* dlg = d.ModalDialog();
+            CWnd* rate = d.FindControl(IDC_TOLVANE_VAT_RATE);
+            rate->GetWindowRect(&field);
+            dlg->ScreenToClient(&field);
+            {
+                CClientDC dc(rate);
+                CFont* old = dc.SelectObject(rate->GetFont());
+                textWidth = dc.GetTextExtent(c.shown).cx;
+                dc.SelectObject(old);
+            }
+            const std::string name = std::string("editor-vat-rate-") + std::to_string(&c - cases) + ".png";
+            EXPECT_TRUE(GuiDriver::GrabWindow(dlg, GuiDriver::PictureFolder() + "/" + name));
+            int w = 0, h = 0;
+            std::vector<COLORREF> shown = Platform::GrabClientPixels(dlg, w, h);
+            ASSERT_EQ(static_cast<int>(shown.size()), w * h);
+            // The columns of the field's inside that hold dark text pixels.
+            int first = -1, last = -1;
+            for (int x = field.left + 1; x < field.right - 1; ++x)
+                for (int y = field.top + 2; y < field.bottom - 2; ++y) {
+                    const COLORREF p = shown[static_cast<size_t>(y * w + x)];
+                    if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 300) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+                }
+            textSpan = first < 0 ? 0 : last - first + 1;
+            // Without the field: the form's grey text under it, before it and after it.
+            rate->ShowWindow(SW_HIDE);
+            std::vector<COLORREF> form = Platform::GrabClientPixels(dlg, w, h);
+            rate->ShowWindow(SW_SHOW);
+            auto grey = [&](int left, int right) {
+                int n = 0;
+                for (int x = std::max(left, 0); x < std::min(right, w); ++x)
+                    for (int y = field.top; y < field.bottom; ++y) {
+                        const COLORREF p = form[static_cast<size_t>(y * w + x)];
+                        n += GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p) && GetRValue(p) < 230;
+                    }
+                return n;
+            };
+            coveredFormPixels = grey(field.left, field.right);
+            plusPixels = grey(field.left - 12, field.left);
+            labelPixels = grey(field.right, field.right + 40);
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_FALSE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_GE(textSpan, textWidth - 3) << "the rate shows " << textSpan << " of " << textWidth << " pixels";
+        EXPECT_EQ(coveredFormPixels, 0) << "the field covers drawn text";
+        EXPECT_GT(plusPixels, 0) << "the plus before the field";
+        EXPECT_GT(labelPixels, 0) << "MwSt. after the field";
+    }
 }
 
 } // namespace

@@ -613,6 +613,86 @@ TEST(CListCtrl, OwnerDrawnRowsStayDrawnWhenTheFirstColumnIsScrolledAway)
     EXPECT_EQ(Platform::GrabPixel(&spy, 10, row1.CenterPoint().y), RGB(0, 0, 200));
 }
 
+// A parent that draws its rows as a list view's owner does: the focus as a red
+// outline around the whole row.
+class FocusDrawingSpy : public Spy {
+public:
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 20; }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override
+    {
+        CDC* dc = CDC::FromHandle(dis->hDC);
+        dc->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(0, 0, 200) : RGB(255, 255, 255));
+        if (dis->itemState & ODS_FOCUS) {
+            CBrush red(RGB(255, 0, 0));
+            dc->FrameRect(&dis->rcItem, &red);
+        }
+    }
+};
+
+// A key that moves the focus draws the row that had it anew across all its
+// columns, not only its first cell.
+TEST(CListCtrl, TheRowThatLostTheFocusIsDrawnWithoutItsOutline)
+{
+    FocusDrawingSpy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS,
+                            CRect(0, 0, 300, 200), &spy, IDC_LIST));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 180);
+    for (int i = 0; i < 30; ++i)
+        list.InsertItem(i, "Zeile");
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->window()));
+    Platform::GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    // The outline's top edge in the second column of a row, in the spy's client coordinates.
+    auto outlined = [&](int row) {
+        CRect r;
+        list.GetItemRect(row, &r, LVIR_BOUNDS); // the list lies at the spy's client origin
+        return Platform::GrabPixel(&spy, 150, r.top) == RGB(255, 0, 0);
+    };
+    const struct {
+        const char* name;
+        int from;
+        UINT vk;
+        unsigned modifiers;
+    } cases[] = {
+        {"End", 3, VK_END, Platform::kNoModifier},
+        {"Home", 4, VK_HOME, Platform::kNoModifier},
+        {"Page Down", 0, VK_NEXT, Platform::kNoModifier},
+        {"Page Up", 6, VK_PRIOR, Platform::kNoModifier},
+        {"Down", 2, VK_DOWN, Platform::kNoModifier},
+        {"Up", 2, VK_UP, Platform::kNoModifier},
+        {"Ctrl+End, the selection stays", 1, VK_END, Platform::kControl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.EnsureVisible(c.from, FALSE);
+        // The row has the focus but not the selection, as after a Ctrl click on it.
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(c.from, LVIS_FOCUSED, LVIS_FOCUSED | LVIS_SELECTED);
+        list.SetFocus();
+        d.WaitUntilIdle();
+        ASSERT_TRUE(outlined(c.from));
+        ASSERT_TRUE(d.Key(&list, c.vk, c.modifiers));
+        d.WaitUntilIdle();
+        const int now = list.GetNextItem(-1, LVNI_FOCUSED);
+        ASSERT_NE(now, c.from);
+        std::string path = Platform::GuiDriver::PictureFolder() + "/gui-owner-drawn-list-focus-moved.png";
+        ASSERT_TRUE(Platform::GrabWindowToPng(&spy, path.c_str()));
+        CRect visible;
+        list.GetClientRect(&visible);
+        CRect old;
+        list.GetItemRect(c.from, &old, LVIR_BOUNDS);
+        if (old.top >= 0 && old.bottom <= visible.bottom) {
+            EXPECT_FALSE(outlined(c.from));
+        }
+        EXPECT_TRUE(outlined(now));
+    }
+}
+
 // Two plain 16 x 16 images: red and blue.
 void MakeSolidImages(CImageList& images)
 {
