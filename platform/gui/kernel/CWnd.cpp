@@ -568,6 +568,8 @@ void UpdateSizeLimits(HWND h)
     const QSize minimum(limit(info.ptMinTrackSize.x), limit(info.ptMinTrackSize.y));
     const QSize maximum(std::max(minimum.width(), limit(info.ptMaxTrackSize.x)),
                         std::max(minimum.height(), limit(info.ptMaxTrackSize.y)));
+    h->minTrackSize = minimum;
+    h->maxTrackSize = maximum;
     h->widget->setMinimumSize(minimum);
     if (IsLive(h))
         h->widget->setMaximumSize(maximum);
@@ -612,13 +614,20 @@ Qt::WindowFlags TopLevelFlags(DWORD style, bool dialog)
 void SetTopLevelGeometry(HWND h, const QRect& g)
 {
     QWidget* w = h->widget;
+    // A sizable window keeps the limits it answered to WM_GETMINMAXINFO, as the
+    // program's own moves on Windows are held to them too.
+    if (h->style & WS_THICKFRAME) {
+        w->setMinimumSize(h->minTrackSize);
+        w->setMaximumSize(h->maxTrackSize);
+        w->setGeometry(g);
+        return;
+    }
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w->setGeometry(g);
     // Without a sizing border only the program sizes the window: the window
     // manager is told a fixed size, so it offers neither resizing nor maximising.
-    if (!(h->style & WS_THICKFRAME))
-        w->setFixedSize(g.size());
+    w->setFixedSize(g.size());
 }
 
 HWND CreateFor(CWnd* self, CREATESTRUCT& cs, UINT_PTR idOrMenu)
@@ -1303,8 +1312,10 @@ BOOL CWnd::ShowWindow(int cmd)
         h->widget->hide();
     else if (cmd == SW_MAXIMIZE) {
         // The program may maximise a window the user cannot size.
-        h->widget->setMinimumSize(0, 0);
-        h->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!(h->style & WS_THICKFRAME)) {
+            h->widget->setMinimumSize(0, 0);
+            h->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
         h->widget->showMaximized();
     }
     else if (cmd == SW_MINIMIZE)

@@ -63,6 +63,9 @@ struct HWND__ {
     // WM_SETICON's icons (QIcon behind the handle) and a WM_GETMINMAXINFO being asked.
     HICON bigIcon = nullptr, smallIcon = nullptr;
     bool askingSizeLimits = false;
+    // The sizes a sizable window last answered to WM_GETMINMAXINFO.
+    QSize minTrackSize{0, 0};
+    QSize maxTrackSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     // The client size last told by WM_SIZE (-1: none yet).
     int sizedWidth = -1, sizedHeight = -1;
     // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL) and a press held on them.

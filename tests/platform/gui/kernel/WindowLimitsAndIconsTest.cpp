@@ -54,6 +54,13 @@ TEST(WindowLimits, TheAnswerToGetMinMaxInfoBoundsWhatTheUserCanSize)
     EXPECT_EQ(WindowSize(w), CSize(600, 350));
     ASSERT_TRUE(d.ResizeWindow(&w, CSize(800, 500)));
     EXPECT_EQ(WindowSize(w), CSize(800, 500));
+
+    // The program's own moves keep the limits (a placement restored at start).
+    w.MoveWindow(10, 10, 700, 400);
+    d.WaitUntilIdle();
+    EXPECT_EQ(Platform::GuiDriver::MinimumSize(&w), CSize(600, 350));
+    ASSERT_TRUE(d.ResizeWindow(&w, CSize(200, 150)));
+    EXPECT_EQ(WindowSize(w), CSize(600, 350));
     w.DestroyWindow();
 }
 
