@@ -195,7 +195,11 @@ void CTolvaneDlg::Recalculate()
 
 BOOL CTolvaneDlg::ReadControls()
 {
-    if (!UpdateData(TRUE))
+    // A refusal's message takes the focus; the field it leaves is not read again.
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read)
         return FALSE;
     // Enter in the net field closes without leaving it: the gross follows here.
     Recalculate();
@@ -204,7 +208,7 @@ BOOL CTolvaneDlg::ReadControls()
 
 void CTolvaneDlg::OnAmountKillFocus()
 {
-    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_inKillFocus)
+    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
         return;
     // OK reads and checks the fields itself and Cancel drops them: a field left
     // for either button is not read first, so a refusal is told once, or not at all.
@@ -212,9 +216,9 @@ void CTolvaneDlg::OnAmountKillFocus()
     if (next != nullptr && (next == GetDlgItem(IDOK) || next == GetDlgItem(IDCANCEL)))
         return;
     // A refused field moves the focus, which must not start this again.
-    m_inKillFocus = true;
+    m_reading = true;
     const BOOL read = UpdateData(TRUE);
-    m_inKillFocus = false;
+    m_reading = false;
     if (!read) {
         // The focus change under way ends after this and drops the selection of
         // the refused text: it is selected again once that change is done.

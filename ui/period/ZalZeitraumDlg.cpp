@@ -84,11 +84,11 @@ void CZalZeitraumDlg::OnOpenEndCheck()
 
 void CZalZeitraumDlg::OnDateKillFocus()
 {
-    if (m_inKillFocus || FocusOnCloseButton(this))
+    if (m_reading || FocusOnCloseButton(this))
         return;
-    m_inKillFocus = true;
+    m_reading = true;
     const BOOL read = UpdateData(TRUE);
-    m_inKillFocus = false;
+    m_reading = false;
     if (!read) {
         // The focus change under way ends after this and drops the selection of
         // the refused text: it is selected again once that change is done.
@@ -107,7 +107,11 @@ void CZalZeitraumDlg::OnDateKillFocus()
 
 void CZalZeitraumDlg::OnOK()
 {
-    if (!UpdateData(TRUE))
+    // A refusal's message takes the focus; the field it leaves is not read again.
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read)
         return;
     // With an open end the to-date is not used.
     if (!m_openEnd) {

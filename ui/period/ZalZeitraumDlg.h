@@ -55,6 +55,6 @@ private:
 
     // The from-date given, which an emptied from-date field keeps.
     CDateValue m_givenFrom;
-    // A refused date moves the focus, which must not read the fields again.
-    bool m_inKillFocus = false;
+    // While the fields are read: a refusal moves the focus, which must not read them again.
+    bool m_reading = false;
 };

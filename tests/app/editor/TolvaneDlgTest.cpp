@@ -996,6 +996,41 @@ TEST_F(TolvaneDlgTest, ADateTheFieldCannotReadIsRefused)
     }
 }
 
+// The refusal in the program's own box (closed by Enter), with a picture of it:
+// back in the editor the refused date is selected, and what is typed replaces it.
+TEST_F(TolvaneDlgTest, TypingAfterTheRefusedDateReplacesIt)
+{
+    const std::string path = GuiDriver::PictureFolder() + "/editor-date-refused.png";
+    std::filesystem::remove(path);
+    GuiDriver d(ReportToTest);
+    d.ShowMessageBoxes();
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    ThenRetype(d, IDC_TOLVANE_GROSS, "119");
+    ThenRetype(d, IDC_TOLVANE_DATE, "31.13.2024");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    d.ThenWaitForDialog(IDD_MESSAGE_BOX);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), path));
+        d.Key(nullptr, VK_RETURN);
+    });
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_EQ(CWnd::GetFocus(), d.FindControl(IDC_TOLVANE_DATE));
+        d.Type(nullptr, "4.3.2024");
+    });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_DATE) == "4.3.2024"; }, "the typed date alone");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    CTolvane r;
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    ASSERT_EQ(d.MessageBoxes().size(), 1u);
+    EXPECT_NE(Message(d, 0).find("Datum ung\xFCltig"), std::string::npos) << Message(d, 0);
+    EXPECT_EQ(r.GetDate(), CDateValue(4, 3, 2024));
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 // A picture of a receipt being entered, for a person to look at.
 TEST_F(TolvaneDlgTest, Screenshot)
 {
