@@ -357,12 +357,27 @@ CString CDateValue::GetMonthName() const
     return LoadMonthName(m_month - 1);
 }
 
-BOOL CDateValue::Parse(const CString& fullText)
+BOOL CDateValue::Parse(const CString& text) { return ReadText(text, false); }
+
+BOOL CDateValue::ParseExact(const CString& text) { return ReadText(text, true); }
+
+BOOL CDateValue::ParseOtherFormat(const CString& text) { return ReadOtherFormat(text, false); }
+
+BOOL CDateValue::ParseIso(const CString& text) { return ReadIso(text, false); }
+
+BOOL CDateValue::SetRead(int day, int month, int year, bool exactDay)
+{
+    if (exactDay && month >= 1 && month <= 12 && day > DaysInMonth(month, year))
+        return FALSE;
+    return Set(day, month, year);
+}
+
+BOOL CDateValue::ReadText(const CString& fullText, bool exactDay)
 {
     if (g_DateFormat != 0)
-        return ParseOtherFormat(fullText);
+        return ReadOtherFormat(fullText, exactDay);
     if (IsIsoShaped(fullText))
-        return ParseIso(fullText);
+        return ReadIso(fullText, exactDay);
 
     const CString text = fullText.Left(78);
     const Today today = GetToday();
@@ -390,7 +405,7 @@ BOOL CDateValue::Parse(const CString& fullText)
                 have = true;
             }
             if (have && PassesAcceptance(day, month, year))
-                return Set(day, month, year);
+                return SetRead(day, month, year, exactDay);
         }
     }
 
@@ -409,7 +424,7 @@ BOOL CDateValue::Parse(const CString& fullText)
             year += 1800;
         if (year < 1000)
             year = today.year;
-        return Set(day, month, year);
+        return SetRead(day, month, year, exactDay);
     }
 
     CString digits = text;
@@ -433,15 +448,15 @@ BOOL CDateValue::Parse(const CString& fullText)
     }
     if (!PassesAcceptance(day, month, year))
         return FALSE;
-    return Set(day, month, year);
+    return SetRead(day, month, year, exactDay);
 }
 
-BOOL CDateValue::ParseOtherFormat(const CString& fullText)
+BOOL CDateValue::ReadOtherFormat(const CString& fullText, bool exactDay)
 {
     if (fullText.IsEmpty())
         return FALSE;
     if (IsIsoShaped(fullText))
-        return ParseIso(fullText);
+        return ReadIso(fullText, exactDay);
 
     CString text = fullText;
     // The first date of a period text.
@@ -482,7 +497,7 @@ BOOL CDateValue::ParseOtherFormat(const CString& fullText)
         year = today.year;
     if (!PassesAcceptance(day, month, year))
         return FALSE;
-    return Set(day, month, year);
+    return SetRead(day, month, year, exactDay);
 }
 
 // Each branch repeats the general parser's steps for its form; where those
@@ -557,13 +572,13 @@ BOOL CDateValue::ParseDotted(const CString& text)
     return Set(day, month, year);
 }
 
-BOOL CDateValue::ParseIso(const CString& text)
+BOOL CDateValue::ReadIso(const CString& text, bool exactDay)
 {
     if (!text.IsEmpty()) {
         CTokenizer fields(text, "-");
         const int year = TextToInt(fields.GetAt(0));
         if (fields.GetCount() == 3 && year >= 1)
-            return Set(TextToInt(fields.GetAt(2)), TextToInt(fields.GetAt(1)), year);
+            return SetRead(TextToInt(fields.GetAt(2)), TextToInt(fields.GetAt(1)), year, exactDay);
     }
     SetRaw(0, 0, 0);
     return FALSE;

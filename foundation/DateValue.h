@@ -81,6 +81,9 @@ public:
     // when a date was set; on failure the date is unchanged (except that an
     // ISO-shaped text that is no date empties it).
     BOOL Parse(const CString& text);
+    // As Parse, but a day beyond the month's length fails instead of becoming
+    // its last day: what a date field takes from the user's typing.
+    BOOL ParseExact(const CString& text);
     // The parser of format codes 1 to 5.
     BOOL ParseOtherFormat(const CString& text);
     // Parse and ParseOtherFormat with a quick path for the fixed forms a list
@@ -101,6 +104,12 @@ public:
     void SetToToday() { SetToday(); }
 
 private:
+    // The parsers; with exactDay a day beyond the month's length fails.
+    BOOL ReadText(const CString& text, bool exactDay);
+    BOOL ReadOtherFormat(const CString& text, bool exactDay);
+    BOOL ReadIso(const CString& text, bool exactDay);
+    BOOL SetRead(int day, int month, int year, bool exactDay);
+
     int m_day = 0;
     int m_month = 0;
     int m_year = 0;

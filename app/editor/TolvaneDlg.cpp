@@ -206,7 +206,11 @@ void CTolvaneDlg::Recalculate()
 
 BOOL CTolvaneDlg::ReadControls()
 {
-    if (!UpdateData(TRUE))
+    // A refusal's message takes the focus; the field it leaves is not read again.
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read)
         return FALSE;
     // Enter in the net field closes without leaving it: the gross follows here.
     Recalculate();
@@ -215,14 +219,24 @@ BOOL CTolvaneDlg::ReadControls()
 
 void CTolvaneDlg::OnAmountKillFocus()
 {
-    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_inKillFocus)
+    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
+        return;
+    // OK reads and checks the fields itself and Cancel drops them: a field left
+    // for either button is not read first, so a refusal is told once, or not at all.
+    CWnd* next = CWnd::GetFocus();
+    if (next != nullptr && (next == GetDlgItem(IDOK) || next == GetDlgItem(IDCANCEL)))
         return;
     // A refused field moves the focus, which must not start this again.
-    m_inKillFocus = true;
+    m_reading = true;
     const BOOL read = UpdateData(TRUE);
-    m_inKillFocus = false;
-    if (!read)
+    m_reading = false;
+    if (!read) {
+        // The focus change under way ends after this and drops the selection of
+        // the refused text: it is selected again once that change is done.
+        if (CWnd* refused = CWnd::GetFocus(); refused != nullptr && IsChild(refused))
+            PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);
         return;
+    }
     Recalculate();
     UpdateData(FALSE);
     // Selects the text of the control that has the focus now, as the dialog does

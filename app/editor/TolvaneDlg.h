@@ -129,7 +129,8 @@ private:
     void SetNetEntry(int on);
 
     CBrush m_editBrush;
-    bool m_inKillFocus = false;
+    // While the fields are read: a refusal moves the focus, which must not read them again.
+    bool m_reading = false;
 };
 
 // Makes CTolvaneDlg the editor that CTolvane::Edit runs.

@@ -284,6 +284,10 @@ int CListenDlg::ShowReceiptInList(CTolvane& receipt, int row)
     } else if (g_Period.Contains(receipt.GetDate())) {
         SetReceiptRow(receipt, row);
         list->SortByColumn(0);
+    } else if (receipt.GetDate().IsEmpty()) {
+        // A receipt without a date lies in no period: the list keeps its own and
+        // drops a row that showed the receipt with its former date.
+        LoadReceipts();
     } else {
         const CDateValue date = receipt.GetDate();
         SetMonth(g_Period, date.GetMonth(), date.GetYear());

@@ -179,6 +179,43 @@ TEST_F(DateValueTest, ParsesUnderOtherFormatCodes)
     }
 }
 
+// The exact parser reads what Parse reads, but a day beyond its month fails and
+// leaves the date as it was, where Parse takes the month's last day.
+TEST_F(DateValueTest, ParseExactRefusesADayBeyondItsMonth)
+{
+    const struct {
+        int code;
+        const char* text;
+        BOOL ok;
+        Ymd out;
+    } cases[] = {
+        {0, "31.04.2024", FALSE, {1, 1, 2000}},
+        {0, "29.02.2027", FALSE, {1, 1, 2000}},
+        {0, "32.01.2026", FALSE, {1, 1, 2000}},
+        {0, "31", FALSE, {1, 1, 2000}}, // June of today has 30 days
+        {0, "310624", FALSE, {1, 1, 2000}},
+        {0, "2023-02-30", FALSE, {1, 1, 2000}},
+        {0, "31.04 - 30.05.2024", FALSE, {1, 1, 2000}},
+        {3, "02/30/2024", FALSE, {1, 1, 2000}},
+        {5, "2024-04-31", FALSE, {1, 1, 2000}},
+        {0, "29.02.2028", TRUE, {29, 2, 2028}},
+        {0, "29.2.28", TRUE, {29, 2, 2028}},
+        {0, "30", TRUE, {30, 6, 2024}},
+        {0, "05.03.2024", TRUE, {5, 3, 2024}},
+        {3, "02/29/2024", TRUE, {29, 2, 2024}},
+        {0, "31.13.2026", FALSE, {1, 1, 2000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.text);
+        g_DateFormat = c.code;
+        CDateValue date(1, 1, 2000);
+        EXPECT_EQ(date.ParseExact(c.text), c.ok);
+        ExpectDate(date, c.out);
+        CDateValue lenient;
+        EXPECT_TRUE(lenient.Parse(c.text) || !c.ok); // what passes here passes Parse too
+    }
+}
+
 TEST_F(DateValueTest, ParsesDottedAndIsoWhateverTheFormatCode)
 {
     g_DateFormat = 3;

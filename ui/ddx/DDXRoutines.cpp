@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kDateTextLimit = 64;
+constexpr UINT IDS_DATE_UNREADABLE = 29302;
 
 CWnd* Control(CDataExchange* dx, int id)
 {
@@ -34,6 +35,20 @@ void RefuseAmount(CDataExchange* dx)
         "chstens %s.",
         g_CurrentLanguage);
     text.Replace("%s", largest.GetString());
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+}
+
+// Tells the user that the field holds no date it can read and fails the exchange;
+// the example is today in the user's date format.
+void RefuseDate(CDataExchange* dx)
+{
+    CString text;
+    if (!LoadTranslatedString(text, IDS_DATE_UNREADABLE) || text.IsEmpty())
+        text = "<h1>Datum ung\xFCltig</h1><br><br>Bitte geben Sie ein g\xFCltiges Datum ein, zum Beispiel %s.";
+    CDateValue today;
+    today.SetToday();
+    text.Replace("%s", today.Format().GetString());
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
@@ -82,12 +97,22 @@ void DDX_DateEdit(CDataExchange* dx, int id, CDateValue& date)
         c->SetWindowText(date.Format());
         return;
     }
+    // After a refused field the next one is not read, so the user gets one message.
+    if (dx->m_bFailed)
+        return;
     CString text;
     c->GetWindowText(text);
     text = text.Left(kDateTextLimit);
+    CString bare = text;
+    bare.Trim();
+    if (bare.IsEmpty()) {
+        date = CDateValue();
+        return;
+    }
     CDateValue parsed;
-    if (text.IsEmpty() || !parsed.Parse(text))
-        parsed = CDateValue();
+    // A day beyond the month's length is a typing error, not the month's last day.
+    if (!parsed.ParseExact(text) || parsed.IsEmpty())
+        return RefuseDate(dx);
     date = parsed;
 }
 

@@ -13,7 +13,9 @@ class CComboBox;
 
 // The state (0, 1, 2) of a CNewCheckBox; any other control is left alone.
 void DDX_NewCheckBox(CDataExchange* dx, int id, int& state);
-// The date in the user's date format; what does not parse saves as the empty date.
+// The date in the user's date format. An empty field saves as the empty date; a
+// text that reads as no date (a day beyond its month too) is refused with a
+// message and fails the exchange, the member unchanged and the field's text selected.
 void DDX_DateEdit(CDataExchange* dx, int id, CDateValue& date);
 // The item whose value (item data >> 8) is the member; 0 saved without a selection.
 void DDX_ComboItemData(CDataExchange* dx, int id, int& value);

@@ -1,5 +1,7 @@
 #include "ui/period/ZalZeitraumDlg.h"
 
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
 #include "platform/gui/kernel/SystemInfo.h"
 #include "platform/gui/menus/CMenu.h"
 #include "platform/gui/widgets/CButton.h"
@@ -9,6 +11,21 @@
 #include "ui/period/Zeitraum.h"
 
 #include <memory>
+
+namespace {
+
+constexpr UINT IDS_PERIOD_END_MISSING = 29303;
+constexpr UINT IDS_PERIOD_END_BEFORE_START = 29304;
+
+// OK reads and checks the fields itself and Cancel drops them: a field left for
+// either button is not read first, so a refused date is told once, or not at all.
+bool FocusOnCloseButton(CWnd* dialog)
+{
+    CWnd* focus = CWnd::GetFocus();
+    return focus != nullptr && (focus == dialog->GetDlgItem(IDOK) || focus == dialog->GetDlgItem(IDCANCEL));
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CZalZeitraumDlg, CNewDialog)
     ON_BN_CLICKED(IDC_PERIOD_OPEN_END, OnOpenEndCheck)
@@ -26,6 +43,7 @@ CZalZeitraumDlg::CZalZeitraumDlg(CWnd* parent) : CNewDialog(IDD_PERIOD, parent) 
 BOOL CZalZeitraumDlg::OnInitDialog()
 {
     CNewDialog::OnInitDialog();
+    m_givenFrom = m_fromDate;
     SetPicture(IDC_PERIOD_FROM_CALENDAR, IDB_PERIOD_FROM_CALENDAR);
     SetPicture(IDC_PERIOD_TO_CALENDAR, IDB_PERIOD_TO_CALENDAR);
     SetPicture(IDC_PERIOD_MONTH_MENU, IDB_PERIOD_MONTH_MENU);
@@ -66,8 +84,18 @@ void CZalZeitraumDlg::OnOpenEndCheck()
 
 void CZalZeitraumDlg::OnDateKillFocus()
 {
-    if (!UpdateData(TRUE))
+    if (m_reading || FocusOnCloseButton(this))
         return;
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read) {
+        // The focus change under way ends after this and drops the selection of
+        // the refused text: it is selected again once that change is done.
+        if (CWnd* refused = CWnd::GetFocus(); refused != nullptr && IsChild(refused))
+            PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);
+        return;
+    }
     // Written back, the dates read in the user's date format.
     UpdateData(FALSE);
     // Once more to the control that has the focus now, so an edit there is
@@ -75,6 +103,37 @@ void CZalZeitraumDlg::OnDateKillFocus()
     CWnd* focus = GetFocus();
     if (focus != nullptr && IsChild(focus))
         GotoDlgCtrl(focus);
+}
+
+void CZalZeitraumDlg::OnOK()
+{
+    // A refusal's message takes the focus; the field it leaves is not read again.
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read)
+        return;
+    // With an open end the to-date is not used.
+    if (!m_openEnd) {
+        // Without an end, or with one before the start, the period holds no receipt.
+        if (m_toDate.IsEmpty())
+            return RefuseToDate(IDS_PERIOD_END_MISSING, "<h1>Ende des Zeitraums fehlt</h1>");
+        const CDateValue& from = m_fromDate.IsEmpty() ? m_givenFrom : m_fromDate;
+        if (m_toDate.IsBefore(from))
+            return RefuseToDate(IDS_PERIOD_END_BEFORE_START, "<h1>Zeitraum ung\xFCltig</h1>");
+    }
+    EndDialog(IDOK);
+}
+
+void CZalZeitraumDlg::RefuseToDate(UINT messageId, const char* fallback)
+{
+    CString text;
+    if (!LoadTranslatedString(text, messageId) || text.IsEmpty())
+        text = fallback;
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    // Entered as by the keyboard: the text selected, so what is typed replaces it.
+    if (CWnd* to = GetDlgItem(IDC_PERIOD_TO))
+        GotoDlgCtrl(to);
 }
 
 void CZalZeitraumDlg::PickDate(CDateValue& date, int editId)

@@ -33,6 +33,8 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    // Refuses a period without an end or one that ends before it starts.
+    void OnOK() override;
 
     void OnOpenEndCheck();
     void OnDateKillFocus();
@@ -48,4 +50,11 @@ private:
     // The calendar on date; after OK the date takes the chosen day and its edit the focus.
     void PickDate(CDateValue& date, int editId);
     void SetPicture(int buttonId, UINT bitmapId);
+    // Tells the user why the to-date is refused and selects its text.
+    void RefuseToDate(UINT messageId, const char* fallback);
+
+    // The from-date given, which an emptied from-date field keeps.
+    CDateValue m_givenFrom;
+    // While the fields are read: a refusal moves the focus, which must not read them again.
+    bool m_reading = false;
 };

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -994,6 +995,107 @@ TEST_F(TolvaneDlgTest, TypingAfterTheRefusedGrossReplacesTheAmount)
         EXPECT_NE(Message(d, 0).find("Gesamtbetrag fehlt"), std::string::npos);
         EXPECT_EQ(r.m_gross, 11900);
     }
+}
+
+// A date the field cannot read (no such day or month, letters, a day beyond its
+// month) is refused on OK and on leaving the field: the
+// message names today as an example, the field keeps the focus with its text
+// selected, nothing is stored and the editor stays open; the date typed next
+// replaces the refused text. An emptied field stores a receipt without a date.
+TEST_F(TolvaneDlgTest, ADateTheFieldCannotReadIsRefused)
+{
+    struct Case {
+        const char* typed;
+        UINT key; // 0: a click on OK
+        bool refused;
+    } cases[] = {
+        {"31.13.2026", VK_RETURN, true}, {"abc", VK_RETURN, true},  {"32.01.2026", VK_TAB, true},
+        {"0.3.2024", VK_RETURN, true},   {"12345", VK_TAB, true},   {"2024-13-01", VK_RETURN, true},
+        {"31.13.2026", VK_TAB, true},    {"abc", 0, true},          {"29.02.2027", VK_RETURN, true},
+        {"31.04.2024", VK_TAB, true},    {"", VK_RETURN, false},    {"   ", VK_RETURN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\" " + (c.key == VK_TAB ? "Tab" : c.key == 0 ? "OK" : "Enter"));
+        int stores = 0;
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        ThenRetype(d, IDC_TOLVANE_GROSS, "119");
+        ThenRetype(d, IDC_TOLVANE_DATE, c.typed);
+        d.Then([&] {
+            if (c.key == 0)
+                d.Click(d.FindControl(IDOK));
+            else
+                d.Key(nullptr, c.key);
+        });
+        if (c.refused) {
+            d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the date refused");
+            d.ThenWaitUntilIdle();
+            d.Then([&] {
+                EXPECT_NE(Message(d, 0).find("Datum ung\xFCltig"), std::string::npos) << Message(d, 0);
+                EXPECT_NE(Message(d, 0).find("05.03.2024"), std::string::npos) << Message(d, 0);
+                EXPECT_EQ(d.MessageBoxes()[0].flags, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+                EXPECT_TRUE(EditorOpen(d));
+                EXPECT_EQ(stores, 0);
+                CWnd* date = d.FindControl(IDC_TOLVANE_DATE);
+                EXPECT_EQ(CWnd::GetFocus(), date);
+                EXPECT_STREQ(TextOf(d, IDC_TOLVANE_DATE).GetString(), c.typed);
+                const LRESULT sel = date->SendMessage(EM_GETSEL);
+                EXPECT_EQ(LOWORD(static_cast<WPARAM>(sel)), 0);
+                EXPECT_EQ(HIWORD(static_cast<WPARAM>(sel)), static_cast<WORD>(std::strlen(c.typed)));
+                d.Type(nullptr, "1.3.2024");
+            });
+            d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_DATE) == "1.3.2024"; }, "the new date alone");
+            d.Then([&] { d.Key(nullptr, VK_RETURN); });
+        }
+        CTolvane r;
+        EXPECT_TRUE(r.Edit(nullptr, TRUE, [&](CTolvane& t) {
+            ++stores;
+            return t.Insert();
+        }));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(stores, 1);
+        EXPECT_EQ(d.MessageBoxes().size(), c.refused ? 1u : 0u);
+        if (c.refused)
+            EXPECT_EQ(r.GetDate(), CDateValue(1, 3, 2024));
+        else
+            EXPECT_TRUE(r.GetDate().IsEmpty());
+        EXPECT_EQ(r.m_gross, 11900);
+    }
+}
+
+// The refusal in the program's own box (closed by Enter), with a picture of it:
+// back in the editor the refused date is selected, and what is typed replaces it.
+TEST_F(TolvaneDlgTest, TypingAfterTheRefusedDateReplacesIt)
+{
+    const std::string path = GuiDriver::PictureFolder() + "/editor-date-refused.png";
+    std::filesystem::remove(path);
+    GuiDriver d(ReportToTest);
+    d.ShowMessageBoxes();
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    ThenRetype(d, IDC_TOLVANE_GROSS, "119");
+    ThenRetype(d, IDC_TOLVANE_DATE, "31.13.2024");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    d.ThenWaitForDialog(IDD_MESSAGE_BOX);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), path));
+        d.Key(nullptr, VK_RETURN);
+    });
+    d.ThenWaitForDialog(IDD_TOLVANE);
+    d.ThenWaitUntilIdle();
+    d.Then([&] {
+        EXPECT_EQ(CWnd::GetFocus(), d.FindControl(IDC_TOLVANE_DATE));
+        d.Type(nullptr, "4.3.2024");
+    });
+    d.ThenWaitUntil([&] { return TextOf(d, IDC_TOLVANE_DATE) == "4.3.2024"; }, "the typed date alone");
+    d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    CTolvane r;
+    EXPECT_TRUE(r.Edit(nullptr, TRUE));
+    EXPECT_TRUE(d.RunScript());
+    ASSERT_EQ(d.MessageBoxes().size(), 1u);
+    EXPECT_NE(Message(d, 0).find("Datum ung\xFCltig"), std::string::npos) << Message(d, 0);
+    EXPECT_EQ(r.GetDate(), CDateValue(4, 3, 2024));
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 // A picture of a receipt being entered, for a person to look at.

@@ -61,6 +61,49 @@ TEST_F(ListPageTest, AReceiptOutsideThePeriodMovesThePeriodToItsMonth)
     EXPECT_STREQ(FooterText(4).GetString(), "<h1>12,00 EUR");
 }
 
+// A receipt stored without a date lies in no period: the list keeps its period
+// and title, and an edited receipt whose date was emptied leaves the list.
+TEST_F(ListPageTest, AReceiptWithoutADateKeepsThePeriod)
+{
+    struct Case {
+        const char* name;
+        bool edit; // else a new receipt
+        std::vector<std::string> payers;
+        const char* count;
+    } cases[] = {
+        {"NewReceipt", false, {"M\xE4rz", "Anna"}, "<h1>2 Tolvaneen"},
+        {"EditedReceipt", true, {"M\xE4rz"}, "<h1>1 Tolvane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_VarBase.RemoveFile();
+        Store(1, 3, 2024, 1, "M\xE4rz", 1000);
+        Store(2, 3, 2024, 2, "Anna", 500);
+        ResetListPeriodForTests();
+        OpenPage();
+        const CString title = Title(IDC_LIST_TITLE);
+        const size_t opened = shownToEditor.size();
+        if (c.edit) {
+            editor.change = [](ReceiptEditorFields& f) { f.date = CDateValue(); };
+            SelectRows({1});
+            ASSERT_TRUE(driver.Key(list, VK_RETURN));
+        } else {
+            editor.change = [](ReceiptEditorFields& f) { FillIn(f, "Ohne Datum", 700, CDateValue()); };
+            ASSERT_TRUE(driver.Key(list, VK_INSERT));
+        }
+        ASSERT_TRUE(driver.WaitUntil([&] { return shownToEditor.size() == opened + 1; }, "the editor"));
+        driver.WaitUntilIdle();
+        EXPECT_EQ(g_Period.GetFrom(), CDateValue(1, 3, 2024));
+        EXPECT_EQ(g_Period.GetEnd(), CDateValue(31, 3, 2024));
+        EXPECT_STREQ(Title(IDC_LIST_TITLE).GetString(), title.GetString());
+        EXPECT_STREQ(g_Period.Format().GetString(), "M\xE4rz 2024");
+        EXPECT_EQ(Column(2), c.payers);
+        EXPECT_STREQ(FooterText(2).GetString(), c.count);
+        EXPECT_EQ(StoredPayers().size(), c.edit ? 2u : 3u);
+        ClosePage();
+    }
+}
+
 TEST_F(ListPageTest, TheFooterSumsTheSelectedRowsOnly)
 {
     Store(1, 3, 2024, 1, "Anna", 1000);

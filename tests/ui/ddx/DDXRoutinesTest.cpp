@@ -158,25 +158,38 @@ TEST_F(DDXRoutinesTest, DatesInEveryDateFormat)
     }
 }
 
-TEST_F(DDXRoutinesTest, DatesThatDoNotParseSaveEmpty)
+// An empty field is the empty date; a text that reads as no date is refused with
+// one message, the member kept and the exchange failed.
+TEST_F(DDXRoutinesTest, DatesThatDoNotParseAreRefused)
 {
     struct Case {
         const char* name;
         const char* text;
+        bool refused;
         int day, month, year; // day 0: the empty date
     } cases[] = {
-        {"Empty", "", 0, 0, 0},
-        {"Letters", "abc", 0, 0, 0},
-        {"FiveDigits", "05032", 0, 0, 0},
-        {"DayBeyondTheMonth", "31.04.2024", 30, 4, 2024},
-        {"DigitsOnly", "050324", 5, 3, 2024},
+        {"Empty", "", false, 0, 0, 0},
+        {"Blanks", "  ", false, 0, 0, 0},
+        {"Letters", "abc", true, 1, 1, 2000},
+        {"FiveDigits", "05032", true, 1, 1, 2000},
+        {"NoSuchMonth", "31.13.2026", true, 1, 1, 2000},
+        {"DayBeyondTheMonth", "31.04.2024", true, 1, 1, 2000},
+        {"NoLeapDay", "29.02.2027", true, 1, 1, 2000},
+        {"LeapDay", "29.02.2028", false, 29, 2, 2028},
+        {"DigitsOnly", "050324", false, 5, 3, 2024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GuiDriver d(FailTest());
         Field()->SetWindowText(c.text);
         CDateValue date(1, 1, 2000);
         CDataExchange dx(&dlg, TRUE);
         DDX_DateEdit(&dx, IDC_FIELD, date);
+        EXPECT_EQ(dx.m_bFailed != FALSE, c.refused);
+        EXPECT_EQ(d.MessageBoxes().size(), c.refused ? 1u : 0u);
+        // A field refused before is not read again: one message only.
+        DDX_DateEdit(&dx, IDC_FIELD, date);
+        EXPECT_EQ(d.MessageBoxes().size(), c.refused ? 1u : 0u);
         if (c.day == 0) {
             EXPECT_TRUE(date.IsEmpty());
         } else {

@@ -240,22 +240,97 @@ TEST_F(ZalZeitraumDlgTest, AMonthFromTheMenuClosesTheDialogAtOnce)
     }
 }
 
-TEST_F(ZalZeitraumDlgTest, AClearedToDateWithoutOpenEndContainsNothing)
+// A period the list could show nothing of is refused on OK: no end, an end before
+// the start (also before the from-date an emptied field keeps), or a date a field
+// cannot read. The message tells why, the field concerned keeps the focus with
+// its text selected and the dialog stays; the date typed next replaces the text.
+TEST_F(ZalZeitraumDlgTest, APeriodWithoutOrBeforeItsEndIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* from; // null: left as it is
+        const char* to;
+        const char* message;
+        int field;
+        const char* fix;
+        Day fromAfter, toAfter;
+        UINT key = VK_RETURN; // 0: OK clicked
+    } cases[] = {
+        {"NoEnd", nullptr, "", "Ende des Zeitraums fehlt", IDC_PERIOD_TO, "31.3.2026", {1, 3, 2026}, {31, 3, 2026}},
+        {"BlanksForTheEnd", nullptr, "  ", "Ende des Zeitraums fehlt", IDC_PERIOD_TO, "31.3.2026", {1, 3, 2026},
+         {31, 3, 2026}},
+        {"EndBeforeTheStart", "20.3.2026", "1.3.2026", "Zeitraum ung\xFCltig", IDC_PERIOD_TO, "31.3.2026",
+         {20, 3, 2026}, {31, 3, 2026}},
+        {"EndBeforeTheKeptStart", "", "15.2.2026", "Zeitraum ung\xFCltig", IDC_PERIOD_TO, "15.3.2026", {1, 3, 2026},
+         {15, 3, 2026}},
+        {"UnreadableEnd", nullptr, "kein Datum", "Datum ung\xFCltig", IDC_PERIOD_TO, "20.3.2026", {1, 3, 2026},
+         {20, 3, 2026}},
+        {"UnreadableStart", "31.13.2026", nullptr, "Datum ung\xFCltig", IDC_PERIOD_FROM, "2.3.2026", {2, 3, 2026},
+         {31, 3, 2026}},
+        {"UnreadableStartAndOkClicked", "abc", nullptr, "Datum ung\xFCltig", IDC_PERIOD_FROM, "2.3.2026", {2, 3, 2026},
+         {31, 3, 2026}, 0},
+        {"NoEndAndOkClicked", nullptr, "", "Ende des Zeitraums fehlt", IDC_PERIOD_TO, "31.3.2026", {1, 3, 2026},
+         {31, 3, 2026}, 0},
+        {"UnreadableStartLeftByTab", "29.02.2027", nullptr, "Datum ung\xFCltig", IDC_PERIOD_FROM, "2.3.2026",
+         {2, 3, 2026}, {31, 3, 2026}, VK_TAB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZeitraum period = Period({1, 3, 2026}, {31, 3, 2026}, false, true);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_PERIOD);
+        d.Then([&] {
+            if (c.from != nullptr)
+                Retype(d, IDC_PERIOD_FROM, c.from);
+            if (c.to != nullptr)
+                Retype(d, IDC_PERIOD_TO, c.to);
+            if (c.key == 0)
+                ASSERT_TRUE(d.Click(d.FindControl(IDOK)));
+            else
+                ASSERT_TRUE(d.Key(nullptr, c.key));
+        });
+        d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the refusal");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            const std::string text = d.MessageBoxes()[0].text.GetString();
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+            EXPECT_EQ(d.MessageBoxes()[0].flags, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_EQ(d.ModalTemplate(), IDD_PERIOD);
+            CWnd* field = d.FindControl(c.field);
+            EXPECT_EQ(CWnd::GetFocus(), field);
+            const LRESULT sel = field->SendMessage(EM_GETSEL);
+            EXPECT_EQ(LOWORD(static_cast<WPARAM>(sel)), 0);
+            EXPECT_EQ(HIWORD(static_cast<WPARAM>(sel)), static_cast<WORD>(TextOf(field).size()));
+            ASSERT_TRUE(d.Type(nullptr, c.fix));
+        });
+        d.ThenWaitUntil([&] { return TextOf(d.FindControl(c.field)) == c.fix; }, "the new date alone");
+        d.Then([&] { ASSERT_TRUE(d.Click(d.FindControl(IDOK))); });
+        EXPECT_TRUE(period.EditInDialog(nullptr));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(d.MessageBoxes().size(), 1u);
+        EXPECT_EQ(Text(period.GetFrom()), DayText(c.fromAfter));
+        EXPECT_EQ(Text(period.GetEnd()), DayText(c.toAfter));
+        EXPECT_FALSE(period.IsOpenEnd());
+    }
+}
+
+// With "everything until today" the to-date is not used: an emptied one passes.
+TEST_F(ZalZeitraumDlgTest, AnOpenEndNeedsNoToDate)
 {
     CZeitraum period = Period({1, 3, 2026}, {31, 3, 2026}, false, true);
     GuiDriver d(ReportToTest);
     d.ThenWaitForDialog(IDD_PERIOD);
     d.Then([&] {
         Retype(d, IDC_PERIOD_TO, "");
-        ASSERT_TRUE(d.Click(d.FindControl(IDOK)));
+        ASSERT_TRUE(d.Click(d.FindControl(IDC_PERIOD_OPEN_END)));
     });
+    d.ThenWaitUntil([&] { return !GuiDriver::IsEnabled(d.FindControl(IDC_PERIOD_TO)); }, "the to-date disabled");
+    d.Then([&] { ASSERT_TRUE(d.Click(d.FindControl(IDOK))); });
     EXPECT_TRUE(period.EditInDialog(nullptr));
     EXPECT_TRUE(d.RunScript());
+    EXPECT_TRUE(d.MessageBoxes().empty());
+    EXPECT_TRUE(period.IsOpenEnd());
     EXPECT_EQ(Text(period.GetFrom()), DayText({1, 3, 2026}));
-    EXPECT_TRUE(period.GetEnd().IsEmpty());
-    EXPECT_FALSE(period.IsOpenEnd());
-    for (Day day : {Day{1, 3, 2026}, Day{15, 3, 2026}, Day{31, 12, 2099}})
-        EXPECT_FALSE(period.Contains(Date(day))) << DayText(day);
 }
 
 TEST_F(ZalZeitraumDlgTest, AnEmptiedFromDateKeepsTheOldOne)
@@ -265,13 +340,14 @@ TEST_F(ZalZeitraumDlgTest, AnEmptiedFromDateKeepsTheOldOne)
     d.ThenWaitForDialog(IDD_PERIOD);
     d.Then([&] {
         Retype(d, IDC_PERIOD_FROM, "");
-        Retype(d, IDC_PERIOD_TO, "kein Datum");
+        Retype(d, IDC_PERIOD_TO, "20.3.2026");
         ASSERT_TRUE(d.Click(d.FindControl(IDOK)));
     });
     EXPECT_TRUE(period.EditInDialog(nullptr));
     EXPECT_TRUE(d.RunScript());
+    EXPECT_TRUE(d.MessageBoxes().empty());
     EXPECT_EQ(Text(period.GetFrom()), DayText({1, 3, 2026}));
-    EXPECT_TRUE(period.GetEnd().IsEmpty()); // what does not read as a date
+    EXPECT_EQ(Text(period.GetEnd()), DayText({20, 3, 2026}));
 }
 
 TEST_F(ZalZeitraumDlgTest, CancelChangesNothing)
@@ -291,6 +367,22 @@ TEST_F(ZalZeitraumDlgTest, CancelChangesNothing)
     EXPECT_EQ(Text(period.GetFrom()), DayText({1, 3, 2026}));
     EXPECT_EQ(Text(period.GetEnd()), DayText({31, 3, 2026}));
     EXPECT_FALSE(period.IsOpenEnd());
+}
+
+// Cancel drops what was typed: a date the field cannot read is not told first.
+TEST_F(ZalZeitraumDlgTest, CancelAfterAnUnreadableDateTellsNothing)
+{
+    CZeitraum period = Period({1, 3, 2026}, {31, 3, 2026}, false, true);
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_PERIOD);
+    d.Then([&] {
+        Retype(d, IDC_PERIOD_FROM, "abc");
+        ASSERT_TRUE(d.Click(d.FindControl(IDCANCEL)));
+    });
+    EXPECT_FALSE(period.EditInDialog(nullptr));
+    EXPECT_TRUE(d.RunScript());
+    EXPECT_TRUE(d.MessageBoxes().empty());
+    EXPECT_EQ(Text(period.GetFrom()), DayText({1, 3, 2026}));
 }
 
 // The calendar beside the from-date: one click on a day fills the field.
