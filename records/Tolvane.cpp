@@ -368,6 +368,22 @@ void CTolvane::Serialize(CVarBuffer& buffer)
     SerializeRest(buffer);
 }
 
+BOOL CTolvane::ReadStoredDate(const BYTE* firstBlock, CDateValue& date)
+{
+    // The items in front of it as Serialize lists them.
+    CVarPeek peek(firstBlock);
+    int number = 0;
+    return peek.ReadInt(number) && peek.ReadDate(date);
+}
+
+bool CTolvane::SkipsInScan(const BYTE* firstBlock, int /*blockCount*/) const
+{
+    if (!m_scanDateFilter)
+        return false;
+    CDateValue date;
+    return ReadStoredDate(firstBlock, date) && !m_scanDateFilter(date);
+}
+
 void CTolvane::SerializeRest(CVarBuffer& buffer)
 {
     buffer.ExchangeString(m_payer);

@@ -9,6 +9,7 @@
 #include "platform/core/CString.h"
 
 #include <functional>
+#include <utility>
 
 
 class CWnd;
@@ -24,6 +25,15 @@ public:
     void Clear() override;
     void Serialize(CVarBuffer& buffer) override;
     void DetachFromScanWindow() override { TakeRest(); }
+    bool SkipsInScan(const BYTE* firstBlock, int blockCount) const override;
+
+    // A scan (Next) of this receipt gives only the stored receipts whose date
+    // the filter accepts, and passes over the others without loading them;
+    // without a filter it gives every receipt. Not copied with the receipt.
+    void SetScanDateFilter(std::function<bool(const CDateValue&)> filter) { m_scanDateFilter = std::move(filter); }
+    // The date of a stored receipt as loading gives it, read from its first
+    // block (the number, then the date); FALSE when it cannot be told there.
+    static BOOL ReadStoredDate(const BYTE* firstBlock, CDateValue& date);
 
     CDateValue GetDate() const { return m_date; }
     void SetDate(const CDateValue& date) { m_date = date; }
@@ -90,6 +100,7 @@ private:
     void CopyFields(const CTolvane& other);
 
     bool m_numberOnly = false;
+    std::function<bool(const CDateValue&)> m_scanDateFilter;
     // The record's one block in the scan window while the rest is kept there.
     mutable const BYTE* m_keptBlock = nullptr;
     CDateValue m_date;

@@ -1381,6 +1381,12 @@ BOOL CVarBase::ScanNext(CVarData& record)
                 record.m_scanBlock = current + step;
                 continue;
             }
+            // Its id counts as given all the same: a second copy of the record
+            // further on is passed over as it would be after a load.
+            if (record.SkipsInScan(block, count)) {
+                record.m_scanBlock = current + step;
+                continue;
+            }
             LoadRecord(record, block, count, current, true);
             record.m_scanBlock = current + step;
             return TRUE;

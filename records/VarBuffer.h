@@ -9,6 +9,7 @@
 #include <cstring>
 
 class CDateTimeValue;
+class CVarPeek;
 
 class CVarBuffer {
 public:
@@ -119,6 +120,7 @@ public:
     const BYTE* GetKeptBlock() const { return m_kept ? m_data - kPayloadOffset : nullptr; }
 
 private:
+    friend class CVarPeek;
     bool Fits(int n);
     // The cases of ExchangeInt and ExchangeString but the one each handles inline.
     void ExchangeOtherInt(int& value);
@@ -147,4 +149,41 @@ private:
     BOOL m_storing = FALSE;
     BOOL m_overflow = FALSE;
     bool m_kept = false;
+};
+
+// The leading items of a stored record, read where they lie in its first block
+// without loading the record: a scan passes over the records it does not want
+// by them. Loading puts the first block's payload first, so an item that lies
+// whole in it reads as loading reads it; one that does not is not read, and the
+// peek cannot tell.
+class CVarPeek {
+public:
+    explicit CVarPeek(const BYTE* firstBlock)
+        : m_payload(firstBlock ? firstBlock + CVarBuffer::kPayloadOffset : nullptr)
+    {
+    }
+
+    // FALSE when the item does not lie in the first block; nothing read then.
+    BOOL ReadInt(int& value)
+    {
+        if (!m_payload || m_cursor + 4 > CVarBuffer::kPayloadSize)
+            return FALSE;
+        const BYTE* p = m_payload + m_cursor;
+        value = static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8
+            | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
+        m_cursor += 4;
+        return TRUE;
+    }
+    BOOL ReadDate(CDateValue& date)
+    {
+        int packed = 0;
+        if (!ReadInt(packed))
+            return FALSE;
+        CVarBuffer::LoadPackedDate(date, packed);
+        return TRUE;
+    }
+
+private:
+    const BYTE* m_payload;
+    int m_cursor = 0;
 };

@@ -32,6 +32,12 @@ public:
     // CVarBuffer::LoadKeptBlocks) copies them now: the window is about to be
     // read again or freed.
     virtual void DetachFromScanWindow() {}
+    // Asked by the scan before it loads a stored record of this type, with the
+    // record's first block and its block count: true passes over the record
+    // without loading it. A record class that reads only its leading items here
+    // (CVarPeek) must answer false whenever it cannot tell, so that the record
+    // is loaded.
+    virtual bool SkipsInScan(const BYTE* /*firstBlock*/, int /*blockCount*/) const { return false; }
 
     BOOL Insert();
     BOOL Load(int id);

@@ -86,9 +86,19 @@ BOOL CreateFilled(CBitmap& bitmap, int width, int height, COLORREF color)
 
 } // namespace BitmapHelpers
 
+namespace {
+unsigned g_loaderGeneration = 0;
+} // namespace
+
 CNewBitmapX::ResourceLoader CNewBitmapX::SetResourceLoader(ResourceLoader loader)
 {
+    ++g_loaderGeneration;
     return std::exchange(Loader(), std::move(loader));
+}
+
+unsigned CNewBitmapX::GetResourceLoaderGeneration()
+{
+    return g_loaderGeneration;
 }
 
 BOOL CNewBitmapX::LoadResource(UINT id)

@@ -25,6 +25,9 @@ public:
     using ResourceLoader = std::function<BOOL(UINT id, CBitmap& bitmap)>;
     // Installs a loader and returns the previous one; empty restores the default.
     static ResourceLoader SetResourceLoader(ResourceLoader loader);
+    // Counts the loaders installed: bitmaps made from resources and kept stay
+    // current while it does not change.
+    static unsigned GetResourceLoaderGeneration();
 
     // Nonzero on success; 0 for a missing resource or a bitmap without a handle.
     BOOL LoadThemedBitmap(UINT id, COLORREF first, COLORREF second = AUTO_COLOR);

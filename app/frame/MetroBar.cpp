@@ -14,6 +14,9 @@
 #include "ui/menus/MetroMenu.h"
 
 #include <algorithm>
+#include <compare>
+#include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -390,10 +393,9 @@ void CMetroBarCtrl::SetColorScheme(COLORREF barColor)
 void CMetroBarCtrl::BuildImageLists()
 {
     EnsureMetrics();
-    const int size = m_imageSize.cy;
-    m_images.CreateFromThemedBitmap(m_tileBitmapId, m_barColor, size);
+    BuildStripList(m_images, m_tileBitmapId, m_barColor, AUTO_COLOR, StripUse::Themed);
     if (!m_images.IsEmpty()) {
-        m_hotImages.CreateFromThemedBitmap(m_tileBitmapId, m_hotColor, size);
+        BuildStripList(m_hotImages, m_tileBitmapId, m_hotColor, AUTO_COLOR, StripUse::Themed);
         // The template's black is the background: the bar colour, left out; its ink
         // takes the disabled text colour.
         BuildStripList(m_disabledImages, m_tileBitmapId, m_barColor, m_disabledTextColor, StripUse::Disabled);
@@ -406,27 +408,107 @@ void CMetroBarCtrl::BuildImageLists()
     BuildStripList(m_disabledImages, STOCK_ICONS_PLAIN, m_disabledTextColor, m_barColor, StripUse::PlainDisabled);
 }
 
+namespace {
+
+// What a strip of a bar's image list is made of: the bitmap, its colours and
+// use, the bar's colours, the image height, and the theme settings and
+// resources that loading it reads.
+struct StripKey {
+    UINT id = 0;
+    int use = 0;
+    COLORREF first = 0;
+    COLORREF second = 0;
+    COLORREF barColor = 0;
+    COLORREF disabledTextColor = 0;
+    int size = 0;
+    int uiMode = 0;
+    int plainLeft = 0;
+    int plainRight = 0;
+    COLORREF accent = 0;
+    unsigned loader = 0;
+    auto operator<=>(const StripKey&) const = default;
+};
+
+// Every bar of the run, and every page's, recolours the same few strips pixel
+// by pixel: each is made once and kept. A new colour or theme is a new key;
+// the strips of earlier ones are let go once there are many.
+constexpr size_t kKeptStrips = 36;
+
+std::map<StripKey, std::unique_ptr<CNewBitmapX>>& KeptStrips()
+{
+    // Never destroyed: the bitmaps must not outlive the drawing system at exit.
+    static auto* strips = new std::map<StripKey, std::unique_ptr<CNewBitmapX>>;
+    return *strips;
+}
+
+} // namespace
+
+CNewBitmapX* CMetroBarCtrl::StripOf(UINT id, COLORREF first, COLORREF second, StripUse use, int size) const
+{
+    if (size <= 0)
+        return nullptr;
+    StripKey key{id,
+                 static_cast<int>(use),
+                 first,
+                 second,
+                 m_barColor,
+                 m_disabledTextColor,
+                 size,
+                 GetThemeValue(THEME_VALUE_UI_MODE),
+                 GetThemeResourceId(17),
+                 GetThemeResourceId(18),
+                 GetThemeColor(kBarColorIndex),
+                 CNewBitmapX::GetResourceLoaderGeneration()};
+    auto& strips = KeptStrips();
+    if (auto it = strips.find(key); it != strips.end())
+        return it->second.get();
+    if (strips.size() + 2 > kKeptStrips)
+        strips.clear();
+    // The recoloured strip at its own size (size 0) serves the bars of every
+    // image size: the window buttons' smaller ones too.
+    StripKey loadedKey = key;
+    loadedKey.size = 0;
+    auto loaded = strips.find(loadedKey);
+    if (loaded == strips.end()) {
+        auto strip = std::make_unique<CNewBitmapX>();
+        if (!LoadStrip(*strip, id, first, second, use))
+            strip.reset();
+        loaded = strips.emplace(loadedKey, std::move(strip)).first;
+    }
+    std::unique_ptr<CNewBitmapX> scaled;
+    if (CNewBitmapX* source = loaded->second.get()) {
+        // The background the scaled pictures blend into.
+        const COLORREF background = use == StripUse::Disabled || use == StripUse::PlainDisabled ? m_barColor : first;
+        const CSize whole = source->GetSize();
+        scaled = std::make_unique<CNewBitmapX>();
+        if (!source->CopyRectTo(scaled.get(), 0, 0, whole.cx, whole.cy, 0, 0)
+            || (whole.cy != size && !scaled->ScaleTo(background, -1, size)))
+            scaled.reset();
+    }
+    return strips.emplace(key, std::move(scaled)).first->second.get();
+}
+
+bool CMetroBarCtrl::LoadStrip(CNewBitmapX& strip, UINT id, COLORREF first, COLORREF second, StripUse use) const
+{
+    if (!strip.LoadThemedBitmap(id, first, second))
+        return false;
+    if (use == StripUse::Plain && GetColorLuma(first) <= kDarkBarLuma)
+        LiftDarkInk(strip);
+    if (use == StripUse::PlainDisabled)
+        GreyStrip(strip, m_disabledTextColor, m_barColor);
+    return true;
+}
+
 void CMetroBarCtrl::BuildStripList(CNewImageList& list, UINT id, COLORREF first, COLORREF second, StripUse use)
 {
     list.DeleteImageList();
     const int size = m_imageSize.cy;
-    CNewBitmapX strip;
-    if (size <= 0 || !strip.LoadThemedBitmap(id, first, second))
+    // The list takes a copy of the pixels; the kept strip stays as it is.
+    CNewBitmapX* strip = StripOf(id, first, second, use, size);
+    if (strip == nullptr)
         return;
-    // The background the scaled pictures blend into.
-    COLORREF background = first;
-    if (use == StripUse::Plain && GetColorLuma(first) <= kDarkBarLuma)
-        LiftDarkInk(strip);
-    if (use == StripUse::PlainDisabled) {
-        GreyStrip(strip, m_disabledTextColor, m_barColor);
-        background = m_barColor;
-    } else if (use == StripUse::Disabled) {
-        background = m_barColor;
-    }
-    if (strip.GetSize().cy != size && !strip.ScaleTo(background, -1, size))
-        return;
-    const int count = strip.GetSize().cx / size;
-    if (count > 0 && list.Create(size, size, ILC_COLOR24 | ILC_MASK, count, 1) && list.Add(&strip, MASK_COLOR) < 0)
+    const int count = strip->GetSize().cx / size;
+    if (count > 0 && list.Create(size, size, ILC_COLOR24 | ILC_MASK, count, 1) && list.Add(strip, MASK_COLOR) < 0)
         list.DeleteImageList();
 }
 

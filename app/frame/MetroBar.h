@@ -125,9 +125,16 @@ private:
     // The measures of the bar font, unless SetMetrics gave others.
     void EnsureMetrics();
     void BuildImageLists();
-    enum class StripUse { Disabled, Plain, PlainDisabled };
+    // Themed: the strip in the first colour as the themed bitmaps load (the
+    // second chosen by the load); Disabled: its ink in the second colour on the
+    // bar; Plain and PlainDisabled: the stock strip in its own colours.
+    enum class StripUse { Themed, Disabled, Plain, PlainDisabled };
     // One image list from a strip loaded in the two colours, scaled to the image height.
     void BuildStripList(CNewImageList& list, UINT id, COLORREF first, COLORREF second, StripUse use);
+    // The strip of such a list, made once for all bars and kept; null when it cannot be made.
+    CNewBitmapX* StripOf(UINT id, COLORREF first, COLORREF second, StripUse use, int size) const;
+    // The strip loaded in the colours and adapted to its use, at its own size.
+    bool LoadStrip(CNewBitmapX& strip, UINT id, COLORREF first, COLORREF second, StripUse use) const;
     void RebuildToolTips();
     void Redraw();
     // After the tiles' widths changed: the frame asks the bar for its size limits again.

@@ -240,6 +240,9 @@ void CListenDlg::LoadReceipts()
     m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
     const bool searching = !g_SearchText.IsEmpty();
     CTolvane receipt;
+    // Receipts of other periods are passed over by their date alone, unloaded.
+    if (!searching)
+        receipt.SetScanDateFilter([](const CDateValue& date) { return g_Period.Contains(date); });
     while (receipt.Next()) {
         if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
             SetReceiptRow(*list, receipt, -1);

@@ -614,6 +614,15 @@ public:
         return p;
     }
 
+    std::vector<COLORREF> Pixels(const CRect& rc)
+    {
+        std::vector<COLORREF> pixels;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                pixels.push_back(m_dc.GetPixel(x, y));
+        return pixels;
+    }
+
 private:
     CRect m_client;
     CBitmapDC m_dc;
@@ -666,6 +675,47 @@ TEST_F(MetroBarTest, TilePicturesAreLightOnTheDarkBarAndGreyedWhenDisabled)
         EXPECT_NEAR(p.halfInk, enabledOptions.halfInk, enabledOptions.halfInk / 20);
     }
     EXPECT_TRUE(GuiDriver::GrabWindow(&frame->bar, GuiDriver::PictureFolder() + "/tile-bar-disabled-picture.png"));
+}
+
+// The tile pictures are made once for each colour and kept for the bars that
+// follow: a new bar colour still recolours them, enabled and disabled, and the
+// colour before brings back the same pictures.
+TEST_F(MetroBarTest, ANewBarColourRecoloursTheKeptTilePictures)
+{
+    ShowListPage();
+    frame->updates[ID_OPTIONS] = [](CCmdUI* ui) { ui->Enable(FALSE); };
+    RunIdleUpdate();
+    Platform::ProcessEvents();
+    ASSERT_FALSE(Ctrl().GetItem(ID_OPTIONS)->m_enabled);
+    auto pictures = [this] {
+        DrawnBar bar(Ctrl());
+        std::vector<COLORREF> pixels;
+        for (UINT command : {ID_BACK, ID_OUTPUT, ID_OPTIONS, ID_ABOUT}) {
+            const std::vector<COLORREF> tile = bar.Pixels(Ctrl().GetItem(command)->m_rect);
+            pixels.insert(pixels.end(), tile.begin(), tile.end());
+        }
+        return pixels;
+    };
+    // Greys but white: what the pictures of the grey bar have, and those of a blue one must not.
+    auto greys = [](const std::vector<COLORREF>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](COLORREF c) {
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            return std::max({r, g, b}) - std::min({r, g, b}) <= 2 && std::min({r, g, b}) < 0xF0;
+        });
+    };
+    const std::vector<COLORREF> grey = pictures();
+    EXPECT_GT(greys(grey), 100);
+
+    const COLORREF blue = RGB(0x20, 0x50, 0x90);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Ctrl().SetColorScheme(blue);
+        const std::vector<COLORREF> bluePictures = pictures();
+        EXPECT_EQ(greys(bluePictures), 0);
+        EXPECT_GT(std::count(bluePictures.begin(), bluePictures.end(), blue), 0);
+        Ctrl().SetColorScheme(kBarColor);
+        EXPECT_EQ(pictures(), grey);
+    }
 }
 
 TEST_F(MetroBarTest, ScreenshotOfTheListPageTiles)

@@ -122,4 +122,76 @@ TEST_F(ListPageTest, ThePageShowsTheCurrentMonthSortedByDate)
     EXPECT_STREQ(FooterText(2).GetString(), "<h1>1 Tolvane");
 }
 
+// Receipts written into the file as it holds them, among them two-block and
+// damaged ones: the page lists those whose loaded date lies in the month, as a
+// full load of every receipt finds them.
+TEST_F(ListPageTest, ThePageListsTheReceiptsAFullLoadFindsInTheMonth)
+{
+    auto word = [](DWORD v) {
+        std::string b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    auto text = [](const std::string& t) { return t + std::string(1, '\0'); };
+    auto receipt = [&](DWORD id, DWORD date, const std::string& payer, int inUse = 1) {
+        const std::string payload = word(id) + word(date) + word(1900) + word(100 * id) + text(payer) + text("Miete")
+            + text("Berlin") + text("") + word(date) + word(0) + text("");
+        const int count = static_cast<int>((payload.size() + 247) / 248);
+        std::string blocks;
+        for (int i = 0; i < count; ++i) {
+            std::string b(256, '\0');
+            b[0] = static_cast<char>(inUse);
+            b[1] = static_cast<char>(i);
+            b[2] = static_cast<char>(count);
+            b[3] = static_cast<char>(CVarData::typeReceipt);
+            b.replace(4, 4, word(id));
+            const std::string part = payload.substr(std::min(payload.size(), static_cast<size_t>(i) * 248), 248);
+            b.replace(8, part.size(), part);
+            blocks += b;
+        }
+        return blocks;
+    };
+    auto date = [](int day, int month, int year) { return static_cast<DWORD>(day | month << 8 | year << 16); };
+    const std::string longName(300, 'L');
+    std::string file = std::string(256, '\0');
+    file.replace(0, 4, word(1));
+    file.replace(4, 4, word(100));
+    file += receipt(1, date(4, 3, 2024), "Anna");
+    file += receipt(2, date(4, 2, 2024), "Februar");
+    file += receipt(3, date(20, 3, 2024), "Zwei " + longName);
+    file += receipt(4, date(21, 4, 2024), "April " + longName);
+    file += receipt(5, date(6, 13, 2024), "Monat 13");
+    file += receipt(6, date(32, 3, 2024), "Tag 32");
+    file += receipt(7, 0xFFFFFFFFu, "Alles gesetzt");
+    // A moved receipt twice: the first copy is the one loads give.
+    file += receipt(8, date(1, 2, 2024), "Verschoben Februar");
+    file += receipt(8, date(7, 3, 2024), "Verschoben M\xE4rz " + longName);
+    // The count of a block that nothing continues, and a file cut inside the last date.
+    std::string counted = receipt(9, date(8, 3, 2024), "Gez\xE4hlt");
+    counted[2] = 3;
+    file += counted + receipt(10, date(9, 3, 2024), "Danach");
+    file += receipt(11, date(10, 3, 2024), "Abgeschnitten").substr(0, 8 + 4 + 3);
+    std::ofstream(StorePath(), std::ios::binary | std::ios::trunc) << file;
+
+    std::vector<std::string> expected;
+    {
+        CZeitraum march;
+        march.SetFrom(CDateValue(1, 3, 2024));
+        march.SetEndDate(CDateValue(31, 3, 2024));
+        CTolvane r;
+        while (r.Next())
+            if (march.Contains(r.GetDate()))
+                expected.push_back(r.GetPayer().str());
+    }
+    g_VarBase.RemoveFile();
+    std::ofstream(StorePath(), std::ios::binary | std::ios::trunc) << file;
+    OpenPage();
+    std::vector<std::string> listed = Column(2);
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Anna", "Danach", "Gez\xE4hlt", "Tag 32", "Zwei " + longName}));
+}
+
 } // namespace

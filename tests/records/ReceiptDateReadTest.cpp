@@ -1,0 +1,226 @@
+// The quick read of a stored receipt's date, by which a scan with a date filter
+// passes over receipts without loading them, against the full load: on whole,
+// two-block and damaged receipts the filtered scan gives exactly the receipts
+// the full scan gives and the filter accepts.
+#include "StoredRecordTestSupport.h"
+
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+
+#include <functional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace RecordTest;
+
+namespace {
+
+constexpr int kReceipt = CVarData::typeReceipt;
+
+DWORD Packed(int day, int month, int year)
+{
+    return static_cast<DWORD>(day | month << 8 | year << 16);
+}
+
+// A receipt's stored form: number, date, rate, gross, payer and the rest empty.
+Bytes ReceiptPayload(int number, DWORD date, const std::string& payer)
+{
+    return Int(static_cast<DWORD>(number)) + Int(date) + Int(1900) + Int(11900) + Str(payer) + Str("Miete") + Str("Berlin")
+        + Str("") + Int(date) + Int(0) + Str("");
+}
+
+// Long enough for a second block.
+std::string LongPayer(const char* name)
+{
+    return std::string(name) + std::string(300, 'x');
+}
+
+Bytes Receipt(DWORD id, int number, DWORD date, const std::string& payer)
+{
+    return RecordBlocks(kReceipt, id, ReceiptPayload(number, date, payer));
+}
+
+struct Given {
+    int id;
+    int first;
+    int number;
+    CDateValue date;
+    std::string payer;
+    bool operator==(const Given& o) const
+    {
+        return std::tie(id, first, number, date, payer) == std::tie(o.id, o.first, o.number, o.date, o.payer);
+    }
+};
+
+void PrintTo(const Given& g, std::ostream* os)
+{
+    *os << "{id " << g.id << ", block " << g.first << ", number " << g.number << ", " << g.date.GetStoredDay() << "."
+        << g.date.GetMonth() << "." << g.date.GetYear() << ", " << g.payer.substr(0, 12) << "}";
+}
+
+using DateFilter = std::function<bool(const CDateValue&)>;
+
+class ReceiptDateReadTest : public StoredRecordTest {
+protected:
+    // Puts the file in place of the store's, which forgets what it knew.
+    void PutFile(const Bytes& bytes)
+    {
+        g_VarBase.RemoveFile();
+        g_VarBase.SetFileName(StorePath().c_str());
+        WriteFileBytes(StorePath(), bytes);
+    }
+
+    // What a scan of the file gives, with the filter or without.
+    std::vector<Given> Scan(const Bytes& file, const DateFilter& filter)
+    {
+        PutFile(file);
+        std::vector<Given> given;
+        CTolvane r;
+        if (filter)
+            r.SetScanDateFilter(filter);
+        while (r.Next())
+            given.push_back({r.GetRecordId(), r.GetFirstBlock(), r.m_number, r.GetDate(), r.GetPayer().str()});
+        return given;
+    }
+
+    // The filtered scan against the full one, and the quick read of every
+    // receipt the full scan gave against the date it loaded.
+    void ExpectAgreement(const Bytes& file, const DateFilter& filter)
+    {
+        const std::vector<Given> full = Scan(file, {});
+        std::vector<Given> expected;
+        for (const Given& g : full) {
+            if (filter(g.date))
+                expected.push_back(g);
+            Bytes block = BlockOf(file, g.first);
+            block.resize(256, '\0');
+            CDateValue quick;
+            EXPECT_TRUE(CTolvane::ReadStoredDate(reinterpret_cast<const BYTE*>(block.data()), quick)) << "id " << g.id;
+            EXPECT_EQ(quick, g.date) << "id " << g.id;
+        }
+        EXPECT_EQ(Scan(file, filter), expected);
+    }
+
+    // In the month of today, as the list's first period; and the empty date,
+    // which damaged date bytes load as.
+    const std::vector<std::pair<const char*, DateFilter>> m_filters = {
+        {"March 2024", [](const CDateValue& d) { return d.GetMonth() == 3 && d.GetYear() == 2024; }},
+        {"the empty date", [](const CDateValue& d) { return d.GetStoredDay() == 0; }},
+    };
+};
+
+TEST_F(ReceiptDateReadTest, TheQuickReadAgreesWithTheFullLoad)
+{
+    const DWORD march = Packed(4, 3, 2024);
+    const DWORD february = Packed(28, 2, 2024);
+    const Bytes inMarch = Receipt(1, 11, march, "Anna");
+    const Bytes inFebruary = Receipt(2, 12, february, "Bert");
+    const Bytes twoBlocksMarch = Receipt(3, 13, march, LongPayer("Clara"));
+    const Bytes twoBlocksFebruary = Receipt(4, 14, february, LongPayer("Dora"));
+    const Bytes after = Receipt(9, 19, march, "Zeno");
+    auto cut = [](const Bytes& b, size_t n) { return b.substr(0, n); };
+    auto withByte = [](Bytes b, size_t at, int value) {
+        b[at] = static_cast<char>(value);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes records;
+    } cases[] = {
+        {"whole receipts, one block", inMarch + inFebruary + after},
+        {"two-block receipts", twoBlocksMarch + inFebruary + twoBlocksFebruary + after},
+        {"an empty date", Receipt(5, 15, 0, "Emil") + after},
+        {"month 13", Receipt(5, 15, Packed(4, 13, 2024), "Emil") + after},
+        {"day 0 of March", Receipt(5, 15, Packed(0, 3, 2024), "Emil") + after},
+        {"day 32 of March", Receipt(5, 15, Packed(32, 3, 2024), "Emil") + after},
+        {"day 33 of March", Receipt(5, 15, Packed(33, 3, 2024), "Emil") + after},
+        {"year 3000", Receipt(5, 15, Packed(4, 3, 3000), "Emil") + after},
+        {"every date byte set", Receipt(5, 15, 0xFFFFFFFFu, "Emil") + after},
+        {"a month byte of 0", withByte(inFebruary, 8 + 4 + 1, 0) + after},
+        {"the file ends inside the date", inMarch + cut(inMarch, 8 + 4 + 2)},
+        {"the file ends inside the number", inMarch + cut(inFebruary, 8 + 2)},
+        {"the file ends after the first of two blocks", inFebruary + cut(twoBlocksMarch, 256)},
+        {"the file ends inside the second block", inFebruary + cut(twoBlocksMarch, 256 + 40)},
+        {"the second of two blocks is lost", cut(twoBlocksMarch, 256) + FreeBlock() + after},
+        {"a count of 0", withByte(inMarch, 2, 0) + after},
+        {"a count of 3 over two blocks", withByte(withByte(twoBlocksMarch, 2, 3), 256 + 2, 3) + inFebruary + after},
+        {"a count of 2 the next block does not continue", withByte(inMarch, 2, 2) + inFebruary + after},
+        {"a later block without its start", twoBlocksMarch.substr(256) + inFebruary + after},
+        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, march, "Emil") + after},
+        {"damaged header bytes the scan zeroes",
+         withByte(withByte(withByte(MakeBlock(3, 4, 5, kReceipt, 0xF0000000u, ReceiptPayload(15, march, "E")), 0, 3), 1, 4),
+                  2, 5)
+             + inFebruary + after},
+        {"a moved receipt twice, the first copy in February",
+         Receipt(6, 16, february, "Fritz") + inMarch + Receipt(6, 16, march, LongPayer("Fritz"))},
+        {"a moved receipt twice, the first copy in March",
+         Receipt(6, 16, march, "Fritz") + inFebruary + Receipt(6, 16, february, LongPayer("Fritz"))},
+        {"a receipt of another type between", MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, march, "S"))
+                                                   + inMarch},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [filterName, filter] : m_filters) {
+            SCOPED_TRACE(std::string(c.name) + ", filter " + filterName);
+            ExpectAgreement(Header(100) + c.records, filter);
+        }
+    }
+}
+
+TEST_F(ReceiptDateReadTest, TheQuickReadAgreesOnRandomlyDamagedFiles)
+{
+    std::mt19937 random(20240305);
+    const DWORD dates[] = {Packed(4, 3, 2024), Packed(31, 3, 2024), Packed(1, 4, 2024), Packed(29, 2, 2024), 0};
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Bytes records;
+        for (DWORD id = 1; id <= 12; ++id) {
+            const DWORD date = dates[random() % std::size(dates)];
+            const std::string payer = random() % 3 == 0 ? LongPayer("Lang") : "Kurz";
+            records += Receipt(id, static_cast<int>(id), date, payer);
+            if (random() % 5 == 0)
+                records += FreeBlock();
+        }
+        // A few damaged bytes among the block headers, numbers and dates, and
+        // sometimes the end of the file cut off.
+        const int damage = 1 + static_cast<int>(random() % 4);
+        for (int k = 0; k < damage; ++k) {
+            const size_t block = random() % (records.size() / 256);
+            const size_t at = block * 256 + random() % 16;
+            records[at] = static_cast<char>(random() % 4 == 0 ? 0xFF : random() % 256);
+        }
+        if (random() % 4 == 0)
+            records.resize(records.size() - random() % 600);
+        for (const auto& [filterName, filter] : m_filters) {
+            SCOPED_TRACE(filterName);
+            ExpectAgreement(Header(100) + records, filter);
+        }
+    }
+}
+
+TEST_F(ReceiptDateReadTest, TheFilterIsAskedOnceForEachReceiptAndNotCopied)
+{
+    Bytes file = Header(10) + Receipt(1, 11, Packed(28, 2, 2024), "Februar") + Receipt(2, 12, Packed(4, 3, 2024), "M\xE4rz");
+    PutFile(file);
+    int asked = 0;
+    CTolvane r;
+    r.SetScanDateFilter([&asked](const CDateValue& d) {
+        ++asked;
+        return d.GetMonth() == 3;
+    });
+    ASSERT_TRUE(r.Next());
+    EXPECT_EQ(r.GetRecordId(), 2);
+    EXPECT_EQ(r.m_number, 12);
+    EXPECT_STREQ(r.GetPayer().GetString(), "M\xE4rz");
+    EXPECT_FALSE(r.Next());
+    EXPECT_EQ(asked, 2);
+    // A copy scans without the filter.
+    CTolvane copy(r);
+    int count = 0;
+    while (copy.Next())
+        ++count;
+    EXPECT_EQ(count, 2);
+}
+
+} // namespace
