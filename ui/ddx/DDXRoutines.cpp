@@ -45,7 +45,8 @@ void RefuseDate(CDataExchange* dx)
 {
     CString text;
     if (!LoadTranslatedString(text, IDS_DATE_UNREADABLE) || text.IsEmpty())
-        text = "<h1>Datum ung\xFCltig</h1><br><br>Bitte geben Sie ein g\xFCltiges Datum ein, zum Beispiel %s.";
+        text = "<h1>Datum ung\xFCltig</h1><br><br>Das eingegebene Datum kann nicht gelesen werden. "
+               "Bitte geben Sie ein g\xFCltiges Datum ein, zum Beispiel %s.";
     CDateValue today;
     today.SetToday();
     text.Replace("%s", today.Format().GetString());

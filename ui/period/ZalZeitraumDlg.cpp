@@ -138,7 +138,12 @@ void CZalZeitraumDlg::RefuseToDate(UINT messageId, const char* fallback)
 
 void CZalZeitraumDlg::PickDate(CDateValue& date, int editId)
 {
-    UpdateData(TRUE);
+    // A date the fields refuse stays as typed: no calendar writes over it.
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read)
+        return;
     CZalKalenderDlg calendar(this);
     calendar.m_date = date;
     if (calendar.DoModal() != IDOK)

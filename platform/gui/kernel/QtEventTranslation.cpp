@@ -443,8 +443,11 @@ struct ClickFocus {
     unsigned long targetSerial = 0;
     HWND previous = nullptr;
     unsigned long previousSerial = 0;
+    // The presses seen when Qt gave the focus: it counts only for the press right after it.
+    unsigned long presses = 0;
 } g_clickFocus;
 unsigned long g_focusSetsByProgram = 0;
+unsigned long g_presses = 0;
 
 } // namespace
 
@@ -506,6 +509,9 @@ bool HandleEvent(HWND h, QEvent* e)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
+        const unsigned long pressesBefore = g_presses;
+        if (e->type() == QEvent::MouseButtonPress)
+            ++g_presses;
         if (!AcceptsInput(h))
             return true;
         auto* me = static_cast<QMouseEvent*>(e);
@@ -526,7 +532,7 @@ bool HandleEvent(HWND h, QEvent* e)
             return true;
         const unsigned long serial = h->serial;
         const bool press = e->type() == QEvent::MouseButtonPress;
-        const ClickFocus given = press ? g_clickFocus : ClickFocus();
+        const ClickFocus given = press && g_clickFocus.presses == pressesBefore ? g_clickFocus : ClickFocus();
         const unsigned long focusSets = g_focusSetsByProgram;
         if (press)
             g_clickFocus = ClickFocus();
@@ -536,8 +542,7 @@ bool HandleEvent(HWND h, QEvent* e)
         // or dialog it ran), so the focus goes back where it was.
         if (press && !pass && given.target == h && focusSets == g_focusSetsByProgram && IsLiveSerial(h, serial) &&
             h->widget->hasFocus() && IsLiveSerial(given.previous, given.previousSerial) &&
-            given.previous->widget != nullptr && given.previous->widget->isVisible() &&
-            given.previous->widget->isEnabled())
+            given.previous->widget != nullptr && given.previous->widget->isVisible() && AcceptsInput(given.previous))
             given.previous->widget->setFocus(Qt::OtherFocusReason);
         // Qt's popup closes itself on a click outside; our window decides that itself.
         if (IsLive(h) && h->widget->windowType() == Qt::Popup && e->type() != QEvent::MouseMove)
@@ -621,7 +626,7 @@ bool HandleEvent(HWND h, QEvent* e)
         if (in && static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) {
             unsigned long otherSerial = 0;
             if (other != nullptr && SerialOf(other, &otherSerial))
-                g_clickFocus = ClickFocus{h, h->serial, other, otherSerial};
+                g_clickFocus = ClickFocus{h, h->serial, other, otherSerial, g_presses};
             else
                 g_clickFocus = ClickFocus();
         } else if (!in && g_clickFocus.target == h) {
