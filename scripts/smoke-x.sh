@@ -56,6 +56,17 @@ wait_for_window() {
 has_role() { [ "$(xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null)" = "WM_WINDOW_ROLE(STRING) = \"$role\"" ]; }
 find_window() { local role="$2"; wait_for_window "$1" has_role; }
 
+# A click into the list of main window $2 gives it the keyboard; Insert there
+# opens the editor of a new receipt, whose id is printed.
+open_new_receipt() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  xdotool mousemove --window "$2" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+  sleep 0.3
+  xdotool key --clearmodifiers Insert
+  find_window "$1" dialog-132
+}
+
 passed=0; failed=0
 fail() { echo "smoke: $1"; [ -n "${2:-}" ] && sed 's/^/  /' "$2"; failed=$((failed + 1)); }
 
@@ -92,12 +103,7 @@ run_new_receipt() {
   fi
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
   sleep 0.5
-  # A click into the list gives it the keyboard; Insert there makes a new receipt.
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove --window "$win" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-  sleep 0.3
-  xdotool key --clearmodifiers Insert
-  if ! editor="$(find_window "$pid" dialog-132)"; then
+  if ! editor="$(open_new_receipt "$pid" "$win")"; then
     fail "new receipt: Insert opened no editor" "$dir/out.log"; kill "$pid" 2>/dev/null; return
   fi
   sleep 0.5
@@ -249,11 +255,7 @@ run_editor_frame() {
       fail "editor frame: the main window does not allow $a: $actions"; kill "$pid" 2>/dev/null; return
     fi
   done
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove --window "$win" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-  sleep 0.3
-  xdotool key --clearmodifiers Insert
-  if ! editor="$(find_window "$pid" dialog-132)"; then
+  if ! editor="$(open_new_receipt "$pid" "$win")"; then
     fail "editor frame: Insert opened no editor" "$dir/out.log"; kill "$pid" 2>/dev/null; return
   fi
   sleep 0.5

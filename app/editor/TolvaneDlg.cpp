@@ -227,16 +227,8 @@ void CTolvaneDlg::OnAmountKillFocus()
     if (next != nullptr && (next == GetDlgItem(IDOK) || next == GetDlgItem(IDCANCEL)))
         return;
     // A refused field moves the focus, which must not start this again.
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read) {
-        // The focus change under way ends after this and drops the selection of
-        // the refused text: it is selected again once that change is done.
-        if (CWnd* refused = CWnd::GetFocus(); refused != nullptr && IsChild(refused))
-            PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);
+    if (!ReadFieldsOnKillFocus(this, &m_reading))
         return;
-    }
     Recalculate();
     UpdateData(FALSE);
     // Selects the text of the control that has the focus now, as the dialog does

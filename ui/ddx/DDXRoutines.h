@@ -6,6 +6,7 @@
 
 #include "foundation/DateValue.h"
 #include "platform/gui/dialogs/CDataExchange.h"
+#include "platform/gui/dialogs/CDialog.h"
 
 #include <cstdint>
 
@@ -33,6 +34,10 @@ void DDX_MoneyEditBlankZero(CDataExchange* dx, int id, int& cents, const char* u
 // When saving: an amount that follows from the field (a gross from a typed net)
 // and does not fit is refused as a typed one is, the focus on the field.
 void DDV_MoneyFits(CDataExchange* dx, int id, std::int64_t cents);
+// Reads the dialog's fields when one of them loses the focus; *reading guards
+// against the refusal's own focus change. A refused field is selected again once
+// the focus change under way is done (which drops its selection).
+BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading);
 
 // The first item whose item data >> 8 is value; -1 when none.
 int FindComboItemByData(CComboBox* combo, int value);

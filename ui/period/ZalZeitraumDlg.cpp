@@ -86,16 +86,8 @@ void CZalZeitraumDlg::OnDateKillFocus()
 {
     if (m_reading || FocusOnCloseButton(this))
         return;
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read) {
-        // The focus change under way ends after this and drops the selection of
-        // the refused text: it is selected again once that change is done.
-        if (CWnd* refused = CWnd::GetFocus(); refused != nullptr && IsChild(refused))
-            PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);
+    if (!ReadFieldsOnKillFocus(this, &m_reading))
         return;
-    }
     // Written back, the dates read in the user's date format.
     UpdateData(FALSE);
     // Once more to the control that has the focus now, so an edit there is
