@@ -13,7 +13,7 @@ packages=(
   qpdf poppler-utils xdg-utils desktop-file-utils
   clang libclang-rt-14-dev
   locales
-  xvfb xdotool x11-utils wmctrl openbox
+  xvfb xdotool x11-utils wmctrl openbox imagemagick
 )
 
 missing=()

@@ -5,7 +5,7 @@
 # Prints "smoke: N passed, N failed" and exits non-zero when a run failed.
 set -uo pipefail
 program="$(realpath "${1:?usage: smoke-x.sh <program>}")"
-for tool in Xvfb xdotool xprop xwininfo wmctrl openbox; do
+for tool in Xvfb xdotool xprop xwininfo wmctrl openbox import convert; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (scripts/install-deps.sh installs it)"; exit 2; }
 done
 
@@ -287,10 +287,109 @@ run_editor_frame() {
   passed=$((passed + 1))
 }
 
+# add_receipt PID WIN AMOUNT PAYER: a new receipt through Insert in the list,
+# typed and confirmed; true when the editor opened and closed again.
+add_receipt() {
+  local editor
+  xdotool key --clearmodifiers Insert
+  editor="$(find_window "$1" dialog-132)" || return 1
+  sleep 0.5
+  xdotool type --delay 30 "$3"
+  xdotool key --clearmodifiers Tab
+  xdotool type --delay 30 "$4"
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  wait_role_gone "$1" dialog-132 || return 1
+  sleep 0.5
+}
+
+# The window $1 as it shows on the screen, into the PNG file $2.
+grab_window() { import -silent -window "$1" "$2"; }
+# kept GRAB: a copy of the grab that outlives the run's folder, its path printed.
+kept() { local to="${TMPDIR:-/tmp}/smoke-$(basename "$1")"; cp "$1" "$to" 2>/dev/null && echo "$to"; }
+
+# pixels_of PNG X Y W H COLOUR: how many pixels of the area have the colour (#RRGGBB).
+pixels_of() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | grep -ci "$6"
+}
+
+# A row of the main list's receipts: its upper part in the window's client
+# area, below the page title and the column header; rows follow each other.
+list_row_y=160
+
+# A click on one row of the receipt list, and End with the keyboard come back
+# through Tab, move the selection and the focus; the row left behind is drawn
+# as plain as any other, with no edge of the selection colour at its right or
+# bottom (where the list's grid lines would be).
+run_list_old_row() {
+  local dir win x y top bottom h colour
+  dir="$(mktemp -d "$work/run.XXXX")"
+  start_program "$dir"
+  if ! win="$(find_main_window "$pid")"; then
+    fail "list old row: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  sleep 0.5
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
+  xdotool mousemove "$((wx + ww / 2))" "$((wy + 500))" click 1
+  sleep 0.3
+  if ! add_receipt "$pid" "$win" 119 "Erste Zeile" || ! add_receipt "$pid" "$win" 238 "Zweite Zeile"; then
+    fail "list old row: Insert made no receipt" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  # The click goes to an empty part of the first row (the middle column).
+  x=$((ww / 2))
+  xdotool mousemove "$((wx + x))" "$((wy + list_row_y))" click 1
+  sleep 0.5
+  grab_window "$win" "$dir/click.png"
+  colour="$(convert "$dir/click.png" -crop "1x1+$x+$list_row_y" +repage -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1)"
+  if [ -z "$colour" ] || [ "${colour^^}" = "#FFFFFF" ]; then
+    fail "list old row: the click selected no row (colour ${colour:-none}; $(kept "$dir/click.png"))"; kill "$pid" 2>/dev/null; return
+  fi
+  # The first row's extent: the run of the selection colour through the point clicked.
+  read -r top bottom < <(convert "$dir/click.png" -crop "1x200+$x+$((list_row_y - 100))" +repage -depth 8 txt:- |
+    awk -v c="${colour^^}" -v at=100 -v base=$((list_row_y - 100)) '
+      /^[0-9]/ { split($1, p, "[,:]"); on[p[2]] = (toupper($3) == c) }
+      END { t = at; while (t > 0 && on[t - 1]) t--; b = at; while (b < 199 && on[b + 1]) b++; print base + t, base + b }')
+  h=$((bottom - top + 1))
+  if [ "$h" -lt 10 ] || [ "$h" -gt 80 ]; then
+    fail "list old row: no row of the selection colour $colour at the click ($top..$bottom; $(kept "$dir/click.png"))"
+    kill "$pid" 2>/dev/null; return
+  fi
+  # The second row, selected before the click, shows no trace of it.
+  local left; left="$(pixels_of "$dir/click.png" 0 "$((bottom + 1))" "$ww" "$h" "$colour")"
+  if [ "$left" -ne 0 ]; then
+    fail "list old row: after the click the row left keeps $left pixels of the selection colour ($(kept "$dir/click.png"))"
+    kill "$pid" 2>/dev/null; return
+  fi
+  # Tab and back: the list drawn whole while it lost the keyboard, the first
+  # row with it, then End from there.
+  xdotool key --clearmodifiers Tab
+  sleep 0.3
+  xdotool key --clearmodifiers shift+Tab
+  sleep 0.3
+  xdotool key --clearmodifiers End
+  sleep 0.5
+  grab_window "$win" "$dir/end.png"
+  if [ "$(pixels_of "$dir/end.png" "$x" "$((bottom + h / 2))" 1 1 "$colour")" -ne 1 ]; then
+    fail "list old row: End did not select the last row ($(kept "$dir/end.png"))"; kill "$pid" 2>/dev/null; return
+  fi
+  left="$(pixels_of "$dir/end.png" 0 "$top" "$ww" "$h" "$colour")"
+  if [ "$left" -ne 0 ]; then
+    fail "list old row: after End the row left keeps $left pixels of the selection colour ($(kept "$dir/end.png"))"
+    kill "$pid" 2>/dev/null; return
+  fi
+  wmctrl -i -c "$win"
+  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
+    fail "list old row: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
+  fi
+  passed=$((passed + 1))
+}
+
 run_new_receipt
 run_second_start
 run_search_box
 run_editor_frame
+run_list_old_row
 
 echo "smoke: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

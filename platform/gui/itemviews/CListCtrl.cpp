@@ -458,6 +458,12 @@ struct ListViewWindow : HWND__ {
         ApplySortArrow();
     }
 
+    // Qt's grid keeps a pixel at the right and bottom of each cell out of the
+    // cell's rectangle and so out of the repaint when a row's selection or focus
+    // changes. Owner-drawn rows fill that pixel too and draw no grid of Qt's, so
+    // there the grid stays off or the old row keeps a stale edge.
+    void ApplyGrid() { Table()->setShowGrid((extended & LVS_EX_GRIDLINES) != 0 && !OwnerDrawn()); }
+
     // The rectangles of an item in client coordinates.
     QRect RowRect(int row) const
     {
@@ -1045,6 +1051,7 @@ void ListViewWindow::StyleChanged()
     Qt::ScrollBarPolicy bars = (style & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     view->setHorizontalScrollBarPolicy(bars);
     view->setVerticalScrollBarPolicy(bars);
+    ApplyGrid();
 }
 
 int ListViewWindow::InsertColumn(int at, const LVCOLUMN* c)
@@ -1511,7 +1518,7 @@ LRESULT ListViewWindow::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         DWORD old = extended;
         DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         extended = (extended & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        Table()->setShowGrid((extended & LVS_EX_GRIDLINES) != 0);
+        ApplyGrid();
         if ((old ^ extended) & LVS_EX_SUBITEMIMAGES)
             ImagesChanged();
         if ((old ^ extended) & LVS_EX_CHECKBOXES) {
