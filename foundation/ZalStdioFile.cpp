@@ -1,6 +1,7 @@
 #include "foundation/ZalStdioFile.h"
 
 #include "foundation/TextHelpers.h"
+#include "platform/core/CodePage.h"
 
 BOOL CZalStdioFile::Open(const char* path, UINT flags)
 {
@@ -104,7 +105,9 @@ BOOL CZalStdioFile::WriteString(const char* text)
     CString s = text ? text : "";
     switch (m_writeEncoding) {
     case encodingUtf16:
-        return WriteWide(AnsiToWide(s));
+        // A text, not a path: every 1252 byte is its own character (the five
+        // undefined ones their C1 controls), so the file reads back as written.
+        return WriteWide(CodePage::AnsiToUtf16(s.str()));
     case encodingUtf8:
         return CStdioFile::WriteString(AnsiToUtf8(s));
     default:

@@ -126,7 +126,9 @@ TEST_F(ZalStdioFileTest, WrittenUtf16ReadsBack)
     {
         CZalStdioFile file;
         ASSERT_TRUE(file.Open(Path().c_str(), CFile::modeCreate | CFile::modeWrite));
-        file.WriteString("Gr\xFC\xDF" "e\nzweite\n\nEnde");
+        file.WriteString("Gr\xFC\xDF" "e\nzweite\n\nEnde\n");
+        // Undefined 1252 bytes before bytes that a carried path would use.
+        file.WriteString("letzt\x90\xBA\x81\xA4 \x8F\xA3\x81\xA4 \x9D");
     }
     CZalStdioFile file;
     ASSERT_TRUE(file.Open(Path().c_str(), CFile::modeRead));
@@ -135,7 +137,8 @@ TEST_F(ZalStdioFileTest, WrittenUtf16ReadsBack)
     CString line;
     while (file.ReadString(line))
         lines.push_back(line.str());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Gr\xFC\xDF" "e", "zweite", "", "Ende"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Gr\xFC\xDF" "e", "zweite", "", "Ende",
+                                               "letzt\x90\xBA\x81\xA4 \x8F\xA3\x81\xA4 \x9D"}));
 }
 
 TEST_F(ZalStdioFileTest, OpenResetsTheReadEncodingAndSkipsWriteOnly)
