@@ -34,7 +34,7 @@ std::vector<int> Numbers(int range)
 
 std::vector<CString> Purposes()
 {
-    static const char* const texts[] = {"Miete", "Nebenkosten Januar", "Spende f\xFCr den Verein",
+    static const char* const texts[] = {"Miete", "Nebenkosten Januar und Februar", "Spende f\xFCr den Verein",
                                         "Reparatur\r\nK\xFC" "che und Bad", "Beratung\nzwei Stunden"};
     std::vector<CString> purposes;
     for (int i = 0; i < kValues; ++i)

@@ -170,13 +170,16 @@ CString FormatInteger(long long value)
 void MakeOneLine(CString& text)
 {
     std::string& s = text.str();
-    const size_t breakAt = s.find_first_of("\r\n");
-    if (breakAt == std::string::npos)
+    char* const data = s.data();
+    const size_t size = s.size();
+    size_t breakAt = 0;
+    while (breakAt < size && data[breakAt] != '\r' && data[breakAt] != '\n')
+        ++breakAt;
+    if (breakAt == size)
         return;
     // One pass from the first break on: CRs dropped, LFs turned into blanks.
-    char* const data = s.data();
     size_t to = breakAt;
-    for (size_t from = breakAt; from < s.size(); ++from) {
+    for (size_t from = breakAt; from < size; ++from) {
         const char c = data[from];
         if (c == '\r')
             continue;
