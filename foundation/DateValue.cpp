@@ -296,36 +296,76 @@ int CDateValue::ToNumber() const
     return number > INT_MAX ? INT_MAX : static_cast<int>(number);
 }
 
+namespace {
+
+// The fields of a text form in their order, with one separator between them.
+struct DateFields {
+    int values[3];
+    int widths[3]; // 2 or 4 digits
+    int count;
+    char separator;
+};
+
+DateFields FieldsByFormat(int day, int month, int year, bool withYear)
+{
+    switch (g_DateFormat) {
+    case 1: return {{day, month, year}, {2, 2, 4}, withYear ? 3 : 2, '-'};
+    case 2: return {{day, month, year}, {2, 2, 4}, withYear ? 3 : 2, '/'};
+    case 3: return {{month, day, year}, {2, 2, 4}, withYear ? 3 : 2, '/'};
+    case 4: return {{month, day, year}, {2, 2, 4}, withYear ? 3 : 2, '-'};
+    case 5:
+        if (withYear)
+            return {{year, month, day}, {4, 2, 2}, 3, '-'};
+        return {{month, day, 0}, {2, 2, 0}, 2, '-'};
+    default: return {{day, month, year}, {2, 2, 4}, withYear ? 3 : 2, '.'};
+    }
+}
+
+// The fields as "%02d" and "%04d" write them. Lists format a date per row, so
+// fields that fill their width (every kept date) are written digit by digit;
+// others, a negative or a longer number from raw fields, go through the
+// general formatting.
+CString FormatFields(const DateFields& f)
+{
+    char text[16];
+    char* out = text;
+    for (int i = 0; i < f.count; ++i) {
+        int value = f.values[i];
+        const int width = f.widths[i];
+        if (value < 0 || value >= (width == 2 ? 100 : 10000)) {
+            CString general;
+            if (f.count == 2)
+                general.Format("%0*d%c%0*d", f.widths[0], f.values[0], f.separator, f.widths[1], f.values[1]);
+            else
+                general.Format("%0*d%c%0*d%c%0*d", f.widths[0], f.values[0], f.separator, f.widths[1], f.values[1],
+                               f.separator, f.widths[2], f.values[2]);
+            return general;
+        }
+        if (i > 0)
+            *out++ = f.separator;
+        for (int d = width - 1; d >= 0; --d) {
+            out[d] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+    }
+    return CString(text, static_cast<int>(out - text));
+}
+
+} // namespace
+
 CString CDateValue::Format() const
 {
-    CString text;
     if (IsEmpty())
-        return text;
-    switch (g_DateFormat) {
-    case 1: text.Format("%02d-%02d-%04d", Day(), m_month, m_year); break;
-    case 2: text.Format("%02d/%02d/%04d", Day(), m_month, m_year); break;
-    case 3: text.Format("%02d/%02d/%04d", m_month, Day(), m_year); break;
-    case 4: text.Format("%02d-%02d-%04d", m_month, Day(), m_year); break;
-    case 5: text.Format("%04d-%02d-%02d", m_year, m_month, Day()); break;
-    default: text.Format("%02d.%02d.%04d", Day(), m_month, m_year); break;
-    }
-    return text;
+        return CString();
+    return FormatFields(FieldsByFormat(Day(), m_month, m_year, true));
 }
 
 CString CDateValue::FormatShort() const
 {
-    CString text;
     if (IsEmpty())
-        return text;
-    switch (g_DateFormat) {
-    case 1: text.Format("%02d-%02d", Day(), m_month); break;
-    case 2: text.Format("%02d/%02d", Day(), m_month); break;
-    case 3: text.Format("%02d/%02d", m_month, Day()); break;
-    case 4:
-    case 5: text.Format("%02d-%02d", m_month, Day()); break;
-    default: text.Format("%02d.%02d", Day(), m_month); break;
-    }
-    return text;
+        return CString();
+    return FormatFields(FieldsByFormat(Day(), m_month, m_year, false));
 }
 
 CString CDateValue::FormatLong() const
@@ -344,10 +384,9 @@ CString CDateValue::FormatLong() const
 
 CString CDateValue::FormatGerman() const
 {
-    CString text;
-    if (!IsEmpty())
-        text.Format("%02d.%02d.%04d", Day(), m_month, m_year);
-    return text;
+    if (IsEmpty())
+        return CString();
+    return FormatFields({{Day(), m_month, m_year}, {2, 2, 4}, 3, '.'});
 }
 
 CString CDateValue::GetMonthName() const

@@ -3,6 +3,7 @@
 #include "platform/core/CodePage.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -34,16 +35,58 @@ bool IsAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// "%03d", or "%04d" when negative, so that one digit stands before the separator.
-CString FormatWithSeparator(long long value, const char* tail)
+constexpr char kDecimalSeparator = ',';
+
+// Writes the decimal digits of the magnitude backwards, ending at end, at least
+// minDigits of them; returns the first. Taken unsigned, so that the 64-bit
+// minimum has its digits too.
+char* WriteDigitsBackwards(char* end, unsigned long long magnitude, int minDigits)
 {
+    char* p = end;
+    int n = 0;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++n;
+    } while (magnitude != 0);
+    for (; n < minDigits; ++n)
+        *--p = '0';
+    return p;
+}
+
+unsigned long long Magnitude(long long value)
+{
+    return value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+}
+
+// The value as "%03lld" (or "%04lld" when negative, so that one digit stands
+// before the separator) with the separator before the last two digits, and,
+// when withUnit, a blank and the unit. Lists format an amount per row: the
+// digits go onto the stack and the text into its string in one allocation.
+CString FormatWithSeparator(long long value, bool withUnit, const char* unit, size_t unitLength)
+{
+    char digits[24];
+    char* const end = digits + sizeof(digits);
+    const char* const first = WriteDigitsBackwards(end, Magnitude(value), 3);
+    const size_t count = static_cast<size_t>(end - first);
+    const bool negative = value < 0;
+
     CString text;
-    if (value < 0)
-        text.Format("%04lld%s", value, tail);
-    else
-        text.Format("%03lld%s", value, tail);
-    const int tailLength = static_cast<int>(std::char_traits<char>::length(tail));
-    text.Insert(text.GetLength() - tailLength - 2, GetDecimalSeparator());
+    std::string& s = text.str();
+    s.resize((negative ? 1 : 0) + count + 1 + (withUnit ? 1 + unitLength : 0));
+    char* out = s.data();
+    if (negative)
+        *out++ = '-';
+    std::memcpy(out, first, count - 2);
+    out += count - 2;
+    *out++ = kDecimalSeparator;
+    *out++ = end[-2];
+    *out++ = end[-1];
+    if (withUnit) {
+        *out++ = ' ';
+        if (unitLength != 0)
+            std::memcpy(out, unit, unitLength);
+    }
     return text;
 }
 
@@ -87,7 +130,7 @@ void Utf8ToAnsiInPlace(CString& text)
 
 CString GetDecimalSeparator()
 {
-    return CString(",");
+    return CString(kDecimalSeparator);
 }
 
 CString GetCurrencySymbol(const char* text)
@@ -104,17 +147,45 @@ const CString& GetCurrencySymbolRef()
 
 CString FormatAmount(long long cents)
 {
-    return FormatWithSeparator(cents, " ") + GetCurrencySymbol();
+    const std::string& currency = CurrencyText().str();
+    return FormatWithSeparator(cents, true, currency.data(), currency.size());
 }
 
 CString FormatHundredths(int value, const char* unit)
 {
-    CString text = FormatWithSeparator(value, "");
-    if (unit && *unit) {
-        text += ' ';
-        text += unit;
+    const bool withUnit = unit && *unit;
+    return FormatWithSeparator(value, withUnit, unit, withUnit ? std::strlen(unit) : 0);
+}
+
+CString FormatInteger(long long value)
+{
+    char digits[24];
+    char* const end = digits + sizeof(digits);
+    char* first = WriteDigitsBackwards(end, Magnitude(value), 1);
+    if (value < 0)
+        *--first = '-';
+    return CString(first, static_cast<int>(end - first));
+}
+
+void MakeOneLine(CString& text)
+{
+    std::string& s = text.str();
+    char* const data = s.data();
+    const size_t size = s.size();
+    size_t breakAt = 0;
+    while (breakAt < size && data[breakAt] != '\r' && data[breakAt] != '\n')
+        ++breakAt;
+    if (breakAt == size)
+        return;
+    // One pass from the first break on: CRs dropped, LFs turned into blanks.
+    size_t to = breakAt;
+    for (size_t from = breakAt; from < size; ++from) {
+        const char c = data[from];
+        if (c == '\r')
+            continue;
+        data[to++] = c == '\n' ? ' ' : c;
     }
-    return text;
+    s.resize(to);
 }
 
 int TextToInt(const char* text)

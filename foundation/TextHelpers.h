@@ -25,6 +25,11 @@ const CString& GetCurrencySymbolRef();
 CString FormatAmount(long long cents);
 // Hundredths as "19,00", followed by a blank and the unit when the unit is not empty.
 CString FormatHundredths(int value, const char* unit = "");
+// The number in decimal, as "%lld" writes it.
+CString FormatInteger(long long value);
+// A text of several lines on one line: every CR dropped, every LF a blank. In
+// place, and without touching a text that has no line break.
+void MakeOneLine(CString& text);
 // The number at the end of a text ("Titel 12" gives 12); 0 for a text without digits.
 int GetTrailingNumber(const CString& text);
 // Reads a number as atoi does (leading blanks, a sign, digits), but saturating

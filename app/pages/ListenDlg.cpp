@@ -195,12 +195,10 @@ CString CListenDlg::FormatCount(int rows, int selected)
     return text;
 }
 
-CString CListenDlg::OneLine(const CString& text)
+CString CListenDlg::OneLine(CString text)
 {
-    CString line = text;
-    line.Remove('\r');
-    line.Replace('\n', ' ');
-    return line;
+    MakeOneLine(text);
+    return text;
 }
 
 CString CListenDlg::PdfFileName(int number)
@@ -268,7 +266,7 @@ void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
         return;
     CString number;
     if (m_showNumbers)
-        number.Format("%ld", static_cast<long>(receipt.m_number));
+        number = FormatInteger(receipt.m_number);
     list.SetCellText(row, 1, number);
     list.SetCellText(row, 2, receipt.GetPayer());
     list.SetCellText(row, 3, OneLine(receipt.GetPurpose()));

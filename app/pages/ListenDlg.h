@@ -68,7 +68,8 @@ public:
     static CString FormatTitle(const CString& searchText, const CString& periodText);
     static CString FormatCount(int rows, int selected);
     // A text of several lines on one line: CR dropped, LF as a blank.
-    static CString OneLine(const CString& text);
+    // Takes the text by value: the row's texts come as temporaries and are not copied.
+    static CString OneLine(CString text);
     static CString PdfFileName(int number);
 
     // A copy of "USENR": the number column shows the numbers.
