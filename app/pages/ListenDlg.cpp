@@ -285,24 +285,27 @@ void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
     SetRowAmount(static_cast<DWORD_PTR>(receipt.GetRecordId()), receipt.m_gross);
 }
 
-void CListenDlg::SetRowAmount(DWORD_PTR id, long long cents)
+void CListenDlg::SetRowAmount(DWORD_PTR id, int cents)
 {
     // A load hands each receipt once: appended, sorted when first looked up.
-    if (!m_amounts.empty() && id <= m_amounts.back().first)
+    // Record ids are ints; a pair of them keeps a listed row's amount in 8 bytes.
+    const int key = static_cast<int>(id);
+    if (!m_amounts.empty() && key <= m_amounts.back().first)
         m_amountsSorted = false;
-    m_amounts.emplace_back(id, cents);
+    m_amounts.emplace_back(key, cents);
     m_total += cents;
 }
 
-std::vector<std::pair<DWORD_PTR, long long>>::iterator CListenDlg::FindRowAmount(DWORD_PTR id) const
+std::vector<std::pair<int, int>>::iterator CListenDlg::FindRowAmount(DWORD_PTR id) const
 {
     if (!m_amountsSorted) {
         std::sort(m_amounts.begin(), m_amounts.end());
         m_amountsSorted = true;
     }
-    auto at = std::lower_bound(m_amounts.begin(), m_amounts.end(), id,
-                               [](const auto& entry, DWORD_PTR key) { return entry.first < key; });
-    return at != m_amounts.end() && at->first == id ? at : m_amounts.end();
+    const int key = static_cast<int>(id);
+    auto at = std::lower_bound(m_amounts.begin(), m_amounts.end(), key,
+                               [](const auto& entry, int k) { return entry.first < k; });
+    return at != m_amounts.end() && at->first == key ? at : m_amounts.end();
 }
 
 void CListenDlg::ForgetRowAmount(DWORD_PTR id)

@@ -109,11 +109,11 @@ protected:
 private:
     // The listed receipts' amounts in cents by record id and
     // their sum, kept as rows come and go: the footer's total reads no row's text.
-    void SetRowAmount(DWORD_PTR id, long long cents);
+    void SetRowAmount(DWORD_PTR id, int cents);
     void ForgetRowAmount(DWORD_PTR id);
     long long ListedTotal(CNewListCtrl5& list, bool selectedOnly) const;
-    std::vector<std::pair<DWORD_PTR, long long>>::iterator FindRowAmount(DWORD_PTR id) const;
-    mutable std::vector<std::pair<DWORD_PTR, long long>> m_amounts;
+    std::vector<std::pair<int, int>>::iterator FindRowAmount(DWORD_PTR id) const;
+    mutable std::vector<std::pair<int, int>> m_amounts;
     mutable bool m_amountsSorted = true;
     long long m_total = 0;
 

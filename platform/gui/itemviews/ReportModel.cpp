@@ -17,16 +17,44 @@ Qt::Alignment AlignmentOf(int format)
     return a | Qt::AlignVCenter;
 }
 
-uint32_t ReadWord(const char* at)
+// A block begins with its slot count (16 bits) and flags (8 bits); the ends
+// of the texts follow as 16-bit or, for long texts, 32-bit offsets; then the
+// images (none, the first slot's only, or one per slot); then the texts.
+constexpr unsigned kWideEnds = 1, kFirstImage = 2, kAllImages = 4;
+constexpr size_t kHead = 3;
+
+struct Layout {
+    size_t count = 0;
+    unsigned flags = 0;
+    size_t EndBytes() const { return flags & kWideEnds ? 4 : 2; }
+    size_t ImageCount() const { return flags & kAllImages ? count : flags & kFirstImage ? 1 : 0; }
+    size_t TextsAt() const { return kHead + count * EndBytes() + ImageCount() * 4; }
+};
+
+Layout LayoutOf(const char* block)
 {
-    uint32_t v;
+    Layout l;
+    if (block == nullptr)
+        return l;
+    uint16_t n;
+    std::memcpy(&n, block, sizeof n);
+    l.count = n;
+    l.flags = static_cast<unsigned char>(block[2]);
+    return l;
+}
+
+uint32_t EndOf(const char* block, const Layout& l, size_t slot)
+{
+    const char* at = block + kHead + slot * l.EndBytes();
+    if (l.flags & kWideEnds) {
+        uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    uint16_t v;
     std::memcpy(&v, at, sizeof v);
     return v;
 }
-
-void WriteWord(char* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
-
-constexpr size_t kSlotBytes = 2 * sizeof(uint32_t);
 
 } // namespace
 
@@ -62,16 +90,12 @@ void ReportModel::BlockArena::Clear()
 
 // --- a row's packed cells ---
 
-int ReportModel::PackedCells::Slots() const { return m_block ? static_cast<int>(ReadWord(m_block)) : 0; }
+int ReportModel::PackedCells::Slots() const { return static_cast<int>(LayoutOf(m_block).count); }
 
 size_t ReportModel::PackedCells::Bytes() const
 {
-    const int n = Slots();
-    if (n == 0)
-        return 0;
-    const char* slotArea = m_block + sizeof(uint32_t);
-    return sizeof(uint32_t) + static_cast<size_t>(n) * kSlotBytes +
-           ReadWord(slotArea + static_cast<size_t>(n - 1) * kSlotBytes) + 1;
+    const Layout l = LayoutOf(m_block);
+    return l.count == 0 ? 0 : l.TextsAt() + EndOf(m_block, l, l.count - 1);
 }
 
 void ReportModel::PackedCells::CopyTo(BlockArena& arena)
@@ -86,21 +110,22 @@ void ReportModel::PackedCells::CopyTo(BlockArena& arena)
 
 std::string_view ReportModel::PackedCells::Text(int slot) const
 {
-    if (slot < 0 || slot >= Slots())
+    const Layout l = LayoutOf(m_block);
+    if (slot < 0 || static_cast<size_t>(slot) >= l.count)
         return {};
-    const char* slotArea = m_block + sizeof(uint32_t);
-    const char* texts = slotArea + static_cast<size_t>(Slots()) * kSlotBytes;
-    const uint32_t begin = slot == 0 ? 0 : ReadWord(slotArea + static_cast<size_t>(slot - 1) * kSlotBytes) + 1;
-    const uint32_t end = ReadWord(slotArea + static_cast<size_t>(slot) * kSlotBytes);
-    return std::string_view(texts + begin, end - begin);
+    const uint32_t begin = slot == 0 ? 0 : EndOf(m_block, l, static_cast<size_t>(slot) - 1);
+    const uint32_t end = EndOf(m_block, l, static_cast<size_t>(slot));
+    return std::string_view(m_block + l.TextsAt() + begin, end - begin);
 }
 
 int ReportModel::PackedCells::Image(int slot) const
 {
-    if (slot < 0 || slot >= Slots())
+    const Layout l = LayoutOf(m_block);
+    if (slot < 0 || static_cast<size_t>(slot) >= l.count || static_cast<size_t>(slot) >= l.ImageCount())
         return -1;
-    const char* slotArea = m_block + sizeof(uint32_t);
-    return static_cast<int>(ReadWord(slotArea + static_cast<size_t>(slot) * kSlotBytes + sizeof(uint32_t)));
+    int32_t image;
+    std::memcpy(&image, m_block + kHead + l.count * l.EndBytes() + static_cast<size_t>(slot) * 4, sizeof image);
+    return image;
 }
 
 void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& arena)
@@ -112,22 +137,42 @@ void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& 
     m_block = nullptr;
     if (n == 0)
         return;
+    Layout l;
+    l.count = n;
     size_t textBytes = 0;
-    for (size_t i = 0; i < n; ++i)
-        textBytes += cells[i].text.str().size() + 1;
-    char* block = arena.Allocate(sizeof(uint32_t) + n * kSlotBytes + textBytes);
-    WriteWord(block, static_cast<uint32_t>(n));
-    char* slotArea = block + sizeof(uint32_t);
-    char* texts = slotArea + n * kSlotBytes;
+    bool otherImages = false;
+    for (size_t i = 0; i < n; ++i) {
+        textBytes += cells[i].text.str().size();
+        otherImages = otherImages || (i > 0 && cells[i].image != -1);
+    }
+    if (textBytes > 0xFFFF)
+        l.flags |= kWideEnds;
+    if (otherImages)
+        l.flags |= kAllImages;
+    else if (cells[0].image != -1)
+        l.flags |= kFirstImage;
+    char* block = arena.Allocate(l.TextsAt() + textBytes);
+    const uint16_t count = static_cast<uint16_t>(n);
+    std::memcpy(block, &count, sizeof count);
+    block[2] = static_cast<char>(l.flags);
+    char* ends = block + kHead;
+    char* images = ends + n * l.EndBytes();
+    char* texts = block + l.TextsAt();
     uint32_t at = 0;
     for (size_t i = 0; i < n; ++i) {
         const std::string& text = cells[i].text.str();
         std::memcpy(texts + at, text.data(), text.size());
         at += static_cast<uint32_t>(text.size());
-        texts[at] = '\0';
-        WriteWord(slotArea + i * kSlotBytes, at);
-        WriteWord(slotArea + i * kSlotBytes + sizeof(uint32_t), static_cast<uint32_t>(cells[i].image));
-        ++at;
+        if (l.flags & kWideEnds) {
+            std::memcpy(ends + i * 4, &at, 4);
+        } else {
+            const uint16_t end = static_cast<uint16_t>(at);
+            std::memcpy(ends + i * 2, &end, 2);
+        }
+        if (i < l.ImageCount()) {
+            const int32_t image = cells[i].image;
+            std::memcpy(images + i * 4, &image, 4);
+        }
     }
     m_block = block;
 }

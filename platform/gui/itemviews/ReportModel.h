@@ -132,9 +132,8 @@ private:
         size_t m_used = 0;
         size_t m_givenUp = 0;
     };
-    // A row's cells by column slot in one block: the slot count, then per slot
-    // the end of its text and its image, then the texts, each followed by a
-    // zero byte.
+    // A row's cells by column slot in one block: a short head, the ends of the
+    // texts, the images the row has, then the texts (see the .cpp file).
     class PackedCells {
     public:
         int Slots() const;
