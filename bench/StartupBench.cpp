@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -43,7 +44,7 @@
 namespace {
 
 // The switch to every receipt lists them all: measured up to this many.
-constexpr int kSwitchReceipts = 100000;
+constexpr int kSwitchReceipts = 1000000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -89,6 +90,13 @@ void FillStore(const std::string& base, int count)
 // A child process: the program's start run inside this benchmark, up to its
 // list of the current month drawn (for a profiler); with switchPeriod, then the
 // switch to a period of every receipt against a plain scan.
+long PeakRssKb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 int RunProgram(const std::string& base, bool switchPeriod, int count)
 {
     CtolvaneApp app;
@@ -103,6 +111,7 @@ int RunProgram(const std::string& base, bool switchPeriod, int count)
     // Drawing the list into a picture makes sure it was drawn once.
     (void)Platform::GrabPixel(rows, 5, 5);
     if (switchPeriod) {
+        const long peakBefore = PeakRssKb();
         const auto t0 = Clock::now();
         int scanned = 0;
         CTolvane r;
@@ -115,8 +124,10 @@ int RunProgram(const std::string& base, bool switchPeriod, int count)
         (void)Platform::GrabPixel(rows, 5, 5);
         const auto t2 = Clock::now();
         Check(count <= 0 || scanned == count, "the scan sees every receipt");
-        std::printf("%.3f %.3f\n", std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                    std::chrono::duration<double, std::milli>(t2 - t1).count());
+        // The process's own peak, and what it grew by while listing.
+        const long peak = PeakRssKb();
+        std::printf("%.3f %.3f %ld %ld\n", std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                    std::chrono::duration<double, std::milli>(t2 - t1).count(), peak, peak - peakBefore);
     }
     std::fflush(stdout);
     // The measured part ends here: what the program does at exit is not its start.
@@ -282,7 +293,7 @@ int main(int argc, char** argv)
 
     struct Result {
         int count;
-        Spread program, peer, ratio, scan, change, switchRatio, fullScan, filteredScan;
+        Spread program, peer, ratio, scan, change, switchRatio, fullScan, filteredScan, peakMb, rowBytes;
         std::string programWindow, peerWindow;
     };
     std::vector<Result> results;
@@ -294,7 +305,8 @@ int main(int argc, char** argv)
         // One start first, so the store's file and the libraries are in the page cache for both.
         TimeChild(program, programArgs, &programWindow, "LD_PRELOAD", watch);
         TimeChild(peer, {}, &peerWindow);
-        std::vector<double> programTimes, peerTimes, ratios, scans, switches, switchRatios, fullScans, filteredScans;
+        std::vector<double> programTimes, peerTimes, ratios, scans, switches, switchRatios, fullScans, filteredScans,
+            peaks, rowBytes;
         for (int i = 0; i < runs; ++i) {
             const double p = TimeChild(program, programArgs, nullptr, "LD_PRELOAD", watch);
             const double q = TimeChild(peer, {});
@@ -311,14 +323,18 @@ int main(int argc, char** argv)
                 continue;
             std::string out;
             TimeChild(self, {"--switch", data, std::to_string(count)}, &out);
-            double scan = 0, change = 0;
-            Check(std::sscanf(out.c_str(), "%lf %lf", &scan, &change) == 2, "the switch reports its times");
+            double scan = 0, change = 0, peak = 0, grown = 0;
+            Check(std::sscanf(out.c_str(), "%lf %lf %lf %lf", &scan, &change, &peak, &grown) == 4,
+                  "the switch reports its times");
+            peaks.push_back(peak / 1024.0);
+            rowBytes.push_back(grown * 1024.0 / count);
             scans.push_back(scan);
             switches.push_back(change);
             switchRatios.push_back(change / scan);
         }
         results.push_back({count, SpreadOf(programTimes), SpreadOf(peerTimes), SpreadOf(ratios), SpreadOf(scans),
                            SpreadOf(switches), SpreadOf(switchRatios), SpreadOf(fullScans), SpreadOf(filteredScans),
+                           SpreadOf(peaks), SpreadOf(rowBytes),
                            FirstLine(programWindow), FirstLine(peerWindow)});
     }
     std::filesystem::remove_all(base);
@@ -344,6 +360,10 @@ int main(int argc, char** argv)
                     r.change.median, r.change.max);
         std::printf("  ratio switch / scan (goal <= 2): %.2f-%.2f-%.2f\n", r.switchRatio.min, r.switchRatio.median,
                     r.switchRatio.max);
+        std::printf("  peak memory after the switch (MB, goal <= 200 at 1000000): %.1f-%.1f-%.1f\n", r.peakMb.min,
+                    r.peakMb.median, r.peakMb.max);
+        std::printf("  peak growth per listed row, texts included (bytes): %.0f-%.0f-%.0f\n", r.rowBytes.min,
+                    r.rowBytes.median, r.rowBytes.max);
     }
     return 0;
 }

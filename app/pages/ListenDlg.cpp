@@ -17,6 +17,8 @@
 #include "ui/lists/NewListCtrl3.h"
 #include "ui/markup/HtmlTextCtrl.h"
 
+#include <algorithm>
+
 CZeitraum g_Period;
 CString g_SearchText;
 
@@ -235,6 +237,9 @@ void CListenDlg::LoadReceipts()
     // Filled and sorted while not drawn, the list shows its rows once, in their order.
     list->SendMessage(WM_SETREDRAW, FALSE);
     list->DeleteAllItems();
+    m_amounts.clear();
+    m_amountsSorted = true;
+    m_total = 0;
     m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
     const bool searching = !g_SearchText.IsEmpty();
     CTolvane receipt;
@@ -260,8 +265,10 @@ void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
     const CString date = receipt.GetDate().Format();
     if (row < 0)
         row = list.AddRow(date, LIST_RECEIPT_IMAGE);
-    else
+    else if (row < list.GetItemCount()) {
+        ForgetRowAmount(list.GetItemData(row));
         list.SetCellText(row, 0, date);
+    }
     if (row < 0)
         return;
     CString number;
@@ -273,6 +280,52 @@ void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
     list.SetCellText(row, 4, FormatAmount(receipt.m_gross));
     list.SetCellText(row, 5, OneLine(receipt.GetNotes()));
     list.SetItemData(row, static_cast<DWORD_PTR>(receipt.GetRecordId()));
+    SetRowAmount(static_cast<DWORD_PTR>(receipt.GetRecordId()), receipt.m_gross);
+}
+
+void CListenDlg::SetRowAmount(DWORD_PTR id, int cents)
+{
+    // A load hands each receipt once: appended, sorted when first looked up.
+    // Record ids are ints; a pair of them keeps a listed row's amount in 8 bytes.
+    const int key = static_cast<int>(id);
+    if (!m_amounts.empty() && key <= m_amounts.back().first)
+        m_amountsSorted = false;
+    m_amounts.emplace_back(key, cents);
+    m_total += cents;
+}
+
+std::vector<std::pair<int, int>>::iterator CListenDlg::FindRowAmount(DWORD_PTR id) const
+{
+    if (!m_amountsSorted) {
+        std::sort(m_amounts.begin(), m_amounts.end());
+        m_amountsSorted = true;
+    }
+    const int key = static_cast<int>(id);
+    auto at = std::lower_bound(m_amounts.begin(), m_amounts.end(), key,
+                               [](const auto& entry, int k) { return entry.first < k; });
+    return at != m_amounts.end() && at->first == key ? at : m_amounts.end();
+}
+
+void CListenDlg::ForgetRowAmount(DWORD_PTR id)
+{
+    auto at = FindRowAmount(id);
+    if (at == m_amounts.end())
+        return;
+    m_total -= at->second;
+    m_amounts.erase(at);
+}
+
+long long CListenDlg::ListedTotal(CNewListCtrl5& list, bool selectedOnly) const
+{
+    if (!selectedOnly || static_cast<int>(list.GetSelectedCount()) >= list.GetItemCount())
+        return m_total;
+    long long total = 0;
+    for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED)) {
+        auto at = FindRowAmount(list.GetItemData(row));
+        if (at != m_amounts.end())
+            total += at->second;
+    }
+    return total;
 }
 
 int CListenDlg::ShowReceiptInList(CTolvane& receipt, int row)
@@ -310,7 +363,7 @@ void CListenDlg::UpdateFooter()
         return;
     const int rows = list->GetItemCount();
     const int selected = static_cast<int>(list->GetSelectedCount());
-    const long long total = list->SumColumn(kAmountColumn, selected > 1);
+    const long long total = ListedTotal(*list, selected > 1);
     footer->SetTitle(2, "<h1>" + FormatCount(rows, selected), FALSE);
     footer->SetTitle(kAmountColumn, "<h1>" + FormatAmount(total), FALSE);
     // The total is larger than the amounts above it; its column grows to show it whole.
@@ -438,6 +491,7 @@ void CListenDlg::OnDeleteReceipts()
         }
         // A receipt that is still stored keeps its row.
         if (removed) {
+            ForgetRowAmount(list->GetItemData(row));
             list->DeleteItem(row);
             --row;
         }

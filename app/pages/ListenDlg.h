@@ -8,6 +8,9 @@
 #include "app/frame/MainChildDlg.h"
 #include "ui/period/Zeitraum.h"
 
+#include <utility>
+#include <vector>
+
 class CColumnWnd;
 class CHtmlTextCtrl;
 class CNewListCtrl5;
@@ -105,6 +108,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The listed receipts' amounts in cents by record id and
+    // their sum, kept as rows come and go: the footer's total reads no row's text.
+    void SetRowAmount(DWORD_PTR id, int cents);
+    void ForgetRowAmount(DWORD_PTR id);
+    long long ListedTotal(CNewListCtrl5& list, bool selectedOnly) const;
+    std::vector<std::pair<int, int>>::iterator FindRowAmount(DWORD_PTR id) const;
+    mutable std::vector<std::pair<int, int>> m_amounts;
+    mutable bool m_amountsSorted = true;
+    long long m_total = 0;
+
     // The record id of the first selected row's receipt, loaded; -1 when none loads.
     int LoadFirstSelected(CTolvane& receipt) const;
     void EndSearch();

@@ -3,6 +3,8 @@
 #include "platform/gui/kernel/QtBridge_p.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace Platform::Win {
@@ -15,7 +17,178 @@ Qt::Alignment AlignmentOf(int format)
     return a | Qt::AlignVCenter;
 }
 
+// A block begins with its slot count (16 bits) and flags (8 bits); the ends
+// of the texts follow as 16-bit or, for long texts, 32-bit offsets; then the
+// images (none, the first slot's only, or one per slot); then the texts.
+constexpr unsigned kWideEnds = 1, kFirstImage = 2, kAllImages = 4;
+constexpr size_t kHead = 3;
+
+struct Layout {
+    size_t count = 0;
+    unsigned flags = 0;
+    size_t EndBytes() const { return flags & kWideEnds ? 4 : 2; }
+    size_t ImageCount() const { return flags & kAllImages ? count : flags & kFirstImage ? 1 : 0; }
+    size_t TextsAt() const { return kHead + count * EndBytes() + ImageCount() * 4; }
+};
+
+Layout LayoutOf(const char* block)
+{
+    Layout l;
+    if (block == nullptr)
+        return l;
+    uint16_t n;
+    std::memcpy(&n, block, sizeof n);
+    l.count = n;
+    l.flags = static_cast<unsigned char>(block[2]);
+    return l;
+}
+
+uint32_t EndOf(const char* block, const Layout& l, size_t slot)
+{
+    const char* at = block + kHead + slot * l.EndBytes();
+    if (l.flags & kWideEnds) {
+        uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    uint16_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
 } // namespace
+
+// --- the blocks ---
+
+char* ReportModel::BlockArena::Allocate(size_t bytes)
+{
+    constexpr size_t kChunk = 256 * 1024;
+    m_used += bytes;
+    if (bytes > kChunk / 8) {
+        // A large block gets a chunk of its own; the one being filled goes on.
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+        return m_chunks.back().get();
+    }
+    if (bytes > m_free) {
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+        m_next = m_chunks.back().get();
+        m_free = kChunk;
+    }
+    char* at = m_next;
+    m_next += bytes;
+    m_free -= bytes;
+    return at;
+}
+
+void ReportModel::BlockArena::Clear()
+{
+    m_chunks.clear();
+    m_free = 0;
+    m_next = nullptr;
+    m_used = m_givenUp = 0;
+}
+
+// --- a row's packed cells ---
+
+int ReportModel::PackedCells::Slots() const { return static_cast<int>(LayoutOf(m_block).count); }
+
+size_t ReportModel::PackedCells::Bytes() const
+{
+    const Layout l = LayoutOf(m_block);
+    return l.count == 0 ? 0 : l.TextsAt() + EndOf(m_block, l, l.count - 1);
+}
+
+void ReportModel::PackedCells::CopyTo(BlockArena& arena)
+{
+    const size_t bytes = Bytes();
+    if (bytes == 0)
+        return;
+    char* block = arena.Allocate(bytes);
+    std::memcpy(block, m_block, bytes);
+    m_block = block;
+}
+
+std::string_view ReportModel::PackedCells::Text(int slot) const
+{
+    const Layout l = LayoutOf(m_block);
+    if (slot < 0 || static_cast<size_t>(slot) >= l.count)
+        return {};
+    const uint32_t begin = slot == 0 ? 0 : EndOf(m_block, l, static_cast<size_t>(slot) - 1);
+    const uint32_t end = EndOf(m_block, l, static_cast<size_t>(slot));
+    return std::string_view(m_block + l.TextsAt() + begin, end - begin);
+}
+
+int ReportModel::PackedCells::Image(int slot) const
+{
+    const Layout l = LayoutOf(m_block);
+    if (slot < 0 || static_cast<size_t>(slot) >= l.count || static_cast<size_t>(slot) >= l.ImageCount())
+        return -1;
+    int32_t image;
+    std::memcpy(&image, m_block + kHead + l.count * l.EndBytes() + static_cast<size_t>(slot) * 4, sizeof image);
+    return image;
+}
+
+void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& arena)
+{
+    // Empty cells at the end take no room: a missing slot reads as empty.
+    size_t n = cells.size();
+    while (n > 0 && cells[n - 1].text.IsEmpty() && cells[n - 1].image == -1)
+        --n;
+    m_block = nullptr;
+    if (n == 0)
+        return;
+    Layout l;
+    l.count = n;
+    size_t textBytes = 0;
+    bool otherImages = false;
+    for (size_t i = 0; i < n; ++i) {
+        textBytes += cells[i].text.str().size();
+        otherImages = otherImages || (i > 0 && cells[i].image != -1);
+    }
+    if (textBytes > 0xFFFF)
+        l.flags |= kWideEnds;
+    if (otherImages)
+        l.flags |= kAllImages;
+    else if (cells[0].image != -1)
+        l.flags |= kFirstImage;
+    char* block = arena.Allocate(l.TextsAt() + textBytes);
+    const uint16_t count = static_cast<uint16_t>(n);
+    std::memcpy(block, &count, sizeof count);
+    block[2] = static_cast<char>(l.flags);
+    char* ends = block + kHead;
+    char* images = ends + n * l.EndBytes();
+    char* texts = block + l.TextsAt();
+    uint32_t at = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& text = cells[i].text.str();
+        std::memcpy(texts + at, text.data(), text.size());
+        at += static_cast<uint32_t>(text.size());
+        if (l.flags & kWideEnds) {
+            std::memcpy(ends + i * 4, &at, 4);
+        } else {
+            const uint16_t end = static_cast<uint16_t>(at);
+            std::memcpy(ends + i * 2, &end, 2);
+        }
+        if (i < l.ImageCount()) {
+            const int32_t image = cells[i].image;
+            std::memcpy(images + i * 4, &image, 4);
+        }
+    }
+    m_block = block;
+}
+
+void ReportModel::PackedCells::Unpack(std::vector<Cell>& cells) const
+{
+    const int n = Slots();
+    if (cells.size() < static_cast<size_t>(n))
+        cells.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        cells[static_cast<size_t>(i)].text.str().assign(Text(i));
+        cells[static_cast<size_t>(i)].image = Image(i);
+    }
+}
+
+// --- the model ---
 
 ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -78,21 +251,29 @@ int ReportModel::InsertRow(int at, const CString& text, int image, LPARAM data)
     int n = RowCount();
     if (at < 0 || at > n)
         at = n;
+    CloseRow();
     Row row;
     row.data = data;
-    // Column 0's text belongs to the item even before the list has columns.
-    // Room for every column at once: the texts that follow need no regrowing.
-    int slot = m_columns.empty() ? 0 : m_columns.front().slot;
-    row.cells.resize(static_cast<size_t>(std::max(slot + 1, m_nextSlot)));
-    row.cells[static_cast<size_t>(slot)] = Cell{text, image};
+    // The new row stays open: the texts of its other columns follow at once.
+    auto open = [&] {
+        m_open = at;
+        // Column 0's text belongs to the item even before the list has columns.
+        const int slot = m_columns.empty() ? 0 : m_columns.front().slot;
+        if (m_openCells.size() <= static_cast<size_t>(slot))
+            m_openCells.resize(static_cast<size_t>(slot) + 1);
+        m_openCells[static_cast<size_t>(slot)].text.str().assign(text.str());
+        m_openCells[static_cast<size_t>(slot)].image = image;
+    };
     if (m_held.on && at == n) {
         m_rows.push_back(std::move(row));
         ++m_held.newRows;
+        open();
         return at;
     }
     ShowHeldChanges();
     beginInsertRows(QModelIndex(), at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));
+    open();
     endInsertRows();
     return at;
 }
@@ -102,7 +283,9 @@ bool ReportModel::DeleteRow(int row)
     if (m_ownerData || row < 0 || row >= RowCount())
         return false;
     ShowHeldChanges();
+    CloseRow();
     beginRemoveRows(QModelIndex(), row, row);
+    m_arena.GiveUp(m_rows[static_cast<size_t>(row)].cells.Bytes());
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     return true;
@@ -111,7 +294,9 @@ bool ReportModel::DeleteRow(int row)
 void ReportModel::DeleteAllRows()
 {
     beginResetModel();
+    CloseRow();
     m_rows.clear();
+    m_arena.Clear();
     m_virtualRows = 0;
     m_held.newRows = 0;
     m_held.firstChanged = m_held.lastChanged = -1;
@@ -119,33 +304,77 @@ void ReportModel::DeleteAllRows()
     endResetModel();
 }
 
-const ReportModel::Cell* ReportModel::StoredCell(int row, int column) const
+int ReportModel::SlotOf(int column) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
-        return nullptr;
     // Without columns the item's own text sits in the first slot.
-    int slot = m_columns.empty() ? (column == 0 ? 0 : -1)
-               : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
-                                                         : -1;
-    const Row& r = m_rows[static_cast<size_t>(row)];
-    if (slot < 0 || static_cast<size_t>(slot) >= r.cells.size())
-        return nullptr;
-    return &r.cells[static_cast<size_t>(slot)];
+    return m_columns.empty() ? (column == 0 ? 0 : -1)
+           : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
+                                                     : -1;
+}
+
+std::string_view ReportModel::StoredText(int row, int slot) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || slot < 0)
+        return {};
+    if (row == m_open)
+        return static_cast<size_t>(slot) < m_openCells.size() ? std::string_view(m_openCells[static_cast<size_t>(slot)].text.str())
+                                                              : std::string_view();
+    return m_rows[static_cast<size_t>(row)].cells.Text(slot);
+}
+
+int ReportModel::StoredImage(int row, int slot) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || slot < 0)
+        return -1;
+    if (row == m_open)
+        return static_cast<size_t>(slot) < m_openCells.size() ? m_openCells[static_cast<size_t>(slot)].image : -1;
+    return m_rows[static_cast<size_t>(row)].cells.Image(slot);
 }
 
 ReportModel::Cell* ReportModel::CellToWrite(int row, int column)
 {
     if (m_ownerData || row < 0 || row >= RowCount())
         return nullptr;
-    int slot = m_columns.empty() ? (column == 0 ? 0 : -1)
-               : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
-                                                         : -1;
+    const int slot = SlotOf(column);
     if (slot < 0)
         return nullptr;
+    OpenRow(row);
+    if (static_cast<size_t>(slot) >= m_openCells.size())
+        m_openCells.resize(static_cast<size_t>(slot) + 1);
+    return &m_openCells[static_cast<size_t>(slot)];
+}
+
+void ReportModel::OpenRow(int row)
+{
+    if (row == m_open)
+        return;
+    CloseRow();
     Row& r = m_rows[static_cast<size_t>(row)];
-    if (static_cast<size_t>(slot) >= r.cells.size())
-        r.cells.resize(static_cast<size_t>(slot) + 1);
-    return &r.cells[static_cast<size_t>(slot)];
+    r.cells.Unpack(m_openCells);
+    m_arena.GiveUp(r.cells.Bytes());
+    r.cells = PackedCells();
+    m_open = row;
+}
+
+void ReportModel::CloseRow()
+{
+    if (m_open < 0)
+        return;
+    if (static_cast<size_t>(m_open) < m_rows.size())
+        m_rows[static_cast<size_t>(m_open)].cells.Pack(m_openCells, m_arena);
+    m_open = -1;
+    if (m_arena.Wasteful()) {
+        // Rewritten and deleted rows left more given-up blocks than live ones.
+        BlockArena packed;
+        for (Row& r : m_rows)
+            r.cells.CopyTo(packed);
+        m_arena = std::move(packed);
+    }
+    // Emptied, the strings keep their room for the next row.
+    for (Cell& c : m_openCells) {
+        c.text.Empty();
+        c.image = -1;
+    }
 }
 
 void ReportModel::CellChanged(int row, int column)
@@ -181,8 +410,7 @@ CString ReportModel::CellText(int row, int column) const
         ForgetCachedCell();
         return row >= 0 && row < RowCount() ? OwnerCell(row, column).text : CString();
     }
-    const Cell* c = StoredCell(row, column);
-    return c ? c->text : CString();
+    return CString(StoredText(row, SlotOf(column)));
 }
 
 void ReportModel::VisitColumnTexts(int column, int maxLength, const TextVisitor& visit) const
@@ -205,24 +433,17 @@ void ReportModel::VisitColumnTexts(int column, int maxLength, const TextVisitor&
         ForgetCachedCell();
         return;
     }
-    // The same slot rule as StoredCell, taken once for the column.
-    const int slot = m_columns.empty() ? (column == 0 ? 0 : -1)
-                     : column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].slot
-                                                               : -1;
-    static const CString empty;
-    auto cellOf = [&](const Row& r) -> const Cell* {
-        return slot >= 0 && static_cast<size_t>(slot) < r.cells.size() ? &r.cells[static_cast<size_t>(slot)] : nullptr;
-    };
+    const int slot = SlotOf(column);
     // Each row's cells lie in their own block: the loop would wait for memory
-    // on every row, so the cell some rows ahead is fetched early.
+    // on every row, so the block some rows ahead is fetched early.
     constexpr size_t kAhead = 16;
     const size_t n = m_rows.size();
     for (size_t row = 0; row < n; ++row) {
         if (row + kAhead < n)
-            if (const Cell* ahead = cellOf(m_rows[row + kAhead]))
-                __builtin_prefetch(ahead);
-        const Cell* c = cellOf(m_rows[row]);
-        hand(static_cast<int>(row), c != nullptr ? c->text : empty);
+            m_rows[row + kAhead].cells.Prefetch();
+        // One string for every row: the visitor's text lives for its call only.
+        m_scratch.str().assign(StoredText(static_cast<int>(row), slot));
+        hand(static_cast<int>(row), m_scratch);
     }
 }
 
@@ -242,8 +463,7 @@ int ReportModel::CellImage(int row, int column) const
         ForgetCachedCell();
         return row >= 0 && row < RowCount() ? OwnerCell(row, column).image : -1;
     }
-    const Cell* c = StoredCell(row, column);
-    return c ? c->image : -1;
+    return StoredImage(row, SlotOf(column));
 }
 
 bool ReportModel::SetRowData(int row, LPARAM data)
@@ -291,6 +511,7 @@ bool ReportModel::Reorder(const std::vector<int>& order)
             return false;
         newIndexOf[static_cast<size_t>(from)] = static_cast<int>(i);
     }
+    CloseRow();
     // Rows no view has seen yet move without a word: nothing refers to them.
     const bool unseen = m_held.on && ShownRows() == 0;
     if (!unseen) {
@@ -332,7 +553,9 @@ void ReportModel::SetOwnerData(CellSource source)
     beginResetModel();
     m_ownerData = true;
     m_source = std::move(source);
+    CloseRow();
     m_rows.clear();
+    m_arena.Clear();
     m_virtualRows = 0;
     ForgetCachedCell();
     endResetModel();
@@ -450,8 +673,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: {
         if (m_ownerData)
             return Platform::ToQString(OwnerCell(row, column).text);
-        const Cell* c = StoredCell(row, column);
-        return c ? Platform::ToQString(c->text) : QString();
+        const std::string_view text = StoredText(row, SlotOf(column));
+        return Platform::ToQString(text.empty() ? "" : text.data(), static_cast<int>(text.size()));
     }
     case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(ColumnFormat(column)));
     case Qt::CheckStateRole:
@@ -461,8 +684,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole: {
         if (!ImageShown(column))
             return {};
-        const Cell* c = m_ownerData ? nullptr : StoredCell(row, column);
-        int image = m_ownerData ? OwnerCell(row, column).image : c ? c->image : -1;
+        int image = m_ownerData ? OwnerCell(row, column).image : StoredImage(row, SlotOf(column));
         if (image < 0)
             return {};
         QPixmap p = m_images(image);

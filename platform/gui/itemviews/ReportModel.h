@@ -22,6 +22,8 @@
 #include <QPixmap>
 
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Platform::Win {
@@ -112,13 +114,57 @@ private:
         int format = LVCFMT_LEFT;
         int slot = 0;
     };
+    // The rows' cell blocks, cut one after the other from large chunks: a row
+    // costs no allocation of its own. A block given up (its row rewritten or
+    // deleted) stays until the model packs its blocks anew.
+    class BlockArena {
+    public:
+        char* Allocate(size_t bytes);
+        void GiveUp(size_t bytes) { m_givenUp += bytes; }
+        // Mostly blocks given up: worth packing anew.
+        bool Wasteful() const { return m_givenUp > (1u << 20) && m_givenUp * 2 > m_used; }
+        void Clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_free = 0; // bytes left in the last chunk
+        char* m_next = nullptr;
+        size_t m_used = 0;
+        size_t m_givenUp = 0;
+    };
+    // A row's cells by column slot in one block: a short head, the ends of the
+    // texts, the images the row has, then the texts (see the .cpp file).
+    class PackedCells {
+    public:
+        int Slots() const;
+        std::string_view Text(int slot) const;
+        int Image(int slot) const;
+        size_t Bytes() const;
+        // Packs the cells anew (missing slots empty, without an image).
+        void Pack(const std::vector<Cell>& cells, BlockArena& arena);
+        void Unpack(std::vector<Cell>& cells) const;
+        void CopyTo(BlockArena& arena);
+        void Prefetch() const { __builtin_prefetch(m_block); }
+
+    private:
+        char* m_block = nullptr; // in the model's arena
+    };
     struct Row {
-        std::vector<Cell> cells; // by column slot; missing ones are empty
+        PackedCells cells; // empty while the row is the open one
         LPARAM data = 0;
         UINT state = 0;
     };
-    const Cell* StoredCell(int row, int column) const;
+    int SlotOf(int column) const;
+    // The cell's text and image; missing ones are empty, without an image.
+    std::string_view StoredText(int row, int slot) const;
+    int StoredImage(int row, int slot) const;
+    // The cell to change, unpacked into the open row's cells first.
     Cell* CellToWrite(int row, int column);
+    // Makes the row the open one: its cells are kept unpacked, so the texts
+    // that follow its insertion cost no new block each.
+    void OpenRow(int row);
+    // Packs the open row into its block.
+    void CloseRow();
     Cell OwnerCell(int row, int column) const;
     bool ImageShown(int column) const;
     void CellChanged(int row, int column);
@@ -127,6 +173,12 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
+    // The row last inserted or written, kept unpacked; -1 for none. Its cells'
+    // strings keep their room from row to row.
+    int m_open = -1;
+    std::vector<Cell> m_openCells;
+    BlockArena m_arena;
+    mutable CString m_scratch;
     int m_nextSlot = 0;
     bool m_ownerData = false;
     int m_virtualRows = 0;

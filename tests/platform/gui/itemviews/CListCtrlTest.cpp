@@ -1062,7 +1062,116 @@ TEST(CListCtrl, AFillWithRedrawOffEndsAsTheSameList)
         QString::fromStdString(Platform::GuiDriver::PictureFolder() + "/list-filled-with-redraw-off.png")));
 }
 
+// A row's cells as any program reads them: through the messages, and as the
+// view shows them.
+std::vector<std::string> CellsOf(CListCtrl& list, QTableView* table, int row, int columns)
+{
+    std::vector<std::string> cells;
+    for (int c = 0; c < columns; ++c) {
+        char buffer[64] = "untouched";
+        LVITEM item;
+        item.iSubItem = c;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        list.SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        cells.emplace_back(buffer);
+        const QString shown = table->model()->data(table->model()->index(row, c)).toString();
+        EXPECT_EQ(shown.toStdString(), cells.back()) << "row " << row << " column " << c;
+    }
+    return cells;
+}
+
+BOOL SendText(CListCtrl& list, int row, int column, const char* text)
+{
+    LVITEM item;
+    item.iSubItem = column;
+    item.pszText = const_cast<LPSTR>(text);
+    return static_cast<BOOL>(list.SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+}
+
 } // namespace
+
+// Rows filled with redraw off come to the view complete and in order, and their
+// cells take messages from anyone afterwards: longer and shorter texts, empty
+// ones, columns set out of order, the newest row and rows packed long ago, and
+// rows that moved or closed up.
+TEST(CListCtrl, RowsFilledWithRedrawOffKeepEveryCellForEveryReader)
+{
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), &spy, IDC_LIST));
+    for (int c = 0; c < 4; ++c)
+        list.InsertColumn(c, "C", LVCFMT_LEFT, 80);
+    QTableView* table = TableOf(&list);
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    constexpr int kRows = 300;
+    auto expected = [](int row) {
+        const std::string n = std::to_string(row);
+        // Texts beyond a string's own room, empty cells and a last column left unset on odd rows.
+        return std::vector<std::string>{"row " + n, row % 3 ? std::string(static_cast<size_t>(row % 40), 'x') : "",
+                                        "payer number " + n + " of a longer name", row % 2 ? "" : "last " + n};
+    };
+    list.SendMessage(WM_SETREDRAW, FALSE);
+    for (int r = 0; r < kRows; ++r) {
+        const std::vector<std::string> e = expected(r);
+        const int at = list.InsertItem(list.GetItemCount(), e[0].c_str(), r % 5);
+        ASSERT_EQ(at, r);
+        // Columns out of order, one written twice.
+        list.SetItemText(at, 2, "first, then replaced");
+        if (r % 2 == 0)
+            list.SetItemText(at, 3, e[3].c_str());
+        list.SetItemText(at, 1, e[1].c_str());
+        list.SetItemText(at, 2, e[2].c_str());
+        list.SetItemData(at, static_cast<DWORD_PTR>(1000 + r));
+    }
+    EXPECT_EQ(table->model()->rowCount(), 0); // the view hears of the rows once, at the end
+    list.SendMessage(WM_SETREDRAW, TRUE);
+    ASSERT_EQ(table->model()->rowCount(), kRows);
+    for (int r = 0; r < kRows; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(CellsOf(list, table, r, 4), expected(r));
+        EXPECT_EQ(list.GetItemData(r), static_cast<DWORD_PTR>(1000 + r));
+        LVITEM item;
+        item.mask = LVIF_IMAGE;
+        item.iItem = r;
+        ASSERT_TRUE(list.GetItem(&item));
+        EXPECT_EQ(item.iImage, r % 5);
+    }
+
+    // Messages from outside on the newest row, on an old one, and back again.
+    ASSERT_TRUE(SendText(list, kRows - 1, 1, "newest, longer than it was before"));
+    ASSERT_TRUE(SendText(list, 5, 3, "old row"));
+    ASSERT_TRUE(SendText(list, 5, 0, ""));
+    ASSERT_TRUE(SendText(list, kRows - 1, 3, "n"));
+    EXPECT_FALSE(SendText(list, kRows, 0, "no such row"));
+    std::vector<std::string> newest = expected(kRows - 1);
+    newest[1] = "newest, longer than it was before";
+    newest[3] = "n";
+    std::vector<std::string> old = expected(5);
+    old[0] = "";
+    old[3] = "old row";
+    EXPECT_EQ(CellsOf(list, table, kRows - 1, 4), newest);
+    EXPECT_EQ(CellsOf(list, table, 5, 4), old);
+    EXPECT_EQ(CellsOf(list, table, 6, 4), expected(6));
+
+    // Sorted, the cells go with their rows; a row deleted before the one last written.
+    list.SetItemText(7, 1, "written last");
+    list.SortItems(ByData, 0);
+    std::vector<int> order(kRows);
+    for (int i = 0; i < kRows; ++i)
+        order[static_cast<size_t>(i)] = kRows - 1 - i;
+    ASSERT_TRUE(list.SetItemOrder(order));
+    std::vector<std::string> seventh = expected(7);
+    seventh[1] = "written last";
+    EXPECT_EQ(CellsOf(list, table, kRows - 1 - 7, 4), seventh);
+    EXPECT_EQ(CellsOf(list, table, kRows - 1 - 5, 4), old);
+    ASSERT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(CellsOf(list, table, 0, 4), expected(kRows - 2));
+    EXPECT_EQ(CellsOf(list, table, kRows - 1 - 7 - 1, 4), seventh);
+    EXPECT_EQ(list.GetItemData(kRows - 2), static_cast<DWORD_PTR>(1000));
+}
 
 namespace {
 
