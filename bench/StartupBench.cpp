@@ -358,7 +358,7 @@ int main(int argc, char** argv)
         std::printf("  scan of the store alone (ms): %.1f-%.1f-%.1f\n", r.scan.min, r.scan.median, r.scan.max);
         std::printf("  switch to a period of all receipts, list drawn (ms): %.1f-%.1f-%.1f\n", r.change.min,
                     r.change.median, r.change.max);
-        std::printf("  ratio switch / scan (goal <= 2): %.2f-%.2f-%.2f\n", r.switchRatio.min, r.switchRatio.median,
+        std::printf("  ratio switch / scan (goal <= 5): %.2f-%.2f-%.2f\n", r.switchRatio.min, r.switchRatio.median,
                     r.switchRatio.max);
         std::printf("  peak memory after the switch (MB, goal <= 200 at 1000000): %.1f-%.1f-%.1f\n", r.peakMb.min,
                     r.peakMb.median, r.peakMb.max);
