@@ -67,6 +67,15 @@ open_new_receipt() {
   find_window "$1" dialog-132
 }
 
+# close_main_window RUN PID WIN LOG: closes the main window as its user would;
+# the run fails unless the program then ends with 0.
+close_main_window() {
+  wmctrl -i -c "$3"
+  if ! wait_exit "$2" || [ "$rc" -ne 0 ]; then
+    fail "$1: the program did not end with 0 after its window closed (exit $rc)" "$4"; return 1
+  fi
+}
+
 passed=0; failed=0
 fail() { echo "smoke: $1"; [ -n "${2:-}" ] && sed 's/^/  /' "$2"; failed=$((failed + 1)); }
 
@@ -115,10 +124,7 @@ run_new_receipt() {
   xdotool key --clearmodifiers Return
   for _ in $(seq 50); do xdotool search --pid "$pid" --role dialog-132 >/dev/null 2>&1 || break; sleep 0.1; done
   sleep 0.5
-  wmctrl -i -c "$win"
-  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
-    fail "new receipt: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
-  fi
+  close_main_window "new receipt" "$pid" "$win" "$dir/out.log" || return
   local file="$dir/base/daten/tolvane.vdt" dump
   dump="$("$(dirname "$program")/vdtdump" "$file" 2>&1)"
   if ! printf '%s' "$dump" | grep -q 'type 31' || ! grep -q 'Max Muster' "$file"; then
@@ -226,10 +232,7 @@ run_search_box() {
   if ! wait_role_gone "$pid" dialog-144; then
     fail "search box: a click outside did not close the box" "$dir/out.log"; kill "$pid" 2>/dev/null; return
   fi
-  wmctrl -i -c "$win"
-  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
-    fail "search box: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
-  fi
+  close_main_window "search box" "$pid" "$win" "$dir/out.log" || return
   passed=$((passed + 1))
 }
 
@@ -280,10 +283,7 @@ run_editor_frame() {
   xdotool key --clearmodifiers Escape
   wait_role_gone "$pid" dialog-132
   sleep 0.3
-  wmctrl -i -c "$win"
-  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
-    fail "editor frame: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
-  fi
+  close_main_window "editor frame" "$pid" "$win" "$dir/out.log" || return
   passed=$((passed + 1))
 }
 
@@ -378,10 +378,7 @@ run_list_old_row() {
     fail "list old row: after End the row left keeps $left pixels of the selection colour ($(kept "$dir/end.png"))"
     kill "$pid" 2>/dev/null; return
   fi
-  wmctrl -i -c "$win"
-  if ! wait_exit "$pid" || [ "$rc" -ne 0 ]; then
-    fail "list old row: the program did not end with 0 after its window closed (exit $rc)" "$dir/out.log"; return
-  fi
+  close_main_window "list old row" "$pid" "$win" "$dir/out.log" || return
   passed=$((passed + 1))
 }
 
