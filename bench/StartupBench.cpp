@@ -23,6 +23,7 @@
 #include "ui/period/Zeitraum.h"
 
 #include "platform/core/System.h"
+#include "platform/gui/itemviews/CListCtrl.h"
 #include "platform/gui/testing/GuiTesting.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ int RunProgram(const std::string& base, bool switchPeriod, int count)
         (void)Platform::GrabPixel(rows, 5, 5);
         const auto t2 = Clock::now();
         Check(count <= 0 || scanned == count, "the scan sees every receipt");
+        Check(static_cast<int>(rows->SendMessage(LVM_GETITEMCOUNT)) == scanned, "the list shows every receipt");
         // The process's own peak, and what it grew by while listing.
         const long peak = PeakRssKb();
         std::printf("%.3f %.3f %ld %ld\n", std::chrono::duration<double, std::milli>(t1 - t0).count(),

@@ -172,11 +172,13 @@ void MakeOneLine(CString& text)
     std::string& s = text.str();
     char* const data = s.data();
     const size_t size = s.size();
-    size_t breakAt = 0;
-    while (breakAt < size && data[breakAt] != '\r' && data[breakAt] != '\n')
-        ++breakAt;
-    if (breakAt == size)
+    // Most texts have no break: two quick searches tell.
+    const void* cr = std::memchr(data, '\r', size);
+    const void* lf = std::memchr(data, '\n', size);
+    if (cr == nullptr && lf == nullptr)
         return;
+    const size_t breakAt = static_cast<size_t>(
+        static_cast<const char*>(cr == nullptr ? lf : lf == nullptr ? cr : std::min(cr, lf)) - data);
     // One pass from the first break on: CRs dropped, LFs turned into blanks.
     size_t to = breakAt;
     for (size_t from = breakAt; from < size; ++from) {

@@ -263,24 +263,32 @@ void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
 void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
 {
     const CString date = receipt.GetDate().Format();
-    if (row < 0)
-        row = list.AddRow(date, LIST_RECEIPT_IMAGE);
-    else if (row < list.GetItemCount()) {
-        ForgetRowAmount(list.GetItemData(row));
-        list.SetCellText(row, 0, date);
-    }
-    if (row < 0)
-        return;
     CString number;
     if (m_showNumbers)
         number = FormatInteger(receipt.m_number);
+    const CString payer = receipt.GetPayer();
+    const CString purpose = OneLine(receipt.GetPurpose());
+    const CString amount = FormatAmount(receipt.m_gross);
+    const CString notes = OneLine(receipt.GetNotes());
+    const DWORD_PTR id = static_cast<DWORD_PTR>(receipt.GetRecordId());
+    if (row < 0) {
+        // A new row takes all its cells in one go.
+        const LPCTSTR cells[] = {date, number, payer, purpose, amount, notes};
+        if (list.AddRow(cells, 6, LIST_RECEIPT_IMAGE, id) >= 0)
+            SetRowAmount(id, receipt.m_gross);
+        return;
+    }
+    if (row >= list.GetItemCount())
+        return;
+    ForgetRowAmount(list.GetItemData(row));
+    list.SetCellText(row, 0, date);
     list.SetCellText(row, 1, number);
-    list.SetCellText(row, 2, receipt.GetPayer());
-    list.SetCellText(row, 3, OneLine(receipt.GetPurpose()));
-    list.SetCellText(row, 4, FormatAmount(receipt.m_gross));
-    list.SetCellText(row, 5, OneLine(receipt.GetNotes()));
-    list.SetItemData(row, static_cast<DWORD_PTR>(receipt.GetRecordId()));
-    SetRowAmount(static_cast<DWORD_PTR>(receipt.GetRecordId()), receipt.m_gross);
+    list.SetCellText(row, 2, payer);
+    list.SetCellText(row, 3, purpose);
+    list.SetCellText(row, 4, amount);
+    list.SetCellText(row, 5, notes);
+    list.SetItemData(row, id);
+    SetRowAmount(id, receipt.m_gross);
 }
 
 void CListenDlg::SetRowAmount(DWORD_PTR id, int cents)

@@ -205,10 +205,16 @@ int CNewListCtrl2::AddRow(LPCTSTR text, int image, int position)
 {
     LVITEM item;
     item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = position < 0 ? GetItemCount() : position;
+    // Past the end appends: the list need not be asked for its count.
+    item.iItem = position < 0 ? INT_MAX : position;
     item.pszText = const_cast<LPSTR>(text ? text : "");
     item.iImage = image;
     return InsertItem(&item);
+}
+
+int CNewListCtrl2::AddRow(const LPCTSTR* texts, int count, int image, DWORD_PTR data, int position)
+{
+    return InsertRow(position < 0 ? INT_MAX : position, texts, count, image, static_cast<LPARAM>(data));
 }
 
 BOOL CNewListCtrl2::SetCellText(int row, int column, LPCTSTR text) { return SetItemText(row, column, text ? text : ""); }

@@ -79,6 +79,8 @@ public:
 
     // Rows and cells.
     int AddRow(LPCTSTR text, int image, int position = -1);
+    // A row with the texts of its first count columns and its item data at once.
+    int AddRow(const LPCTSTR* texts, int count, int image, DWORD_PTR data, int position = -1);
     BOOL SetCellText(int row, int column, LPCTSTR text);
     BOOL SetCell(int row, int column, LPCTSTR text, int image);
     BOOL SetRowImage(int row, int image);

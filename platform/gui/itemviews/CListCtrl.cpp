@@ -678,6 +678,7 @@ struct ListViewWindow : HWND__ {
     BOOL GetColumn(int column, LVCOLUMN* c) const;
     BOOL SetColumnWidth(int column, int width);
     int InsertItem(const LVITEM* item);
+    int InsertRow(const LVROW* row);
     BOOL SetItem(const LVITEM* item);
     BOOL GetItem(LVITEM* item) const;
     BOOL SetState(int row, UINT state, UINT mask);
@@ -1143,6 +1144,17 @@ int ListViewWindow::InsertItem(const LVITEM* item)
     return at;
 }
 
+int ListViewWindow::InsertRow(const LVROW* row)
+{
+    if (row == nullptr || row->cCells < 0 || (row->cCells > 0 && row->pszCells == nullptr) || model->IsOwnerData())
+        return -1;
+    FlagScope q(quiet);
+    const int at = model->InsertRow(row->iItem, row->pszCells, row->cCells, row->iImage, row->lParam);
+    if (at >= 0 && CheckBoxes())
+        model->SetRowState(at, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
+    return at;
+}
+
 BOOL ListViewWindow::SetItem(const LVITEM* item)
 {
     if (item == nullptr || item->iItem < 0 || item->iItem >= Rows())
@@ -1294,6 +1306,7 @@ static bool FillsOrReads(UINT message)
     switch (message) {
     case WM_SETREDRAW:
     case LVM_INSERTITEM:
+    case LVM_INSERTROW:
     case LVM_SETITEM:
     case LVM_SETITEMTEXT:
     case LVM_GETITEM:
@@ -1375,7 +1388,8 @@ LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bo
     }
     default: break;
     }
-    if (message < LVM_FIRST || (message > LVM_SORTITEMSEX && message != LVM_GETCOLUMNTEXTS && message != LVM_SETITEMORDER))
+    if (message < LVM_FIRST || (message > LVM_SORTITEMSEX && message != LVM_GETCOLUMNTEXTS && message != LVM_SETITEMORDER &&
+                                  message != LVM_INSERTROW))
         return 0;
     handled = true;
     return ListMessage(message, wParam, lParam, handled);
@@ -1396,6 +1410,7 @@ LRESULT ListViewWindow::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         return TRUE;
     }
     case LVM_INSERTITEM: return InsertItem(reinterpret_cast<const LVITEM*>(lParam));
+    case LVM_INSERTROW: return InsertRow(reinterpret_cast<const LVROW*>(lParam));
     case LVM_SETITEM: return SetItem(reinterpret_cast<const LVITEM*>(lParam));
     case LVM_GETITEM: return GetItem(reinterpret_cast<LVITEM*>(lParam));
     case LVM_SETITEMTEXT: {
@@ -1556,7 +1571,7 @@ HWND__* Platform::Win::NewListViewWindow() { return new ListViewWindow; }
 
 LRESULT CListCtrl::Ask(UINT message, WPARAM wParam, LPARAM lParam) const
 {
-    return IsLive(m_hWnd) ? Send(m_hWnd, message, wParam, lParam) : 0;
+    return Send(m_hWnd, message, wParam, lParam); // nothing for a window that is gone
 }
 
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -1768,6 +1783,17 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
 BOOL CListCtrl::SortItemsEx(PFNLVCOMPARE compare, DWORD_PTR data)
 {
     return static_cast<BOOL>(Ask(LVM_SORTITEMSEX, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
+}
+
+int CListCtrl::InsertRow(int item, const LPCTSTR* texts, int count, int image, LPARAM data)
+{
+    LVROW row;
+    row.iItem = item;
+    row.iImage = image;
+    row.lParam = data;
+    row.cCells = count;
+    row.pszCells = texts;
+    return static_cast<int>(Ask(LVM_INSERTROW, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
 BOOL CListCtrl::SetItemOrder(const std::vector<int>& order)

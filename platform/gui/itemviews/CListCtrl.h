@@ -77,8 +77,12 @@ constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
 // LVM_SETITEMORDER puts the rows in the order of a permutation (lParam a
 // std::vector<int>, entry i the present index of the row that goes to i), as
 // a sort would leave them; FALSE and nothing moves for anything else.
+// LVM_INSERTROW inserts a row with the texts of its first cells in one message
+// (lParam an LVROW): as LVM_INSERTITEM with text, image and item data, then
+// LVM_SETITEMTEXT for each further cell; returns the new row's index or -1.
 constexpr UINT LVM_GETCOLUMNTEXTS = LVM_FIRST + 250;
 constexpr UINT LVM_SETITEMORDER = LVM_FIRST + 251;
+constexpr UINT LVM_INSERTROW = LVM_FIRST + 252;
 
 // Notifications (unsigned forms of the negative codes).
 constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2u;
@@ -165,6 +169,14 @@ struct LVCOLUMNTEXTS {
     std::function<void(int row, const CString& text)> visit;
 };
 
+struct LVROW {
+    int iItem = 0; // at or beyond the row count: appended
+    int iImage = -1;
+    LPARAM lParam = 0;
+    int cCells = 0; // texts of columns 0 to cCells - 1; a null text is empty
+    const LPCTSTR* pszCells = nullptr;
+};
+
 struct NMLVDISPINFO {
     NMHDR hdr;
     LVITEM item;
@@ -200,6 +212,8 @@ public:
     int InsertItem(int item, LPCTSTR text);
     int InsertItem(int item, LPCTSTR text, int image);
     int InsertItem(const LVITEM* item);
+    // A row with its first count cells' texts, its image and item data at once.
+    int InsertRow(int item, const LPCTSTR* texts, int count, int image, LPARAM data);
     BOOL GetItem(LVITEM* item) const;
     BOOL SetItem(const LVITEM* item);
     BOOL SetItem(int item, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM data);

@@ -66,11 +66,11 @@ char* ReportModel::BlockArena::Allocate(size_t bytes)
     m_used += bytes;
     if (bytes > kChunk / 8) {
         // A large block gets a chunk of its own; the one being filled goes on.
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+        m_chunks.emplace_back(bytes);
         return m_chunks.back().get();
     }
     if (bytes > m_free) {
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+        m_chunks.emplace_back(kChunk);
         m_next = m_chunks.back().get();
         m_free = kChunk;
     }
@@ -128,30 +128,33 @@ int ReportModel::PackedCells::Image(int slot) const
     return image;
 }
 
-void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& arena)
+namespace {
+
+// Packs n slots, text(i) and image(i) giving each, into one block of the arena;
+// null when every slot is empty. Empty slots at the end take no room: a missing
+// slot reads as empty.
+template <class TextOf, class ImageOf>
+char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, size_t), void* arena)
 {
-    // Empty cells at the end take no room: a missing slot reads as empty.
-    size_t n = cells.size();
-    while (n > 0 && cells[n - 1].text.IsEmpty() && cells[n - 1].image == -1)
+    while (n > 0 && text(n - 1).empty() && image(n - 1) == -1)
         --n;
-    m_block = nullptr;
     if (n == 0)
-        return;
+        return nullptr;
     Layout l;
     l.count = n;
     size_t textBytes = 0;
     bool otherImages = false;
     for (size_t i = 0; i < n; ++i) {
-        textBytes += cells[i].text.str().size();
-        otherImages = otherImages || (i > 0 && cells[i].image != -1);
+        textBytes += text(i).size();
+        otherImages = otherImages || (i > 0 && image(i) != -1);
     }
     if (textBytes > 0xFFFF)
         l.flags |= kWideEnds;
     if (otherImages)
         l.flags |= kAllImages;
-    else if (cells[0].image != -1)
+    else if (image(0) != -1)
         l.flags |= kFirstImage;
-    char* block = arena.Allocate(l.TextsAt() + textBytes);
+    char* block = allocate(arena, l.TextsAt() + textBytes);
     const uint16_t count = static_cast<uint16_t>(n);
     std::memcpy(block, &count, sizeof count);
     block[2] = static_cast<char>(l.flags);
@@ -160,9 +163,9 @@ void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& 
     char* texts = block + l.TextsAt();
     uint32_t at = 0;
     for (size_t i = 0; i < n; ++i) {
-        const std::string& text = cells[i].text.str();
-        std::memcpy(texts + at, text.data(), text.size());
-        at += static_cast<uint32_t>(text.size());
+        const std::string_view t = text(i);
+        std::memcpy(texts + at, t.data(), t.size());
+        at += static_cast<uint32_t>(t.size());
         if (l.flags & kWideEnds) {
             std::memcpy(ends + i * 4, &at, 4);
         } else {
@@ -170,11 +173,33 @@ void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& 
             std::memcpy(ends + i * 2, &end, 2);
         }
         if (i < l.ImageCount()) {
-            const int32_t image = cells[i].image;
-            std::memcpy(images + i * 4, &image, 4);
+            const int32_t picture = image(i);
+            std::memcpy(images + i * 4, &picture, 4);
         }
     }
-    m_block = block;
+    return block;
+}
+
+} // namespace
+
+char* ReportModel::BlockArena::AllocateIn(void* arena, size_t bytes)
+{
+    return static_cast<BlockArena*>(arena)->Allocate(bytes);
+}
+
+void ReportModel::PackedCells::Pack(const std::vector<Cell>& cells, BlockArena& arena)
+{
+    m_block = PackSlots(
+        cells.size(), [&](size_t i) { return std::string_view(cells[i].text.str()); },
+        [&](size_t i) { return cells[i].image; }, &BlockArena::AllocateIn, &arena);
+}
+
+void ReportModel::PackedCells::Pack(const std::string_view* texts, size_t count, size_t imageSlot, int image,
+                                    BlockArena& arena)
+{
+    m_block = PackSlots(
+        count, [&](size_t i) { return texts[i]; }, [&](size_t i) { return i == imageSlot ? image : -1; },
+        &BlockArena::AllocateIn, &arena);
 }
 
 void ReportModel::PackedCells::Unpack(std::vector<Cell>& cells) const
@@ -274,6 +299,37 @@ int ReportModel::InsertRow(int at, const CString& text, int image, LPARAM data)
     beginInsertRows(QModelIndex(), at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));
     open();
+    endInsertRows();
+    return at;
+}
+
+int ReportModel::InsertRow(int at, const char* const* texts, int count, int image, LPARAM data)
+{
+    if (m_ownerData || count < 0)
+        return -1;
+    int n = RowCount();
+    if (at < 0 || at > n)
+        at = n;
+    CloseRow();
+    // The whole row is at hand: packed at once, with no open row in between.
+    const size_t slotCount = m_columns.empty() ? 1 : static_cast<size_t>(m_nextSlot);
+    m_slotTexts.assign(slotCount, std::string_view());
+    for (int column = 0; column < count; ++column) {
+        const int slot = SlotOf(column);
+        if (slot >= 0 && texts[column] != nullptr)
+            m_slotTexts[static_cast<size_t>(slot)] = texts[column];
+    }
+    Row row;
+    row.data = data;
+    row.cells.Pack(m_slotTexts.data(), slotCount, static_cast<size_t>(std::max(SlotOf(0), 0)), image, m_arena);
+    if (m_held.on && at == n) {
+        m_rows.push_back(std::move(row));
+        ++m_held.newRows;
+        return at;
+    }
+    ShowHeldChanges();
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.insert(m_rows.begin() + at, std::move(row));
     endInsertRows();
     return at;
 }

@@ -15,6 +15,7 @@
 // rows and one change for the changed ones, as if each had been told.
 #pragma once
 
+#include "platform/core/BulkMemory.h"
 #include "platform/core/CString.h"
 #include "platform/gui/kernel/WinTypes.h"
 
@@ -57,6 +58,9 @@ public:
     // Rows kept by the model (not in owner-data mode).
     int RowCount() const { return m_ownerData ? m_virtualRows : static_cast<int>(m_rows.size()); }
     int InsertRow(int at, const CString& text, int image, LPARAM data);
+    // A row with the texts of its first count columns (each up to its zero
+    // byte, a null one empty), as InsertRow and SetCellText for each would leave it.
+    int InsertRow(int at, const char* const* texts, int count, int image, LPARAM data);
     bool DeleteRow(int row);
     void DeleteAllRows();
     bool SetCellText(int row, int column, const char* text);
@@ -120,13 +124,14 @@ private:
     class BlockArena {
     public:
         char* Allocate(size_t bytes);
+        static char* AllocateIn(void* arena, size_t bytes);
         void GiveUp(size_t bytes) { m_givenUp += bytes; }
         // Mostly blocks given up: worth packing anew.
         bool Wasteful() const { return m_givenUp > (1u << 20) && m_givenUp * 2 > m_used; }
         void Clear();
 
     private:
-        std::vector<std::unique_ptr<char[]>> m_chunks;
+        std::vector<Platform::BulkBlock> m_chunks;
         size_t m_free = 0; // bytes left in the last chunk
         char* m_next = nullptr;
         size_t m_used = 0;
@@ -142,6 +147,8 @@ private:
         size_t Bytes() const;
         // Packs the cells anew (missing slots empty, without an image).
         void Pack(const std::vector<Cell>& cells, BlockArena& arena);
+        // The same from texts by slot, with one slot's image.
+        void Pack(const std::string_view* texts, size_t count, size_t imageSlot, int image, BlockArena& arena);
         void Unpack(std::vector<Cell>& cells) const;
         void CopyTo(BlockArena& arena);
         void Prefetch() const { __builtin_prefetch(m_block); }
@@ -172,11 +179,12 @@ private:
     int ShownRows() const { return RowCount() - m_held.newRows; }
 
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    std::vector<Row, Platform::BulkAllocator<Row>> m_rows;
     // The row last inserted or written, kept unpacked; -1 for none. Its cells'
     // strings keep their room from row to row.
     int m_open = -1;
     std::vector<Cell> m_openCells;
+    std::vector<std::string_view> m_slotTexts; // a whole row's texts by slot, while it is packed
     BlockArena m_arena;
     mutable CString m_scratch;
     int m_nextSlot = 0;

@@ -1173,6 +1173,105 @@ TEST(CListCtrl, RowsFilledWithRedrawOffKeepEveryCellForEveryReader)
     EXPECT_EQ(list.GetItemData(kRows - 2), static_cast<DWORD_PTR>(1000));
 }
 
+// A row inserted with all its cells in one message ends as one inserted and then
+// written cell by cell: at the end or in the middle, with redraw on or off, with
+// fewer or more texts than columns, a null text, columns whose slots no longer
+// follow their positions, and check boxes.
+TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
+{
+    struct Case {
+        const char* name;
+        bool redrawOff;
+        bool checkBoxes;
+        bool columnAddedInFront; // the first column's slot is not slot 0
+        int at;                   // where the new row goes among three; 99 appends
+        std::vector<const char*> texts;
+    };
+    const std::vector<Case> cases = {
+        {"appended, redraw on", false, false, false, 99, {"a", "b", "c"}},
+        {"appended, redraw off", true, false, false, 99, {"a", "b", "c"}},
+        {"in the middle, redraw off", true, false, false, 1, {"a", "b", "c"}},
+        {"fewer texts than columns", true, false, false, 99, {"only the first"}},
+        {"more texts than columns", false, false, false, 99, {"a", "b", "c", "no such column"}},
+        {"a null and an empty text", true, false, false, 0, {"a", nullptr, ""}},
+        {"a column added in front", true, false, true, 99, {"new first", "old first", "b", "c"}},
+        {"check boxes", false, true, false, 2, {"checked?", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Filled {
+            Spy spy;
+            CListCtrl list;
+            QTableView* table = nullptr;
+            std::unique_ptr<QAbstractItemModelTester> tester;
+        };
+        Filled byCell, byRow;
+        for (Filled* f : {&byCell, &byRow}) {
+            ASSERT_TRUE(f->spy.CreateSpy());
+            ASSERT_TRUE(f->list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 200), &f->spy, IDC_LIST));
+            if (c.checkBoxes)
+                f->list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+            for (int col = 0; col < 3; ++col)
+                f->list.InsertColumn(col, "C", LVCFMT_LEFT, 90);
+            if (c.columnAddedInFront)
+                f->list.InsertColumn(0, "New", LVCFMT_LEFT, 90);
+            f->table = TableOf(&f->list);
+            ASSERT_NE(f->table, nullptr);
+            f->table->setFocusPolicy(Qt::NoFocus);
+            f->tester = std::make_unique<QAbstractItemModelTester>(f->table->model(),
+                                                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
+            for (int r = 0; r < 3; ++r)
+                f->list.InsertItem(r, ("old " + std::to_string(r)).c_str());
+            f->spy.heard.clear();
+            if (c.redrawOff)
+                f->list.SendMessage(WM_SETREDRAW, FALSE);
+        }
+        const int count = static_cast<int>(c.texts.size());
+        const int columns = byCell.list.GetColumnCount();
+        const int at = byCell.list.InsertItem(c.at, c.texts[0] ? c.texts[0] : "", 4);
+        for (int col = 1; col < count; ++col)
+            byCell.list.SetItemText(at, col, c.texts[static_cast<size_t>(col)] ? c.texts[static_cast<size_t>(col)] : "");
+        byCell.list.SetItemData(at, 77);
+        EXPECT_EQ(byRow.list.InsertRow(c.at, c.texts.data(), count, 4, 77), at);
+        for (Filled* f : {&byCell, &byRow}) {
+            if (c.redrawOff)
+                f->list.SendMessage(WM_SETREDRAW, TRUE);
+        }
+        ASSERT_EQ(byRow.list.GetItemCount(), 4);
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(CellsOf(byRow.list, byRow.table, r, columns), CellsOf(byCell.list, byCell.table, r, columns));
+            EXPECT_EQ(byRow.list.GetItemData(r), byCell.list.GetItemData(r));
+            EXPECT_EQ(byRow.list.GetCheck(r), byCell.list.GetCheck(r));
+            LVITEM image;
+            image.mask = LVIF_IMAGE;
+            image.iItem = r;
+            LVITEM other = image;
+            ASSERT_TRUE(byRow.list.GetItem(&image));
+            ASSERT_TRUE(byCell.list.GetItem(&other));
+            EXPECT_EQ(image.iImage, other.iImage);
+        }
+        EXPECT_EQ(byRow.list.GetItemText(at, 0), CString(c.texts[0]));
+        EXPECT_EQ(byRow.spy.heard, byCell.spy.heard);
+        EXPECT_EQ(PictureOf(byRow.table), PictureOf(byCell.table));
+    }
+
+    // Nothing to insert into: an owner-data list, and a row without its texts.
+    Spy spy;
+    ASSERT_TRUE(spy.CreateSpy());
+    CListCtrl owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 200, 100), &spy, IDC_LIST));
+    owner.InsertColumn(0, "A", LVCFMT_LEFT, 90);
+    const char* one[] = {"x"};
+    EXPECT_EQ(owner.InsertRow(0, one, 1, -1, 0), -1);
+    CListCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &spy, IDC_LIST + 1));
+    plain.InsertColumn(0, "A", LVCFMT_LEFT, 90);
+    EXPECT_EQ(plain.InsertRow(0, nullptr, 1, -1, 0), -1);
+    EXPECT_EQ(plain.InsertRow(0, one, -1, -1, 0), -1);
+    EXPECT_EQ(plain.GetItemCount(), 0);
+}
+
 namespace {
 
 // Which way the arrow drawn in a header section points: the dark pixels of a

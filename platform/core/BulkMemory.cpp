@@ -1,0 +1,27 @@
+#include "platform/core/BulkMemory.h"
+
+#include <sys/mman.h>
+
+namespace Platform {
+
+void* AllocateBulk(size_t bytes)
+{
+    if (bytes < kBulkBlockMinimum)
+        return ::operator new(bytes);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return block;
+}
+
+void FreeBulk(void* block, size_t bytes) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (bytes < kBulkBlockMinimum)
+        ::operator delete(block);
+    else
+        ::munmap(block, bytes);
+}
+
+} // namespace Platform
