@@ -3,6 +3,7 @@
 // failed import leaves in the store, the settings, the data folder and the file.
 #include "StoredRecordTestSupport.h"
 
+#include "foundation/ZalStdioFile.h"
 #include "records/ImportFile.h"
 #include "records/ReceiptEditor.h"
 #include "records/Stammdaten.h"
@@ -91,9 +92,11 @@ BOOL WriteFakePdf(const CTolvane&, const CString& path)
 TEST_F(ImportFileTest, TheEditorShowsTheDefaultsOverlaidByTheFilesKeysCutAsTheReceiptTakesThem)
 {
     const std::string a120(120, 'a');
-    // Far past the longest line a text-file read hands over at once: a piece of
-    // it read as a line of its own would set the rate.
-    const std::string longLine = "FUER=" + std::string(600000, 'b') + "MWST=5";
+    // The text files' line reader hands a long line over in pieces: the piece
+    // after the first, read as a line of its own, would set the rate.
+    const std::string longLine = "FUER=" + std::string(CZalStdioFile::MaxLineChunk - 5, 'b') + "MWST=5";
+    // Past the bytes of a line that count.
+    const std::string pastKept = "VON=" + std::string(kImportLineKept - 4, 'c') + "BRUTTO=3";
     std::string megabytes;
     for (int i = 0; i < 400000; ++i)
         megabytes += "VON=Zeile " + std::to_string(i) + "\n";
@@ -130,6 +133,7 @@ TEST_F(ImportFileTest, TheEditorShowsTheDefaultsOverlaidByTheFilesKeysCutAsTheRe
         {"control bytes become blanks, undefined bytes ?", "VON=K\x01\tX\x7F\x81\x8D\x8F\x90\x9D", 0, 700,
          "K  X ?????"},
         {"a line longer than any read buffer", longLine + "\nBRUTTO=7", 7, 700, "", std::string(99, 'b')},
+        {"what follows the bytes of a line that count", pastKept, 0, 700, std::string(79, 'c')},
         {"a last line without its line end", "BRUTTO=8\r", 8},
         {"several megabytes", megabytes, 99, 700, "Zeile 399999"},
         {"UTF-8 behind its mark", "\xEF\xBB\xBFVON=J\xC3\xBCrgen \xE2\x82\xAC\nORT=\xE4\xB8\xAD", 0, 700,
