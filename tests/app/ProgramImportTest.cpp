@@ -184,3 +184,61 @@ TEST_F(ProgramImportTest, AStoreThatRefusesTheReceiptLeavesNoPdfAndAnEmptyAnswer
     EXPECT_TRUE(StoredReceipts().empty());
     EXPECT_EQ(Setting("NUMMER"), "17");
 }
+
+// A PDF that cannot be written (a folder holds its name) is said; the receipt is
+// not stored, the run ends with 0 and answers that there is no PDF.
+TEST_F(ProgramImportTest, APdfThatCannotBeWrittenStoresNothingAndAnswersWithoutAPath)
+{
+    WriteSettings("NUMMER=17\r\n");
+    std::filesystem::create_directories(m_base + "/daten/Tolvane17.pdf");
+    std::ofstream(m_import, std::ios::binary) << kImportFile;
+    const int code = RunImport([&](GuiDriver& d) {
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_GE(m_boxes[0].text.Find("Dateifehler"), 0) << m_boxes[0].text.GetString();
+    EXPECT_GE(m_boxes[0].text.Find("Tolvane17.pdf"), 0) << m_boxes[0].text.GetString();
+    EXPECT_EQ(m_boxes[1].text.Find("<h1>Tolvane nicht gespeichert</h1>"), 0) << m_boxes[1].text.GetString();
+    EXPECT_EQ(ReadBytes(m_import), "PDF=\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(m_base + "/daten/Tolvane17.pdf")) << "the folder stays as it was";
+    EXPECT_TRUE(StoredReceipts().empty());
+    EXPECT_EQ(Setting("NUMMER"), "17");
+}
+
+// An empty file shows the defaults. The editor refuses a receipt without an
+// amount, so the user types one; OK then stores the receipt with the defaults,
+// the run ends with 1 and the file, which asked for no PDF, stays empty.
+TEST_F(ProgramImportTest, AnEmptyFileShowsTheDefaultsAndStoresThemOnceAnAmountIsTyped)
+{
+    WriteSettings("NUMMER=4\r\nORT=Bremen\r\nFUER=Miete\r\nMWST=700\r\n");
+    std::ofstream(m_import, std::ios::binary) << "";
+    const int code = RunImport([&](GuiDriver& d) {
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.Then([&] {
+            EXPECT_EQ(GuiDriver::Text(d.FindControl(IDC_TOLVANE_PLACE)), "Bremen");
+            EXPECT_EQ(GuiDriver::Text(d.FindControl(IDC_TOLVANE_PURPOSE)), "Miete");
+            EXPECT_EQ(GuiDriver::Text(d.FindControl(IDC_TOLVANE_NUMBER)), "4");
+            EXPECT_EQ(GuiDriver::Text(d.FindControl(IDC_TOLVANE_DATE)), "15.06.2026");
+            d.Key(nullptr, VK_RETURN);
+        });
+        d.ThenWaitUntil([&] { return d.MessageBoxes().size() == 1; }, "the amount refused");
+        TypeInto(d, IDC_TOLVANE_GROSS, "20");
+        d.Then([&] { d.Key(nullptr, VK_RETURN); });
+    });
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_GE(m_boxes[0].text.Find("Gesamtbetrag fehlt"), 0) << m_boxes[0].text.GetString();
+    EXPECT_EQ(ReadBytes(m_import), "");
+    EXPECT_TRUE(PdfFiles().empty());
+    const std::vector<CTolvane> stored = StoredReceipts();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].m_number, 4);
+    EXPECT_EQ(stored[0].m_gross, 2000);
+    EXPECT_EQ(stored[0].m_vatRate, 700);
+    EXPECT_EQ(stored[0].GetPlace(), "Bremen");
+    EXPECT_EQ(stored[0].GetPurpose(), "Miete");
+    EXPECT_EQ(stored[0].GetDate(), CDateValue(15, 6, 2026));
+    EXPECT_EQ(Setting("NUMMER"), "5");
+}
