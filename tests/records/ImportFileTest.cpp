@@ -342,3 +342,18 @@ TEST_F(ImportFileTest, TheAnswerNamesThePdfOnlyOnceThePdfAndTheReceiptExist)
         EXPECT_EQ(m_messages.Count("Tolvane nicht gespeichert") - pdfMessagesBefore, pdfFailed ? 1u : 0u);
     }
 }
+
+// The answer spells the PDF's path as the file system does, so that the calling
+// program opens that very file, and replaces everything the file held.
+TEST_F(ImportFileTest, TheAnswerSpellsThePathAsTheFileSystemDoes)
+{
+    const std::string folder = m_dir + "/J\xC3\xBCrgen \xE6\x9D\x8E";
+    std::filesystem::create_directory(folder);
+    WriteFileBytes(ImportPath(), "VON=x\r\nAUTOPDF=1\r\n" + std::string(10000, 'z'));
+    const CString pdf = Platform::FromNativePath(folder + "/Tolvane5.pdf");
+    ASSERT_TRUE(WriteImportAnswer(ImportPath().c_str(), pdf));
+    EXPECT_EQ(ReadFileBytes(ImportPath()), "PDF=" + folder + "/Tolvane5.pdf\r\n");
+    ASSERT_TRUE(WriteImportAnswer(ImportPath().c_str(), CString()));
+    EXPECT_EQ(ReadFileBytes(ImportPath()), "PDF=\r\n");
+    EXPECT_FALSE(WriteImportAnswer((m_dir + "/missing/x.txt").c_str(), pdf));
+}
