@@ -27,10 +27,11 @@ CString ParseImportArgument(const std::vector<CString>& args)
         CString rest;
         if (!StartsWithOption(args[i], "/import:", &rest))
             continue;
-        // A caller that put a blank after the colon hands the name over as the
-        // next argument.
-        if (CString(rest).Trim().IsEmpty() && i + 1 < args.size() && !IsOption(args[i + 1]))
-            rest = args[i + 1];
+        // An unquoted name runs to the end of the line, blanks included: a name
+        // with blanks (or a blank after the colon) arrives as several arguments,
+        // joined again up to the next option.
+        for (std::size_t j = i + 1; j < args.size() && !IsOption(args[j]); ++j)
+            rest += " " + args[j];
         int start = 0;
         while (start < rest.GetLength() && (rest[start] == ' ' || rest[start] == '"'))
             ++start;

@@ -19,7 +19,8 @@ struct CommandLine {
 
 // The arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<CString>& args);
-// The file of "/import:<file>": blanks and double quotes after the colon are
-// skipped, the name ends at the next double quote, and one trailing backslash
-// is dropped. Empty when there is no such argument or nothing follows the colon.
+// The file of "/import:<file>": the arguments after the colon up to the next
+// option, joined by blanks; blanks and double quotes at its start are skipped,
+// the name ends at the next double quote, and one trailing backslash is
+// dropped. Empty when there is no such argument or nothing follows the colon.
 CString ParseImportArgument(const std::vector<CString>& args);

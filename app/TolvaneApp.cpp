@@ -16,6 +16,7 @@
 #include "platform/core/StdioFile.h"
 #include "platform/core/System.h"
 #include "platform/gui/kernel/FirstCopy.h"
+#include "print/ReceiptForm.h"
 #include "records/Stammdaten.h"
 #include "records/Titel.h"
 #include "records/Tolvane.h"
@@ -43,14 +44,13 @@ constexpr DWORD kFirstCopyPollMs = 100;
 BOOL NoTakeover(CWnd*) { return FALSE; }
 TakeoverOfferHook g_takeoverOffer = &NoTakeover;
 
-BOOL ImportNotAvailable(CTolvane&, const CString& file, CWnd*)
+BOOL ImportReceiptFile(CTolvane& receipt, const CString& file, CWnd* editorParent)
 {
-    // Until the import of receipt files exists, the run ends as for a file that
-    // cannot be read.
-    std::fprintf(stderr, "The import of a receipt file (%s) is not available in this version.\n", file.GetString());
-    return FALSE;
+    return receipt.ImportFromFile(
+        file, editorParent, [](CTolvane& r) { return r.Insert(); },
+        [](const CTolvane& r, const CString& path) { return SaveReceiptAsPdf(r, path); });
 }
-ImportFileHook g_importFile = &ImportNotAvailable;
+ImportFileHook g_importFile = &ImportReceiptFile;
 
 CMainFrame* MakeMainFrame() { return new CMainFrame; }
 MainFrameMaker g_makeMainFrame = &MakeMainFrame;
@@ -173,7 +173,7 @@ bool BecomeTheRunningCopy(const CString& className)
 ImportFileHook SetImportFileHook(ImportFileHook hook)
 {
     ImportFileHook previous = g_importFile;
-    g_importFile = hook != nullptr ? hook : &ImportNotAvailable;
+    g_importFile = hook != nullptr ? hook : &ImportReceiptFile;
     return previous;
 }
 
@@ -298,14 +298,15 @@ BOOL CtolvaneApp::RunVersionDump()
     return FALSE;
 }
 
-// One receipt from another program: confirmed in the editor and stored, the run
-// ends with 1; anything else (no file, cancelled, a store that refuses it) with 0.
+// One receipt from another program: confirmed in the editor and stored (with its
+// PDF when the file asks for one), the run ends with 1; anything else (no file,
+// cancelled, a PDF or a store that failed) with 0.
 BOOL CtolvaneApp::RunImport(const CString& file)
 {
     GetCurrencySymbol(CStammdaten().GetCurrency());
     m_appExitCode = 0;
     CTolvane receipt;
-    if (g_importFile(receipt, file, nullptr) && receipt.Insert())
+    if (g_importFile(receipt, file, nullptr))
         m_appExitCode = 1;
     return FALSE;
 }

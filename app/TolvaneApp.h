@@ -31,9 +31,9 @@ using TakeoverOfferHook = BOOL (*)(CWnd* mainWindow);
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook);
 
 class CTolvane;
-// Fills a new receipt from an import file and lets the user confirm it in the
-// editor: TRUE when confirmed (the run then stores it). Until it is built it
-// answers as for a file that cannot be read.
+// The import run's step: fills a new receipt from the import file, lets the user
+// confirm it in the editor and stores it (CTolvane::ImportFromFile with the
+// receipt's PDF and the record store): TRUE when stored. A test puts in its own.
 using ImportFileHook = BOOL (*)(CTolvane& receipt, const CString& file, CWnd* editorParent);
 ImportFileHook SetImportFileHook(ImportFileHook hook);
 

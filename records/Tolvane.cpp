@@ -2,10 +2,15 @@
 
 #include "records/AmountText.h"
 #include "records/Amounts.h"
+#include "records/ImportFile.h"
 #include "records/ReceiptEditor.h"
 #include "records/Stammdaten.h"
+#include "records/Titel.h"
 #include "records/VarBuffer.h"
 
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/CodePage.h"
 
@@ -411,6 +416,32 @@ void TakeEditedFields(CTolvane& receipt, const ReceiptEditorFields& fields)
     receipt.SetTitle(fields.title);
 }
 
+// After a new receipt was stored with "AUTO" on: the next one starts from it.
+void KeepNextDefaults(const CStammdaten& settings, const CTolvane& receipt, LONG titleId)
+{
+    settings.WriteInt(CStammdaten::kNumber, receipt.m_number < INT_MAX ? receipt.m_number + 1 : receipt.m_number);
+    settings.WriteString(CStammdaten::kPlace, receipt.GetPlace());
+    settings.WriteInt(CStammdaten::kVatRate, receipt.m_vatRate);
+    settings.SetDefaultPurpose(receipt.GetPurpose());
+    settings.WriteLong(CStammdaten::kStampId, receipt.GetStampId());
+    settings.WriteLong(CStammdaten::kTitleId, titleId);
+}
+
+constexpr UINT kPdfNameString = 200;       // "tolvane.pdf"
+constexpr UINT kPdfNumberNameString = 205; // "Tolvane%d.pdf"
+constexpr UINT kImportPdfFailedMessage = 30150;
+
+// The imported receipt's PDF in the data folder, under a name not yet taken.
+CString ImportPdfPath(int number)
+{
+    CString name;
+    if (number > 0)
+        FormatTranslated(name, kPdfNumberNameString, number);
+    else
+        LoadTranslatedString(name, kPdfNameString);
+    return MakeUniquePath(GetDataFilePath(name));
+}
+
 } // namespace
 
 BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults, const std::function<BOOL(CTolvane&)>& store)
@@ -474,14 +505,85 @@ BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults, const std::function<BOOL(CTo
         TakeEditedFields(*this, fields);
 
     // Only for a receipt that is stored: a refused one leaves no gap in the numbers.
-    if (isNew && settings.GetInt(CStammdaten::kAuto, 1) != 0) {
-        settings.WriteInt(CStammdaten::kNumber, m_number < INT_MAX ? m_number + 1 : m_number);
-        settings.WriteString(CStammdaten::kPlace, m_place);
-        settings.WriteInt(CStammdaten::kVatRate, m_vatRate);
-        settings.SetDefaultPurpose(m_purpose);
-        settings.WriteLong(CStammdaten::kStampId, m_stampId);
-        settings.WriteLong(CStammdaten::kTitleId, fields.titleId);
+    if (isNew && settings.GetInt(CStammdaten::kAuto, 1) != 0)
+        KeepNextDefaults(settings, *this, fields.titleId);
+    return TRUE;
+}
+
+BOOL CTolvane::ImportFromFile(const CString& file, CWnd* parent, const std::function<BOOL(CTolvane&)>& store,
+                              const PdfWriter& writePdf)
+{
+    TakeRest();
+    CStammdaten settings;
+
+    // The default title goes to the editor as its choice too, so that the
+    // defaults kept after the import name it again.
+    const LONG titleId = settings.GetLong(CStammdaten::kTitleId, 0);
+    CString titleText;
+    if (titleId != 0) {
+        CTitel title;
+        if (title.Load(static_cast<int>(titleId)))
+            titleText = title.GetText();
     }
+    CTolvane proposal(*this);
+    proposal.m_number = settings.GetInt(CStammdaten::kNumber, CStammdaten::kDefaultNumber);
+    proposal.MakeNumberUnique();
+
+    ImportValues values;
+    values.vatRate = settings.GetVatRate();
+    values.gross = m_gross;
+    values.purpose = settings.GetDefaultPurpose();
+    values.payer = m_payer;
+    values.place = settings.GetDefaultPlace();
+    values.date = m_date;
+    if (!ReadImportFile(file, values))
+        return FALSE;
+
+    ReceiptEditorFields fields;
+    fields.recordId = 0;
+    fields.number = proposal.m_number;
+    // The number proposed passes as it is.
+    fields.uncheckedNumber = proposal.m_number;
+    fields.title = titleText;
+    fields.titleId = titleId;
+    fields.stampId = static_cast<int>(settings.GetLong(CStammdaten::kStampId, 0));
+    fields.payer = values.payer;
+    fields.purpose = values.purpose;
+    fields.place = values.place;
+    fields.date = values.date;
+    fields.gross = values.gross;
+    fields.vatRate = values.vatRate;
+    fields.notes = m_notes;
+    if (!RunReceiptEditor(fields, parent))
+        return FALSE;
+
+    // The caller learns of a PDF only once it and the receipt exist.
+    CTolvane candidate(*this);
+    TakeEditedFields(candidate, fields);
+    CString pdfPath;
+    if (values.pdf) {
+        pdfPath = ImportPdfPath(candidate.m_number);
+        if (!writePdf || !writePdf(candidate, pdfPath)) {
+            DeleteFileQuietly(pdfPath);
+            ShowMessageBoxId(kImportPdfFailedMessage, MB_ICONEXCLAMATION);
+            (void)WriteImportAnswer(file, CString());
+            return FALSE;
+        }
+    }
+    if (!(store ? store(candidate) : candidate.Insert())) {
+        // The store has said why.
+        if (values.pdf) {
+            DeleteFileQuietly(pdfPath);
+            (void)WriteImportAnswer(file, CString());
+        }
+        return FALSE;
+    }
+    *this = candidate;
+    if (settings.GetInt(CStammdaten::kAuto, 1) != 0)
+        KeepNextDefaults(settings, *this, fields.titleId);
+    // A file that cannot be written again keeps its lines: the caller finds no answer there.
+    if (values.pdf)
+        (void)WriteImportAnswer(file, pdfPath);
     return TRUE;
 }
 

@@ -66,6 +66,19 @@ public:
     // editor was confirmed (and the receipt stored); on cancel the receipt and
     // the settings stay as they were.
     BOOL Edit(CWnd* parent, BOOL useDefaults, const std::function<BOOL(CTolvane&)>& store = {});
+    // Writes a receipt's page as a PDF file at the path; TRUE when it was written.
+    using PdfWriter = std::function<BOOL(const CTolvane& receipt, const CString& path)>;
+    // The receipt another program hands over in an import file (ImportFile.h):
+    // this new receipt gets the next number, the title, place, rate, purpose and
+    // stamp of the settings, then the file's values, and the editor shows it.
+    // Confirmed, the receipt's PDF is written into the data folder when the file
+    // asks for it, then store stores the receipt; only then are the next
+    // receipt's defaults kept (with "AUTO") and the file answered with the PDF's
+    // path. A PDF or a store that fails is said, removes the PDF written for it
+    // and answers "PDF=" without a path. TRUE when the receipt was stored; a file
+    // that cannot be read shows nothing, and a cancel leaves the file as it was.
+    BOOL ImportFromFile(const CString& file, CWnd* parent, const std::function<BOOL(CTolvane&)>& store,
+                        const PdfWriter& writePdf);
     // When another stored receipt has this number (numbers of 0 or less count
     // as equal too), takes one above the highest number in use; 1 when it changed.
     int MakeNumberUnique();

@@ -5,7 +5,7 @@
 # Prints "smoke: N passed, N failed" and exits non-zero when a run failed.
 set -uo pipefail
 program="$(realpath "${1:?usage: smoke-x.sh <program>}")"
-for tool in Xvfb xdotool xprop xwininfo wmctrl openbox import convert; do
+for tool in Xvfb xdotool xprop xwininfo wmctrl openbox import convert pdfinfo pdftoppm; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (scripts/install-deps.sh installs it)"; exit 2; }
 done
 
@@ -83,12 +83,14 @@ fail() { echo "smoke: $1"; [ -n "${2:-}" ] && sed 's/^/  /' "$2"; failed=$((fail
 is_shown() { [[ "$(xprop -id "$1" WM_STATE 2>/dev/null)" == *Normal* ]]; }
 find_main_window() { wait_for_window "$1" is_shown --name '^Tolvane4$'; }
 
-# start_program DIR: the program in a fresh home with its data in DIR/base; sets $pid.
+# start_program DIR [ARG...]: the program in a fresh home with its data in
+# DIR/base, given the arguments; sets $pid.
 start_program() {
   local dir="$1"
+  shift
   mkdir -p "$dir/run" && chmod 700 "$dir/run"
   (cd "$dir" && QT_QPA_PLATFORM=xcb HOME="$dir" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
-     XDG_RUNTIME_DIR="$dir/run" TOLVANE4_BASE="$dir/base" exec "$program" >"$dir/out.log" 2>&1) &
+     XDG_RUNTIME_DIR="$dir/run" TOLVANE4_BASE="$dir/base" exec "$program" "$@" >"$dir/out.log" 2>&1) &
   pid=$!
 }
 
@@ -382,7 +384,42 @@ run_list_old_row() {
   passed=$((passed + 1))
 }
 
+# Another program hands over a receipt: "/import:" with a file name that holds
+# a blank, unquoted, so that it arrives as two arguments. The receipt editor
+# shows the file's receipt, Enter confirms it; the program ends with 1, the
+# file then holds only the answer line with the path of the PDF it wrote, and
+# the record file holds the receipt.
+run_import() {
+  local dir editor pdf answer expected
+  dir="$(mktemp -d "$work/run.XXXX")"
+  mkdir -p "$dir/Von Kasse"
+  printf 'BRUTTO=1250\r\nMWST=1900\r\nVON=Smoke Import GmbH\r\nFUER=Wartung\r\nAUTOPDF=1\r\n' >"$dir/Von Kasse/Beleg.txt"
+  start_program "$dir" "/import:$dir/Von" "Kasse/Beleg.txt"
+  if ! editor="$(find_window "$pid" dialog-132)"; then
+    fail "import: the receipt editor did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool windowactivate --sync "$editor" >/dev/null 2>&1 || xdotool windowfocus --sync "$editor" >/dev/null 2>&1
+  sleep 0.5
+  xdotool key --clearmodifiers Return
+  if ! wait_exit "$pid" || [ "$rc" -ne 1 ]; then
+    fail "import: the program did not end with 1 after Enter (exit $rc)" "$dir/out.log"; return
+  fi
+  pdf="$(realpath -m "$dir/base")/daten/Tolvane1.pdf"
+  expected="$(printf 'PDF=%s\r\n.' "$pdf")"
+  answer="$(cat "$dir/Von Kasse/Beleg.txt"; printf .)"
+  if [ "$answer" != "$expected" ]; then
+    fail "import: the file does not hold the answer line PDF=$pdf"; od -c "$dir/Von Kasse/Beleg.txt" | head -5 | sed 's/^/  /'
+    return
+  fi
+  if ! pdfinfo "$pdf" 2>/dev/null | grep -q '^Pages: *1$' || ! grep -q 'Smoke Import GmbH' "$dir/base/daten/tolvane.vdt"; then
+    fail "import: no one-page PDF at $pdf, or no receipt of Smoke Import GmbH in the record file"; return
+  fi
+  pdftoppm -png -r 50 -singlefile "$pdf" "$dir/import-pdf" 2>/dev/null && echo "smoke: import PDF as $(kept "$dir/import-pdf.png")"
+  passed=$((passed + 1))
+}
+
 run_new_receipt
+run_import
 run_second_start
 run_search_box
 run_editor_frame

@@ -39,17 +39,21 @@ BOOL CStdioFile::Open(const char* path, UINT flags)
         if (!(flags & CFile::modeNoTruncate))
             mode |= O_TRUNC;
     }
-    int fd = ::open(Platform::ToNativePath(path).c_str(), mode | O_CLOEXEC, 0666);
+    // Without waiting: a pipe in a file's place would hold the open until
+    // another process opens its other end.
+    int fd = ::open(Platform::ToNativePath(path).c_str(), mode | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         Platform::SetLastError(errno);
         return FALSE;
     }
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
         ::close(fd);
-        Platform::SetLastError(EISDIR);
+        Platform::SetLastError(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
         return FALSE;
     }
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0)
+        (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     m_fp = ::fdopen(fd, fmode);
     if (!m_fp) {
         Platform::SetLastError(errno);

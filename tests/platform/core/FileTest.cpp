@@ -155,6 +155,46 @@ TEST_F(FileTest, TextModeTranslatesLineEnds)
     EXPECT_EQ(ReadAll(Path("w")), "a\r\nb\r\n");
 }
 
+// A pipe or a folder in a text file's place: the open fails at once, for
+// reading and for writing, instead of waiting for the pipe's other end.
+TEST_F(FileTest, ATextFileOpenOfAPipeOrAFolderFailsAtOnce)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder"));
+    const struct {
+        const char* name;
+        std::string path;
+        UINT flags;
+        int error;
+    } rows[] = {
+        {"a pipe to read", Path("pipe"), CFile::modeRead, ENXIO},
+        {"a pipe to write", Path("pipe"), CFile::modeCreate | CFile::modeWrite, ENXIO},
+        {"a folder to read", Path("folder"), CFile::modeRead, EISDIR},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // In a child of its own: an open that waits ends there by the alarm.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(5);
+            CStdioFile f;
+            const BOOL opened = f.Open(row.path.c_str(), row.flags);
+            ::_exit(opened ? 1 : Platform::GetLastError() == row.error ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the open waited (signal " << WTERMSIG(status) << ")";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: another error";
+    }
+    // A file opened without waiting still reads and writes as before.
+    WriteAll(Path("plain.txt"), "eins\r\n");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(Path("plain.txt").c_str(), CFile::modeRead));
+    CString line;
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(line, "eins");
+}
+
 // A close is the last chance for a text file to report that its bytes did not
 // arrive; the file is closed either way.
 int RefusedClose(std::FILE* stream)
