@@ -106,8 +106,8 @@ void ApplyImportLine(const CString& line, ImportValues& values)
 
 BOOL ReadImportFile(const CString& path, ImportValues& values)
 {
-    // A device never ends (a folder and a pipe the open refuses).
-    if (path.IsEmpty() || Platform::IsDeviceFile(path))
+    // Only a plain file: a device may never end, a disk is read to its end.
+    if (path.IsEmpty() || !Platform::IsRegularFile(path))
         return FALSE;
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary))

@@ -13,6 +13,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/TextHelpers.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/File.h"
 
 #include <algorithm>
 #include <climits>
@@ -561,10 +562,14 @@ BOOL CTolvane::ImportFromFile(const CString& file, CWnd* parent, const std::func
     CTolvane candidate(*this);
     TakeEditedFields(candidate, fields);
     CString pdfPath;
+    bool pdfWasThere = false;
     if (values.pdf) {
         pdfPath = ImportPdfPath(candidate.m_number);
+        // A file that appeared under that name meanwhile is not this run's to remove.
+        pdfWasThere = CFile::Exists(pdfPath);
         if (!writePdf || !writePdf(candidate, pdfPath)) {
-            DeleteFileQuietly(pdfPath);
+            if (!pdfWasThere)
+                DeleteFileQuietly(pdfPath);
             ShowMessageBoxId(kImportPdfFailedMessage, MB_ICONEXCLAMATION);
             (void)WriteImportAnswer(file, CString());
             return FALSE;
@@ -573,7 +578,8 @@ BOOL CTolvane::ImportFromFile(const CString& file, CWnd* parent, const std::func
     if (!(store ? store(candidate) : candidate.Insert())) {
         // The store has said why.
         if (values.pdf) {
-            DeleteFileQuietly(pdfPath);
+            if (!pdfWasThere)
+                DeleteFileQuietly(pdfPath);
             (void)WriteImportAnswer(file, CString());
         }
         return FALSE;

@@ -422,6 +422,12 @@ bool IsDeviceFile(const char* path)
     return ::stat(ToNativePath(path).c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+bool IsRegularFile(const char* path)
+{
+    struct stat st {};
+    return ::stat(ToNativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void TakeSystemError()
 {
     t_lastError = errno != 0 ? errno : EIO;

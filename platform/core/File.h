@@ -115,6 +115,8 @@ bool IsReadOnlyFile(const char* path);
 // node itself. A pipe is not written in place: opening one without a reader would
 // wait for ever.
 bool IsDeviceFile(const char* path);
+// True for a plain file (links followed): not a folder, device, pipe or socket.
+bool IsRegularFile(const char* path);
 
 // Makes the calling thread's system error code (errno) the last error: for the
 // failure of a loaded library, which leaves its cause only there.
