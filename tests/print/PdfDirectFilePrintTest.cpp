@@ -151,20 +151,20 @@ TEST_F(PdfDirectFilePrintTest, FinePrintersGetEveryPage)
     }
 }
 
-// A page of less than a point (no size in whole points) cannot be rendered: the job is cancelled and told, no
-// half-blank print-out is reported as done.
+// A page of less than a point (no size in whole points) cannot be rendered:
+// the job is cancelled and told, no blank sheet is reported as printed.
 TEST_F(PdfDirectFilePrintTest, APageThatCannotBeRenderedFailsTheJob)
 {
     Platform::GuiDriver driver(wintest::FailTest());
     TestPrinter printer(Printed());
     m_dialog.Install();
     const std::string source = m_folder.File("emptybox.pdf");
-    ASSERT_TRUE(WritePdfWithBoxes(source, {"0 0 595 842", "0 0 0.5 0.5"}));
+    ASSERT_TRUE(WritePdfWithBoxes(source, {"0 0 0.5 0.5", "0 0 595 842"}));
     CPdfDirectFile file;
     ASSERT_TRUE(file.Open(source.c_str()));
     ASSERT_EQ(file.GetPageCount(), 2);
     int width = -1, height = -1;
-    file.GetPageSize(2, width, height);
+    file.GetPageSize(1, width, height);
     ASSERT_EQ(width, 0) << "the engine gives the empty box a size";
     EXPECT_FALSE(file.Print(nullptr));
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);

@@ -77,11 +77,27 @@ CPoint CPdfViewer::GetPageOrigin(int index) const
 
 void CPdfViewer::Layout()
 {
+    // The scroll bar coming or going changes the client's width: once more
+    // then, so the pages are not rendered for a width they are not shown at.
+    for (int pass = 0; pass < 2; ++pass) {
+        CRect before;
+        GetClientRect(&before);
+        LayoutForClient();
+        CRect after;
+        GetClientRect(&after);
+        if (after.Size() == before.Size())
+            break;
+    }
     m_layoutNeeded = FALSE;
+}
+
+void CPdfViewer::LayoutForClient()
+{
     m_pageCount = m_document.IsLoaded() ? m_document.GetPageCount() : 0;
     m_cachedPage = -2;
     m_pictures[0].reset();
     m_pictures[1].reset();
+    m_spare.reset();
     m_document.GetPageSize(m_pageWidth, m_pageHeight);
 
     CRect client;
@@ -152,12 +168,14 @@ void CPdfViewer::RenderPages(CDC* dc, int index, int x, int y)
         int c = index > m_cachedPage + 1 ? index - 1 : index;
         c = std::clamp(c, 0, std::max(0, m_pageCount - 1));
         if (c == old + 1) {
+            Recycle(m_pictures[0]);
             m_pictures[0] = std::move(m_pictures[1]);
         } else if (c == old - 1) {
+            Recycle(m_pictures[1]);
             m_pictures[1] = std::move(m_pictures[0]);
         } else if (c != old) {
-            m_pictures[0].reset();
-            m_pictures[1].reset();
+            Recycle(m_pictures[0]);
+            Recycle(m_pictures[1]);
         }
         m_cachedPage = c;
     }
@@ -170,11 +188,23 @@ void CPdfViewer::RenderPages(CDC* dc, int index, int x, int y)
     m_pictures[slot]->DrawTo(dc, x, y);
 }
 
+void CPdfViewer::Recycle(std::unique_ptr<CBitmapDC>& picture)
+{
+    if (picture && !m_spare)
+        m_spare = std::move(picture);
+    picture.reset();
+}
+
 std::unique_ptr<CBitmapDC> CPdfViewer::RenderPicture(CDC* dc, int index)
 {
-    auto picture = std::make_unique<CBitmapDC>();
-    if (!picture->Create(dc, m_shownWidth, m_shownHeight))
-        return nullptr;
+    // The picture that left the cache is drawn over: a fresh bitmap of a page's
+    // size costs more than rendering into one that exists.
+    std::unique_ptr<CBitmapDC> picture = std::move(m_spare);
+    if (!picture || picture->GetSize() != CSize(m_shownWidth, m_shownHeight)) {
+        picture = std::make_unique<CBitmapDC>();
+        if (!picture->Create(dc, m_shownWidth, m_shownHeight))
+            return nullptr;
+    }
     m_rendered.push_back(index);
     picture->FillSolidRect(0, 0, m_shownWidth, m_shownHeight, kWhite);
     m_document.RenderPage(picture.get(), index + 1, m_shownWidth * 72.0 / m_pageWidth);
@@ -208,6 +238,8 @@ BOOL CPdfViewer::OnEraseBkgnd(CDC*)
 
 void CPdfViewer::ScrollTo(int position)
 {
+    if (m_layoutNeeded)
+        Layout();
     position = std::clamp(position, 0, m_scrollMax);
     if (position == m_scrollPos)
         return;

@@ -26,6 +26,8 @@ public:
     // control is white then).
     BOOL OpenFile(const CString& path);
     void Redraw();
+    // Scrolls to a position in pixels (kept within 0 … the maximum) and redraws.
+    void ScrollTo(int position);
     // Prints the shown file through the print dialog; FALSE when it was not printed.
     BOOL PrintFile();
 
@@ -54,13 +56,16 @@ public:
 
 private:
     void Layout();
-    void ScrollTo(int position);
+    void LayoutForClient();
     void RenderPages(CDC* dc, int index, int x, int y);
     std::unique_ptr<CBitmapDC> RenderPicture(CDC* dc, int index);
+    // Keeps a picture that left the cache for the next page to be rendered.
+    void Recycle(std::unique_ptr<CBitmapDC>& picture);
 
     int m_scrollPos = 0;
     std::unique_ptr<CBitmapDC> m_pictures[2]; // pages c and c + 1
     int m_cachedPage = -2;                     // c
+    std::unique_ptr<CBitmapDC> m_spare;
     int m_maxPageWidth = 800;
     int m_pageWidth = 0; // points, of page 1
     int m_pageHeight = 0;

@@ -7,6 +7,7 @@
 
 #include "foundation/Language.h"
 #include "foundation/TextHelpers.h"
+#include "platform/gui/PrinterTestSupport.h"
 #include "platform/gui/WindowTestSupport.h"
 #include "ui/NewDialog.h"
 #include "ui/Theme.h"
@@ -332,6 +333,30 @@ TEST_F(PdfViewerTest, AFileThatShowsNothingGivesAWhiteControlWithoutScrollRange)
         EXPECT_GT(v->GetScrollMaximum(), 0);
         m_dialog->DestroyWindow();
     }
+}
+
+TEST_F(PdfViewerTest, PrintFilePrintsTheShownFileWithTheViewerAsParent)
+{
+    const std::string printed = m_folder.File("gedruckt.pdf");
+    printtest::TestPrinter printer(printed);
+    printtest::DialogScript dialog;
+    dialog.Install();
+    CPdfViewer* v = Open(400, 300, Manual());
+    EXPECT_TRUE(v->PrintFile());
+    EXPECT_EQ(dialog.calls, 1);
+    EXPECT_EQ(dialog.seen.hwndOwner, v);
+    EXPECT_EQ(dialog.seen.nMaxPage, 3);
+    EXPECT_EQ(printtest::PageCount(printed), 3);
+    // The sheets carry the pages as pictures: the band of page 2 at 72 dpi.
+    CImage sheet;
+    ASSERT_TRUE(printtest::Rasterise(printed, 2, 72, m_folder.File("blatt"), sheet));
+    EXPECT_TRUE(IsDark(sheet.GetPixel(300, 70)));
+    EXPECT_FALSE(IsDark(sheet.GetPixel(300, 110)));
+
+    // Without a file nothing is printed and no dialog opens.
+    EXPECT_FALSE(v->OpenFile(m_folder.File("fehlt.pdf").c_str()));
+    EXPECT_FALSE(v->PrintFile());
+    EXPECT_EQ(dialog.calls, 1);
 }
 
 TEST_F(PdfViewerTest, Screenshot)
