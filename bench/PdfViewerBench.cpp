@@ -4,7 +4,8 @@
 // picture is left from the pass before), then steps one page height at a time
 // with a 600-pixel view, so every page is in view once and alone; a step ends
 // when its page's pixels are in the widget. Afterwards both scroll back one
-// page, which must render nothing. Prints viewer / QPdfView (goal <= 1.2).
+// page, which must render nothing. Seven passes each, taking turns; prints
+// the ratio of the medians, viewer / QPdfView (goal <= 1.2).
 #include "ui/controls/PdfViewer.h"
 
 #include "print/QuickPdfBinding.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -234,10 +236,22 @@ int main(int argc, char** argv)
     if (!SetUp())
         return 1;
 
-    benchmark::RegisterBenchmark("PdfViewer/Scroll50Pages/Viewer", ScrollViewer)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("PdfViewer/Scroll50Pages/QPdfView", ScrollQPdfView)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    benchmark::RegisterBenchmark("PdfViewer/Scroll50Pages/Viewer", ScrollViewer)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7);
+    benchmark::RegisterBenchmark("PdfViewer/Scroll50Pages/QPdfView", ScrollQPdfView)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7);
+    // The passes of both sides take turns, so a busy machine slows both alike;
+    // the ratio is of the medians.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

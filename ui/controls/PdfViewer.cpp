@@ -145,23 +145,33 @@ void CPdfViewer::DrawItem(LPDRAWITEMSTRUCT dis)
             return;
         }
     }
-    m_canvas.FillSolidRect(0, 0, client.Width(), client.Height(), kWhite);
-    if (m_shownHeight > 0) {
+    if (m_shownHeight <= 0) {
+        m_canvas.FillSolidRect(0, 0, client.Width(), client.Height(), kWhite);
+    } else {
+        // White around the pages only: their pictures cover the rest.
         const int x = client.left + (client.Width() - m_shownWidth) / 2;
+        m_canvas.FillSolidRect(0, 0, x, client.Height(), kWhite);
+        m_canvas.FillSolidRect(x + m_shownWidth, 0, client.Width() - x - m_shownWidth, client.Height(), kWhite);
         // Only the pages that overlap the client area.
         const int first = std::max(0, m_scrollPos / m_shownHeight);
+        int bottom = client.top;
         for (int i = first; i < m_pageCount; ++i) {
             const int y = client.top - m_scrollPos + i * m_shownHeight;
             if (y >= client.bottom)
                 break;
-            if (y + m_shownHeight > client.top)
-                RenderPages(&m_canvas, i, x, y);
+            if (y + m_shownHeight <= client.top)
+                continue;
+            if (!RenderPages(&m_canvas, i, x, y))
+                m_canvas.FillSolidRect(x, y, m_shownWidth, m_shownHeight, kWhite);
+            bottom = y + m_shownHeight;
         }
+        if (bottom < client.bottom)
+            m_canvas.FillSolidRect(x, bottom, m_shownWidth, client.bottom - bottom, kWhite);
     }
     dc->BitBlt(client.left, client.top, client.Width(), client.Height(), &m_canvas, 0, 0, SRCCOPY);
 }
 
-void CPdfViewer::RenderPages(CDC* dc, int index, int x, int y)
+BOOL CPdfViewer::RenderPages(CDC* dc, int index, int x, int y)
 {
     if (index != m_cachedPage && index != m_cachedPage + 1) {
         const int old = m_cachedPage;
@@ -184,8 +194,8 @@ void CPdfViewer::RenderPages(CDC* dc, int index, int x, int y)
             m_pictures[k] = RenderPicture(dc, m_cachedPage + k);
     const int slot = index - m_cachedPage;
     if (slot < 0 || slot > 1 || !m_pictures[0] || !m_pictures[slot])
-        return;
-    m_pictures[slot]->DrawTo(dc, x, y);
+        return FALSE;
+    return m_pictures[slot]->DrawTo(dc, x, y);
 }
 
 void CPdfViewer::Recycle(std::unique_ptr<CBitmapDC>& picture)
@@ -206,8 +216,9 @@ std::unique_ptr<CBitmapDC> CPdfViewer::RenderPicture(CDC* dc, int index)
             return nullptr;
     }
     m_rendered.push_back(index);
-    picture->FillSolidRect(0, 0, m_shownWidth, m_shownHeight, kWhite);
-    m_document.RenderPage(picture.get(), index + 1, m_shownWidth * 72.0 / m_pageWidth);
+    // A rendered page covers the whole picture; a page that fails stays white.
+    if (!m_document.RenderPage(picture.get(), index + 1, m_shownWidth * 72.0 / m_pageWidth))
+        picture->FillSolidRect(0, 0, m_shownWidth, m_shownHeight, kWhite);
 
     CRect frame(0, 0, m_shownWidth, m_shownHeight);
     CBrush brush;

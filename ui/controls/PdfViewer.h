@@ -57,7 +57,8 @@ public:
 private:
     void Layout();
     void LayoutForClient();
-    void RenderPages(CDC* dc, int index, int x, int y);
+    // FALSE when page index has no picture (nothing is drawn then).
+    BOOL RenderPages(CDC* dc, int index, int x, int y);
     std::unique_ptr<CBitmapDC> RenderPicture(CDC* dc, int index);
     // Keeps a picture that left the cache for the next page to be rendered.
     void Recycle(std::unique_ptr<CBitmapDC>& picture);
