@@ -2,11 +2,23 @@
 
 #include "print/PrintJob.h"
 #include "print/QuickPdfBinding.h"
+#include "print/Saturate.h"
 
 #include "foundation/TextHelpers.h"
 #include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/CGdiObject.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The most pixels a page is rendered into before it goes onto the sheet: A4 at
+// 300 dpi fits as it is; finer printers get it enlarged. A page at a 1200-dpi
+// printer's own resolution is more than the engine renders at all.
+constexpr double kMaxPrintBitmapPixels = 10.0 * 1000 * 1000;
+
+} // namespace
 
 CPdfDirectFile::~CPdfDirectFile()
 {
@@ -85,6 +97,38 @@ double CPdfDirectFile::GetFitDpi(int page, int pixelWidth)
     return pixelWidth * 72.0 / width;
 }
 
+BOOL CPdfDirectFile::RenderPageToWidth(CDC* pDC, int page, int pixelWidth)
+{
+    int pageWidth = 0, pageHeight = 0;
+    GetPageSize(page, pageWidth, pageHeight);
+    if (!pDC || pageWidth <= 0 || pageHeight <= 0 || pixelWidth <= 0)
+        return FALSE;
+    const double fit = static_cast<double>(pixelWidth) / pageWidth;
+    const double bitmapFit =
+        std::min(fit, std::sqrt(kMaxPrintBitmapPixels / (static_cast<double>(pageWidth) * pageHeight)));
+    if (bitmapFit >= fit)
+        return RenderPage(pDC, page, fit * 72.0);
+    // The engine's own rounding of the page's pixels, so nothing of it is cut.
+    const int bitmapWidth = std::max(1, SaturatingTruncate(std::ceil(pageWidth * bitmapFit)));
+    const int bitmapHeight = std::max(1, SaturatingTruncate(std::ceil(pageHeight * bitmapFit)));
+    const int width = std::max(1, SaturatingTruncate(pageWidth * fit));
+    const int height = std::max(1, SaturatingTruncate(pageHeight * fit));
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(&memory, bitmapWidth, bitmapHeight))
+        return FALSE;
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, bitmapWidth, bitmapHeight, RGB(255, 255, 255));
+    BOOL ok = RenderPage(&memory, page, bitmapFit * 72.0);
+    if (ok) {
+        const int oldMode = pDC->SetStretchBltMode(HALFTONE);
+        ok = pDC->StretchBlt(0, 0, width, height, &memory, 0, 0, bitmapWidth, bitmapHeight, SRCCOPY);
+        pDC->SetStretchBltMode(oldMode);
+    }
+    memory.SelectObject(old);
+    return ok;
+}
+
 BOOL CPdfDirectFile::Print(CWnd* parent)
 {
     const int pages = GetPageCount();
@@ -116,10 +160,12 @@ BOOL CPdfDirectFile::Print(CWnd* parent)
             ShowPrintFailure();
             return FALSE;
         }
-        // A page without a width gives no resolution and stays blank.
-        const double dpi = GetFitDpi(page + 1, printableWidth);
-        if (dpi > 0)
-            RenderPage(&dc, page + 1, dpi);
+        // A sheet that stays blank is no print-out: the job is cancelled.
+        if (!RenderPageToWidth(&dc, page + 1, printableWidth)) {
+            dc.AbortDoc();
+            ShowPrintFailure();
+            return FALSE;
+        }
         if (dc.EndPage() <= 0) {
             dc.AbortDoc();
             ShowPrintFailure();

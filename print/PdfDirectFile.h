@@ -27,9 +27,14 @@ public:
     // The resolution at which page n fills a width in pixels; 0 when the page
     // has no width (nothing is rendered then).
     double GetFitDpi(int page, int pixelWidth);
+    // Page n at its left top corner, as wide as pixelWidth: rendered into a
+    // bitmap of bounded size that is stretched when the width needs more
+    // pixels. FALSE when the page has no size or cannot be rendered.
+    BOOL RenderPageToWidth(CDC* pDC, int page, int pixelWidth);
     // Prints the open file on a printer chosen in the print dialog, with a page
     // range for two pages or more; each page fills the printable width. FALSE
-    // without a file, on cancel or when the printer fails.
+    // without a file, on cancel, when a page cannot be rendered or when the
+    // printer fails.
     BOOL Print(CWnd* parent);
 
     BOOL IsOpen() const { return m_iHandle > 0; }

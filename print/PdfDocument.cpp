@@ -44,6 +44,15 @@ void CPdfDocument::Release()
     m_strPath.Empty();
 }
 
+int CPdfDocument::GetPageCount()
+{
+    CQuickPdfBinding& b = GetQuickPdfBinding();
+    if (m_iDocumentId == 0 || !b.IsUsable() || !b.m_pDPLSelectDocument(b.m_iInstanceId, m_iDocumentId))
+        return 0;
+    const int pages = b.m_pDPLPageCount(b.m_iInstanceId);
+    return pages > 0 ? pages : 0;
+}
+
 void CPdfDocument::GetPageSize(int& width, int& height)
 {
     width = height = 0;

@@ -20,6 +20,8 @@ public:
     // As Close, for any id other than 0.
     void Release();
 
+    // 0 when nothing is loaded.
+    int GetPageCount();
     // Page 1 in points, truncated; 0 and 0 when nothing is loaded.
     void GetPageSize(int& width, int& height);
     // Page n (1-based) at a resolution; draws from the engine's selected

@@ -1,6 +1,7 @@
 #include "print/QuickPdfBinding.h"
 
 #include "platform/core/File.h"
+#include "platform/gui/painting/BitmapBits.h"
 #include "platform/gui/painting/CDC.h"
 #include "platform/gui/painting/CGdiObject.h"
 
@@ -157,6 +158,31 @@ int PaintQuickPdfPixels(QuickPdfDC dc, const void* pixels, int width, int height
     CDC* target = CDC::FromHandle(static_cast<HDC>(dc));
     if (!target || !pixels || width <= 0 || height <= 0)
         return 0;
+    // A page rendered into a bitmap of its own width, as the viewer and the
+    // print-outs do: the pixels go straight into it, without a copy between.
+    if (CBitmap* current = target->GetCurrentBitmap()) {
+        BITMAP bm{};
+        CRect clip;
+        if (current->GetBitmap(&bm) && bm.bmWidth == width && bm.bmHeight <= height && bm.bmBitsPixel == 32 &&
+            target->GetMapMode() == MM_TEXT && target->GetViewportOrg() == CPoint(0, 0) &&
+            target->GetWindowOrg() == CPoint(0, 0) && target->GetClipBox(&clip) == SIMPLEREGION &&
+            clip == CRect(0, 0, bm.bmWidth, bm.bmHeight)) {
+            // Its pixels can be set only while no DC has it selected.
+            CBitmap stand;
+            if (stand.CreateBitmap(1, 1, 1, 32, nullptr)) {
+                CBitmap* taken = target->SelectObject(&stand);
+                // Rows below the bitmap are cut, as the blit at its corner would.
+                const DWORD bytes = static_cast<DWORD>(width) * static_cast<DWORD>(bm.bmHeight) * 4;
+                const LONG set = taken != nullptr
+                                     ? ::SetBitmapBits(static_cast<HBITMAP>(taken->GetSafeHandle()), bytes, pixels)
+                                     : 0;
+                if (taken != nullptr)
+                    target->SelectObject(taken);
+                if (set == static_cast<LONG>(bytes))
+                    return 1;
+            }
+        }
+    }
     CBitmap bitmap;
     if (!bitmap.CreateBitmap(width, height, 1, 32, pixels))
         return 0;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace PdfEngine {
 
@@ -445,6 +446,15 @@ bool RenderPageImage(const Page& page, double dpi, QImage& out)
     int pw = 0, ph = 0;
     if (!PixelSize(page.width, page.height, dpi, pw, ph))
         return false;
+    // A page of a loaded file that nothing was drawn on is its file's page as
+    // Qt PDF renders it; no second picture of it is needed.
+    if (page.source && page.ops.empty()) {
+        QImage content;
+        if (page.source->Render(page.sourcePage, dpi, content) && content.width() == pw && content.height() == ph) {
+            out = std::move(content);
+            return true;
+        }
+    }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);

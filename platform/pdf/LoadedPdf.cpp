@@ -4,10 +4,11 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QPdfDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +49,39 @@ bool HasPdfHeader(QFile& f)
 {
     const bool found = f.read(1024).contains("%PDF-");
     return f.seek(0) && found;
+}
+
+// The pixels laid over white, opaque, in the image's own memory; the image ends
+// as Format_RGB32.
+bool OverWhiteInPlace(QImage& image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+        format != QImage::Format_RGB32) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return false;
+    }
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (image.format() != QImage::Format_RGB32) {
+        const int width = image.width();
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = line[x];
+                const int a = qAlpha(c);
+                if (a == 255)
+                    continue;
+                const int rest = 255 - a;
+                if (premultiplied)
+                    line[x] = qRgb(std::min(255, qRed(c) + rest), std::min(255, qGreen(c) + rest), std::min(255, qBlue(c) + rest));
+                else
+                    line[x] = qRgb((qRed(c) * a + 255 * rest + 127) / 255, (qGreen(c) * a + 255 * rest + 127) / 255,
+                                   (qBlue(c) * a + 255 * rest + 127) / 255);
+            }
+        }
+    }
+    return image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -127,12 +161,13 @@ bool LoadedPdf::Render(int index, double dpi, QImage& out) const
     if (!PixelSize(w, h, dpi, pw, ph))
         return false;
     QImage page = m_doc->render(index, QSize(pw, ph));
-    if (page.isNull())
+    if (page.isNull() || page.width() != pw || page.height() != ph)
         return false;
-    out = QImage(pw, ph, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    p.drawImage(0, 0, page);
+    // Laid over white where it stands: a page is as large as a screen or more,
+    // and every fresh buffer of that size costs more than the pass itself.
+    if (!OverWhiteInPlace(page))
+        return false;
+    out = std::move(page);
     return true;
 }
 

@@ -3,11 +3,46 @@
 
 #include "print/PdfDirectFile.h"
 
+#include "platform/gui/WindowTestSupport.h"
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace printtest;
 
 namespace {
+
+// A file written by hand whose pages have the given media boxes ("0 0 595 842").
+bool WritePdfWithBoxes(const std::string& path, const std::vector<std::string>& boxes)
+{
+    std::ostringstream out;
+    std::vector<size_t> offsets;
+    out << "%PDF-1.4\n";
+    const size_t pages = boxes.size();
+    offsets.push_back(static_cast<size_t>(out.tellp()));
+    out << "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+    offsets.push_back(static_cast<size_t>(out.tellp()));
+    out << "2 0 obj << /Type /Pages /Count " << pages << " /Kids [";
+    for (size_t i = 0; i < pages; ++i)
+        out << " " << 3 + i << " 0 R";
+    out << " ] >> endobj\n";
+    for (size_t i = 0; i < pages; ++i) {
+        offsets.push_back(static_cast<size_t>(out.tellp()));
+        out << 3 + i << " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [" << boxes[i] << "] >> endobj\n";
+    }
+    const size_t xref = static_cast<size_t>(out.tellp());
+    out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+    for (size_t o : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        out << line;
+    }
+    out << "trailer << /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
+    std::ofstream file(path, std::ios::binary);
+    file << out.str();
+    return static_cast<bool>(file);
+}
 
 class PdfDirectFilePrintTest : public ::testing::Test {
 protected:
@@ -88,6 +123,52 @@ TEST_F(PdfDirectFilePrintTest, NoFileOrCancelGivesFalse)
     EXPECT_FALSE(file.Print(nullptr));
     EXPECT_EQ(m_dialog.calls, 1);
     EXPECT_FALSE(std::filesystem::exists(Printed()));
+}
+
+// A page at the printer's own resolution would be far more than the engine
+// renders: every sheet must still carry its page, stretched from fewer pixels.
+TEST_F(PdfDirectFilePrintTest, FinePrintersGetEveryPage)
+{
+    for (int dpi : {600, 1200}) {
+        SCOPED_TRACE(dpi);
+        std::filesystem::remove(Printed());
+        TestPrinter printer(Printed(), 5, dpi);
+        m_dialog.Install();
+        CPdfDirectFile file;
+        ASSERT_TRUE(file.Open(Source(2).c_str()));
+        EXPECT_TRUE(file.Print(nullptr));
+        ASSERT_EQ(PageCount(Printed()), 2);
+        // At 72 dpi the printable area starts 14 pixels in; the band is 100 points tall.
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            CImage sheet;
+            ASSERT_TRUE(Rasterise(Printed(), page, 72, m_folder.File("sheet"), sheet));
+            EXPECT_TRUE(IsDark(sheet.GetPixel(20, 14 + 50)));
+            EXPECT_TRUE(IsDark(sheet.GetPixel(595 - 20, 14 + 50)));
+            EXPECT_FALSE(IsDark(sheet.GetPixel(297, 14 + 130)));
+            EXPECT_FALSE(IsDark(sheet.GetPixel(5, 14 + 50)));
+        }
+    }
+}
+
+// A page of less than a point (no size in whole points) cannot be rendered:
+// the job is cancelled and told, no blank sheet is reported as printed.
+TEST_F(PdfDirectFilePrintTest, APageThatCannotBeRenderedFailsTheJob)
+{
+    Platform::GuiDriver driver(wintest::FailTest());
+    TestPrinter printer(Printed());
+    m_dialog.Install();
+    const std::string source = m_folder.File("emptybox.pdf");
+    ASSERT_TRUE(WritePdfWithBoxes(source, {"0 0 0.5 0.5", "0 0 595 842"}));
+    CPdfDirectFile file;
+    ASSERT_TRUE(file.Open(source.c_str()));
+    ASSERT_EQ(file.GetPageCount(), 2);
+    int width = -1, height = -1;
+    file.GetPageSize(1, width, height);
+    ASSERT_EQ(width, 0) << "the engine gives the empty box a size";
+    EXPECT_FALSE(file.Print(nullptr));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.Find("Druckfehler"), -1);
 }
 
 } // namespace

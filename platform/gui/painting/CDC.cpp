@@ -380,6 +380,9 @@ bool DrawImage(Data* d, const QImage& image, const QRect& dst, const QRect& src,
     const QRgb key = qRgb(GetRValue(transparentColor), GetGValue(transparentColor), GetBValue(transparentColor)) & 0xFFFFFFu;
     QImage part;
     bool keyed = false;
+    // Read where it stands: assigning an image that a DC paints on copies all of
+    // it. Print surfaces keep what they are given, so they get their own copy.
+    bool direct = false;
     if (kind == BlitKind::Transparent && image.rect().contains(src) &&
         (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)) {
         // Copied and keyed in one pass over the source rows. Without alpha of its own
@@ -397,6 +400,8 @@ bool DrawImage(Data* d, const QImage& image, const QRect& dst, const QRect& src,
                 line[col] = (from[col] & 0xFFFFFFu) == key ? 0u : (from[col] | alpha);
         }
         keyed = true;
+    } else if (kind == BlitKind::Copy && separate && image.rect().contains(src) && IsRasterImage(d)) {
+        direct = true;
     } else if (kind == BlitKind::Copy && separate && src == image.rect()) {
         part = image;
     } else {
@@ -427,7 +432,10 @@ bool DrawImage(Data* d, const QImage& image, const QRect& dst, const QRect& src,
         p->setOpacity(blend.SourceConstantAlpha / 255.0);
         break;
     }
-    p->drawImage(dst, part);
+    if (direct)
+        p->drawImage(dst, image, src);
+    else
+        p->drawImage(dst, part);
     p->setOpacity(1.0);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
