@@ -8,7 +8,6 @@
 #include "foundation/MessageBox.h"
 #include "platform/core/File.h"
 #include "platform/gui/dialogs/CDataExchange.h"
-#include "platform/gui/painting/CDC.h"
 #include "print/StampDrawing.h"
 #include "records/StampEditor.h"
 #include "records/Stempel.h"
@@ -134,32 +133,6 @@ StampImageCopy CopyStampImage(const CString& path)
     return result;
 }
 
-// --- the preview ---------------------------------------------------------------------
-
-CStampPreview::CStampPreview() : m_backgroundColor(0xFFFFFF) {}
-
-void CStampPreview::SetPage(int n)
-{
-    m_page = n;
-    if (::IsWindow(m_hWnd)) {
-        Invalidate();
-        UpdateWindow();
-    }
-}
-
-BOOL CStampPreview::OnEraseBkgnd(CDC* /*dc*/) { return TRUE; }
-
-void CStampPreview::DrawItem(LPDRAWITEMSTRUCT dis)
-{
-    CDC* dc = dis != nullptr ? CDC::FromHandle(dis->hDC) : nullptr;
-    if (dc == nullptr)
-        return;
-    CRect client(dis->rcItem);
-    dc->FillSolidRect(&client, m_backgroundColor);
-    if (m_document != nullptr)
-        m_document->DrawPage(dc, m_page, fitCentered, client.left, client.top, client.right, client.bottom);
-}
-
 // --- the stamp text ------------------------------------------------------------------
 
 CStempelTextDlg::CStempelTextDlg(CWnd* parent) : CNewDialog(IDD_STAMP_TEXT, parent) {}
@@ -213,7 +186,7 @@ BOOL COptionStempelDlg::OnInitDialog()
             m_sizeBox.InsertItem(m_sizeBox.GetCount(), size, kNoImage, 0);
     }
     m_imagePath = m_imageFile.IsEmpty() ? CString() : GetImageFilePath(m_imageFile);
-    if (m_preview.SubclassDlgItem(IDC_STAMP_PREVIEW, this)) {
+    if (m_preview.SubclassPreview(IDC_STAMP_PREVIEW, this)) {
         m_preview.m_backgroundColor = m_panelColor;
         m_preview.m_document = &m_previewDocument;
     }

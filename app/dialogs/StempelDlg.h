@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/core/CString.h"
-#include "platform/gui/widgets/CButton.h"
 #include "print/PrintDocument.h"
 #include "ui/NewDialog.h"
 #include "ui/controls/AutoFontBox.h"
 #include "ui/controls/BitmapCombo.h"
+#include "ui/controls/NewDCPreview.h"
 
 class CNewListCtrl5;
 class CStempel;
@@ -48,20 +48,6 @@ constexpr int kStampPreviewHeight = 300;
 constexpr int kStampPreviewX = 55;
 constexpr int kStampPreviewY = 10;
 
-// Shows page 0 of a print document fitted into the control.
-class CStampPreview : public CButton {
-public:
-    CStampPreview();
-    void SetPage(int n);
-    void DrawItem(LPDRAWITEMSTRUCT dis) override;
-    BOOL OnEraseBkgnd(CDC* dc) override;
-
-    // Set by the owner; not owned.
-    CPrintDocument* m_document = nullptr;
-    COLORREF m_backgroundColor;
-    int m_page = 0;
-};
-
 class CStempelTextDlg : public CNewDialog {
 public:
     explicit CStempelTextDlg(CWnd* parent = nullptr);
@@ -93,7 +79,7 @@ public:
     CAutoFontBox m_fontBox;
     CBitmapCombo m_sizeBox;
     CPrintDocument m_previewDocument;
-    CStampPreview m_preview;
+    CNewDCPreview m_preview;
     int m_kind = 0;
     // The name inside the image folder, as stored in the stamp.
     CString m_imageFile;
