@@ -386,10 +386,15 @@ void CStempelDlg::OnAdd()
     CStempel stamp;
     if (!stamp.Edit(this) || !stamp.Insert())
         return;
-    const int row = SetStampRow(stamp, -1);
-    if (CNewListCtrl5* list = GetList(); list != nullptr && row >= 0) {
-        list->SelectOnlyRow(row);
-        list->EnsureRowVisible(row, TRUE);
+    SetStampRow(stamp, -1);
+    // The list stays sorted by text; the new row is the one selected.
+    if (CNewListCtrl5* list = GetList()) {
+        list->SortByColumn(0);
+        const int row = list->FindRowByData(static_cast<DWORD_PTR>(stamp.GetRecordId()));
+        if (row >= 0) {
+            list->SelectOnlyRow(row);
+            list->EnsureRowVisible(row, TRUE);
+        }
     }
     EnableRecordButtons(*this, GetList());
 }
@@ -406,6 +411,7 @@ void CStempelDlg::OnEdit()
     if (!stamp.Edit(this) || !stamp.Update())
         return;
     SetStampRow(stamp, row);
+    list->SortByColumn(0);
 }
 
 void CStempelDlg::OnDelete()

@@ -126,10 +126,15 @@ void CTitelDlg::OnAdd()
     CTitel title;
     if (!title.Edit(this) || !title.Insert())
         return;
-    const int row = SetTitleRow(title, -1);
-    if (CNewListCtrl5* list = GetList(); list != nullptr && row >= 0) {
-        list->SelectOnlyRow(row);
-        list->EnsureRowVisible(row, TRUE);
+    SetTitleRow(title, -1);
+    // The list stays sorted by text; the new row is the one selected.
+    if (CNewListCtrl5* list = GetList()) {
+        list->SortByColumn(0);
+        const int row = list->FindRowByData(static_cast<DWORD_PTR>(title.GetRecordId()));
+        if (row >= 0) {
+            list->SelectOnlyRow(row);
+            list->EnsureRowVisible(row, TRUE);
+        }
     }
     EnableRecordButtons(*this, GetList());
 }
@@ -150,6 +155,7 @@ void CTitelDlg::OnEdit()
     if (!title.Edit(this) || !title.Update())
         return;
     SetTitleRow(title, row);
+    list->SortByColumn(0);
 }
 
 void CTitelDlg::OnDelete()
