@@ -345,8 +345,10 @@ CNewListCtrl5* CStempelDlg::GetList() const { return dynamic_cast<CNewListCtrl5*
 BOOL CStempelDlg::OnInitDialog()
 {
     CNewDialog::OnInitDialog();
-    if (CNewListCtrl5* list = GetList())
+    if (CNewListCtrl5* list = GetList()) {
+        list->SetImageStrips(0, IDB_STAMP_ROWS);
         SetUpRecordList(*list);
+    }
     FillList();
     if (CNewListCtrl5* list = GetList())
         list->MeasureColumns(0);

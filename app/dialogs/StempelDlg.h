@@ -38,7 +38,8 @@ constexpr UINT IDS_STAMP_IMAGE_MISSING = 240;
 constexpr UINT IDS_STAMP_TEXT_MISSING = 241;
 constexpr UINT IDS_STAMP_DELETE_QUESTION = 242;
 
-// Row pictures of the stamp list.
+// Row pictures of the stamp list, from its own strip.
+constexpr UINT IDB_STAMP_ROWS = 30150;
 constexpr int kStampRowImageText = 43;
 constexpr int kStampRowImageImage = 26;
 

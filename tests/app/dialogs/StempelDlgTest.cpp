@@ -451,6 +451,7 @@ TEST_F(StempelDlgTest, TheStampListAddsEditsAndDeletesSortedByName)
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->GetItemImage(0), kStampRowImageImage);
         EXPECT_EQ(l->GetItemImage(1), kStampRowImageText);
+        EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), GuiDriver::PictureFolder() + "/stamp-list.png"));
         EXPECT_FALSE(GuiDriver::IsEnabled(d.FindControl(IDC_RECORD_EDIT)));
         EXPECT_FALSE(GuiDriver::IsEnabled(d.FindControl(IDC_RECORD_DELETE)));
         d.DoubleClick(l, rowPoint(1));
