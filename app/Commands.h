@@ -23,6 +23,10 @@ constexpr UINT ID_RECEIPT_PDF_MAIL = 32824;
 constexpr UINT ID_RECEIPT_SHOW = 32844;
 constexpr UINT ID_OPTIONS_MENU = 32865;
 
+// The settings the options page opens.
+constexpr UINT ID_OPTIONS_STAMPS = 32849;
+constexpr UINT ID_OPTIONS_TITLES = 32855;
+
 // Pages.
 constexpr UINT ID_SHOW_OPTIONS = 32780;
 constexpr UINT ID_PREVIEW = 32833;

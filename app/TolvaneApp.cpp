@@ -2,6 +2,8 @@
 
 #include "app/BaseFolder.h"
 #include "app/CommandLine.h"
+#include "app/dialogs/StempelDlg.h"
+#include "app/dialogs/TitelDlg.h"
 #include "app/editor/TolvaneDlg.h"
 #include "app/frame/MainChildFrame.h"
 #include "app/frame/MainFrame.h"
@@ -224,6 +226,8 @@ BOOL CtolvaneApp::InitInstance()
     g_VarBase.SetFileName(GetDataFilePath("tolvane.vdt"));
     EnsureStandardTitles();
     InstallReceiptEditor();
+    InstallStampEditor();
+    InstallTitleEditor();
 
     if (line.import)
         return RunImport(line.importFile);

@@ -23,6 +23,6 @@ bool RunStampEditor(StampEditorFields& fields, CWnd* parent)
 {
     // A copy: the hook may replace itself while its dialog runs.
     const StampEditorHook hook = EditorHook();
-    // Until the dialog exists the user can only cancel.
+    // Without an installed dialog (a run without windows) the user can only cancel.
     return hook && hook(fields, parent);
 }

@@ -21,6 +21,7 @@ struct StampEditorFields {
 // Returns true when the user confirmed; the fields then hold the edited values.
 using StampEditorHook = std::function<bool(StampEditorFields& fields, CWnd* parent)>;
 // Installs a dialog and returns the previous one; empty restores the default (cancel).
+// The program installs its stamp dialog at start (app/dialogs).
 StampEditorHook SetStampEditorHook(StampEditorHook hook);
 // Runs the installed dialog; false when there is none or it was cancelled.
 bool RunStampEditor(StampEditorFields& fields, CWnd* parent);

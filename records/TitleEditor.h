@@ -11,6 +11,7 @@ class CWnd;
 // Returns true when the user confirmed; text then holds the edited title.
 using TitleEditorHook = std::function<bool(CString& text, CWnd* parent)>;
 // Installs a dialog and returns the previous one; empty restores the default (cancel).
+// The program installs its title dialog at start (app/dialogs).
 TitleEditorHook SetTitleEditorHook(TitleEditorHook hook);
 // Runs the installed dialog; false when there is none or it was cancelled.
 bool RunTitleEditor(CString& text, CWnd* parent);

@@ -1,6 +1,8 @@
 #include "app/pages/OptionDlg.h"
 
 #include "app/Commands.h"
+#include "app/dialogs/StempelDlg.h"
+#include "app/dialogs/TitelDlg.h"
 
 void AddNavigationTiles(CMainChildDlg& page)
 {
@@ -16,8 +18,25 @@ void AddNavigationTiles(CMainChildDlg& page)
     page.SetBarItemMenu(ID_OPTIONS_MENU, 193);
 }
 
+BEGIN_MESSAGE_MAP(COptionDlg, CMainChildDlg)
+    ON_COMMAND(ID_OPTIONS_STAMPS, OnStamps)
+    ON_COMMAND(ID_OPTIONS_TITLES, OnTitles)
+END_MESSAGE_MAP()
+
 COptionDlg::COptionDlg() : CMainChildDlg(179)
 {
     m_menuId = PAGE_NO_MENU;
     AddNavigationTiles(*this);
+}
+
+void COptionDlg::OnStamps()
+{
+    CStempelDlg dlg(this);
+    dlg.DoModal();
+}
+
+void COptionDlg::OnTitles()
+{
+    CTitelDlg dlg(this);
+    dlg.DoModal();
 }

@@ -7,6 +7,13 @@
 class COptionDlg : public CMainChildDlg {
 public:
     COptionDlg();
+
+protected:
+    // The stamp list and the title list; each dialog stores its own changes.
+    void OnStamps();
+    void OnTitles();
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // The tiles the options and manual pages share: back, period, the receipt list,

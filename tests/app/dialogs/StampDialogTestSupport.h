@@ -1,0 +1,192 @@
+// A fresh base folder for the stamp and title dialogs: its data and image
+// folders, a folder elsewhere that pictures come from, German, and the stamp,
+// title and receipt editors installed.
+#pragma once
+
+#include "app/dialogs/StempelDlg.h"
+#include "app/dialogs/TitelDlg.h"
+#include "app/editor/TolvaneDlg.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/LanguageTable.h"
+#include "platform/core/System.h"
+#include "platform/gui/menus/CMenu.h"
+#include "platform/gui/widgets/CComboBox.h"
+#include "platform/gui/painting/FontFamilies.h"
+#include "platform/gui/testing/GuiDriver.h"
+#include "platform/gui/testing/GuiTesting.h"
+#include "print/PrintElement.h"
+#include "print/ReceiptForm.h"
+#include "records/ReceiptEditor.h"
+#include "records/Stammdaten.h"
+#include "records/StampEditor.h"
+#include "records/TitleEditor.h"
+#include "records/Stempel.h"
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+#include "ui/Theme.h"
+#include "ui/WindowDialogs.h"
+#include "ui/lists/NewListCtrl3.h"
+#include "ui/markup/HtmlTextCtrl.h"
+
+#include "common/OutputFiles.h"
+#include "common/SmallFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stamptest {
+
+using Platform::GuiDriver;
+using outputfiles::ReadBytes;
+
+inline void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
+
+inline const std::string kPrintData = std::filesystem::path(TEST_DATA_DIR).parent_path().string() + "/print/data/";
+
+inline CString TextOf(GuiDriver& d, int id) { return GuiDriver::Text(d.FindControl(id)); }
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class StampDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::ProcessEvents();
+        char tmpl[] = "/tmp/stamp-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        std::filesystem::create_directory(m_dir + "/daten");
+        std::filesystem::create_directory(m_dir + "/bilder");
+        std::filesystem::create_directory(m_dir + "/anderswo");
+        m_oldCwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(m_dir);
+        ResetBaseFolderForTests();
+        SetLanguage(0);
+        GetLanguageTable().RemoveAll();
+        m_previousStore = g_VarBase.GetFileName();
+        g_VarBase.SetFileName((m_dir + "/daten/tolvane.vdt").c_str());
+        g_VarBase.RemoveFile();
+        ResetThemeTables();
+        InitThemeColors(0, 0);
+        SetThemeValue(THEME_VALUE_UI_MODE, 1);
+        SetThemeValue(THEME_VALUE_LIST_STYLE, 1);
+        SetThemeResourceId(3, 147);
+        InstallWindowDialogs();
+        InstallReceiptEditor();
+        InstallStampEditor();
+        InstallTitleEditor();
+        Settings().WriteInt(CStammdaten::kVatRate, 1900);
+    }
+
+    void TearDown() override
+    {
+        SetReceiptEditorHook({});
+        SetStampEditorHook({});
+        SetTitleEditorHook({});
+        Platform::SetFontFamiliesOverride({});
+        g_VarBase.RemoveFile();
+        g_VarBase.SetFileName(m_previousStore);
+        ResetThemeTables();
+        SetLanguage(0);
+        std::filesystem::current_path(m_oldCwd);
+        ResetBaseFolderForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    static CStammdaten& Settings()
+    {
+        static CStammdaten settings;
+        return settings;
+    }
+
+    std::string Image(const std::string& name) const { return m_dir + "/bilder/" + name; }
+    std::string Elsewhere(const std::string& name) const { return m_dir + "/anderswo/" + name; }
+    // A picture from the test data under a name of the test's choice.
+    static void PlacePicture(const char* sample, const std::string& path)
+    {
+        WriteBytes(path, ReadBytes(kPrintData + sample));
+    }
+
+    static COptionStempelDlg* Editor(GuiDriver& d) { return dynamic_cast<COptionStempelDlg*>(d.ModalDialog()); }
+    static int ImageElements(const CPrintDocument& doc)
+    {
+        int n = 0;
+        for (int i = 0; i < doc.GetElementCount(); ++i)
+            n += doc.GetElement(i)->m_kind == elementImage ? 1 : 0;
+        return n;
+    }
+
+    // Replaces the text of an edit as a user does: a click, select everything, type.
+    static void ThenRetype(GuiDriver& d, int id, const char* text)
+    {
+        const CString typed(text);
+        d.Then([&d, id, typed] {
+            CWnd* edit = d.FindControl(id);
+            ASSERT_NE(edit, nullptr);
+            d.Click(edit);
+            d.Key(edit, 'A', Platform::kControl);
+            d.Type(edit, typed);
+        });
+        d.ThenWaitUntil([&d, id, typed] { return TextOf(d, id) == typed; }, std::string("the typed ") + text);
+    }
+
+    // The picture chosen with button 1079 in the file dialog, as the user types its path.
+    static void ThenChoosePicture(GuiDriver& d, const std::string& path)
+    {
+        d.Then([&d] { d.Click(d.FindControl(IDC_STAMP_CHOOSE)); });
+        d.ThenWaitUntil([] { return Platform::IsFileDialogOpen(); }, "the picture dialog");
+        d.Then([path] { EXPECT_TRUE(Platform::TypeIntoFileDialogAndAccept(path.c_str())); });
+        const CString name(std::filesystem::path(path).filename().string().c_str());
+        d.ThenWaitUntil([&d, name] { return !Platform::IsFileDialogOpen() && TextOf(d, IDC_STAMP_FILE_NAME) == name; },
+                        "the chosen picture's name");
+        d.ThenWaitUntilIdle();
+    }
+
+    // Lines typed into the stamp text dialog, Enter between them, confirmed with OK.
+    static void ThenEnterStampText(GuiDriver& d, const std::vector<const char*>& lines)
+    {
+        d.Then([&d] { d.Click(d.FindControl(IDC_STAMP_CHOOSE)); });
+        d.ThenWaitForDialog(IDD_STAMP_TEXT);
+        d.ThenWaitUntilIdle();
+        d.Then([&d, lines] {
+            CWnd* edit = d.FindControl(IDC_STAMP_TEXT);
+            d.Click(edit);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    d.Key(edit, VK_RETURN);
+                d.Type(edit, lines[i]);
+            }
+        });
+        CString joined;
+        for (size_t i = 0; i < lines.size(); ++i)
+            joined += CString(i > 0 ? "\n" : "") + lines[i];
+        d.ThenWaitUntil(
+            [&d, joined] {
+                CString shown = TextOf(d, IDC_STAMP_TEXT);
+                shown.Remove('\r');
+                return shown == joined;
+            },
+            "the typed lines");
+        d.Then([&d] { d.Click(d.FindControl(IDOK)); });
+        d.ThenWaitForDialog(IDD_STAMP_EDIT);
+        d.ThenWaitUntilIdle();
+    }
+
+    std::string m_dir;
+    std::string m_oldCwd;
+    CString m_previousStore;
+};
+
+} // namespace stamptest
