@@ -11,6 +11,7 @@
 #include "ui/menus/MetroMenu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <climits>
 #include <string>
@@ -699,15 +700,16 @@ unsigned long long OrderKey(const CString& cell, int type)
 // A stable sort of the rows by their keys: least significant byte first, each
 // pass a stable counting sort, passes over a byte that all keys share skipped.
 // Equal keys keep their row order, as in a stable merge.
-std::vector<int> StableKeyOrder(const std::vector<unsigned long long>& keys)
+template <class Key>
+std::vector<int> StableKeyOrderOf(const std::vector<Key>& keys)
 {
     const size_t n = keys.size();
     std::vector<int> order(n), next(n);
     for (size_t r = 0; r < n; ++r)
         order[r] = static_cast<int>(r);
-    for (int shift = 0; shift < 64; shift += 8) {
+    for (int shift = 0; shift < static_cast<int>(sizeof(Key) * 8); shift += 8) {
         size_t count[256] = {};
-        for (unsigned long long k : keys)
+        for (Key k : keys)
             ++count[(k >> shift) & 0xFF];
         if (n == 0 || count[(keys[0] >> shift) & 0xFF] == n)
             continue;
@@ -724,6 +726,20 @@ std::vector<int> StableKeyOrder(const std::vector<unsigned long long>& keys)
     return order;
 }
 
+// Keys that differ only in their low half (dates, most amounts) are sorted as
+// 32-bit ones: a long list's sort then needs a quarter less room.
+std::vector<int> StableKeyOrder(std::vector<unsigned long long>&& keys)
+{
+    const unsigned long long high = keys.empty() ? 0 : keys.front() >> 32;
+    if (!std::all_of(keys.begin(), keys.end(), [high](unsigned long long k) { return k >> 32 == high; }))
+        return StableKeyOrderOf(keys);
+    std::vector<uint32_t> low(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        low[i] = static_cast<uint32_t>(keys[i]);
+    std::vector<unsigned long long>().swap(keys);
+    return StableKeyOrderOf(low);
+}
+
 } // namespace
 
 std::vector<int> CNewListCtrl2::NumberRowOrder(int type)
@@ -734,7 +750,7 @@ std::vector<int> CNewListCtrl2::NumberRowOrder(int type)
         if (row >= 0 && row < n)
             keys[static_cast<size_t>(row)] = OrderKey(text, type);
     });
-    std::vector<int> order = StableKeyOrder(keys);
+    std::vector<int> order = StableKeyOrder(std::move(keys));
     // Larger first, and equal numbers from the last row up.
     if (type == LIST_SORT_INT_DOWN || type == LIST_SORT_DATE_DOWN)
         std::reverse(order.begin(), order.end());

@@ -18,15 +18,16 @@ Qt::Alignment AlignmentOf(int format)
 }
 
 // A block begins with its slot count (16 bits) and flags (8 bits); the ends
-// of the texts follow as 16-bit or, for long texts, 32-bit offsets; then the
+// of the texts follow as 8-bit offsets for short texts (most rows), 16-bit ones
+// or, for long texts, 32-bit ones; then the
 // images (none, the first slot's only, or one per slot); then the texts.
-constexpr unsigned kWideEnds = 1, kFirstImage = 2, kAllImages = 4;
+constexpr unsigned kWideEnds = 1, kFirstImage = 2, kAllImages = 4, kNarrowEnds = 8;
 constexpr size_t kHead = 3;
 
 struct Layout {
     size_t count = 0;
     unsigned flags = 0;
-    size_t EndBytes() const { return flags & kWideEnds ? 4 : 2; }
+    size_t EndBytes() const { return flags & kWideEnds ? 4 : flags & kNarrowEnds ? 1 : 2; }
     size_t ImageCount() const { return flags & kAllImages ? count : flags & kFirstImage ? 1 : 0; }
     size_t TextsAt() const { return kHead + count * EndBytes() + ImageCount() * 4; }
 };
@@ -46,6 +47,8 @@ Layout LayoutOf(const char* block)
 uint32_t EndOf(const char* block, const Layout& l, size_t slot)
 {
     const char* at = block + kHead + slot * l.EndBytes();
+    if (l.flags & kNarrowEnds)
+        return static_cast<unsigned char>(*at);
     if (l.flags & kWideEnds) {
         uint32_t v;
         std::memcpy(&v, at, sizeof v);
@@ -150,6 +153,8 @@ char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, s
     }
     if (textBytes > 0xFFFF)
         l.flags |= kWideEnds;
+    else if (textBytes <= 0xFF)
+        l.flags |= kNarrowEnds;
     if (otherImages)
         l.flags |= kAllImages;
     else if (image(0) != -1)
@@ -166,7 +171,9 @@ char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, s
         const std::string_view t = text(i);
         std::memcpy(texts + at, t.data(), t.size());
         at += static_cast<uint32_t>(t.size());
-        if (l.flags & kWideEnds) {
+        if (l.flags & kNarrowEnds) {
+            ends[i] = static_cast<char>(static_cast<unsigned char>(at));
+        } else if (l.flags & kWideEnds) {
             std::memcpy(ends + i * 4, &at, 4);
         } else {
             const uint16_t end = static_cast<uint16_t>(at);
@@ -289,6 +296,8 @@ int ReportModel::InsertRow(int at, const CString& text, int image, LPARAM data)
         m_openCells[static_cast<size_t>(slot)].text.str().assign(text.str());
         m_openCells[static_cast<size_t>(slot)].image = image;
     };
+    if (!m_states.empty())
+        m_states.insert(m_states.begin() + at, 0);
     if (m_held.on && at == n) {
         m_rows.push_back(std::move(row));
         ++m_held.newRows;
@@ -322,6 +331,8 @@ int ReportModel::InsertRow(int at, const char* const* texts, int count, int imag
     Row row;
     row.data = data;
     row.cells.Pack(m_slotTexts.data(), slotCount, static_cast<size_t>(std::max(SlotOf(0), 0)), image, m_arena);
+    if (!m_states.empty())
+        m_states.insert(m_states.begin() + at, 0);
     if (m_held.on && at == n) {
         m_rows.push_back(std::move(row));
         ++m_held.newRows;
@@ -343,6 +354,8 @@ bool ReportModel::DeleteRow(int row)
     beginRemoveRows(QModelIndex(), row, row);
     m_arena.GiveUp(m_rows[static_cast<size_t>(row)].cells.Bytes());
     m_rows.erase(m_rows.begin() + row);
+    if (!m_states.empty())
+        m_states.erase(m_states.begin() + row);
     endRemoveRows();
     return true;
 }
@@ -352,6 +365,7 @@ void ReportModel::DeleteAllRows()
     beginResetModel();
     CloseRow();
     m_rows.clear();
+    m_states.clear();
     m_arena.Clear();
     m_virtualRows = 0;
     m_held.newRows = 0;
@@ -537,14 +551,19 @@ LPARAM ReportModel::RowData(int row) const
 
 UINT ReportModel::RowState(int row) const
 {
-    return !m_ownerData && row >= 0 && row < RowCount() ? m_rows[static_cast<size_t>(row)].state : 0;
+    return !m_ownerData && row >= 0 && row < RowCount() && !m_states.empty() ? m_states[static_cast<size_t>(row)] : 0;
 }
 
 bool ReportModel::SetRowState(int row, UINT state, UINT mask)
 {
     if (m_ownerData || row < 0 || row >= RowCount())
         return false;
-    UINT& s = m_rows[static_cast<size_t>(row)].state;
+    if (m_states.empty()) {
+        if ((state & mask) == 0)
+            return true;
+        m_states.assign(m_rows.size(), 0);
+    }
+    UINT& s = m_states[static_cast<size_t>(row)];
     UINT now = (s & ~mask) | (state & mask);
     if (now != s) {
         s = now;
@@ -591,6 +610,12 @@ bool ReportModel::Reorder(const std::vector<int>& order)
         }
         m_rows[to] = std::move(held);
     }
+    if (!m_states.empty()) {
+        std::vector<UINT> states(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            states[i] = m_states[static_cast<size_t>(order[i])];
+        m_states.swap(states);
+    }
     if (unseen)
         return true;
     const QModelIndexList before = persistentIndexList();
@@ -611,6 +636,7 @@ void ReportModel::SetOwnerData(CellSource source)
     m_source = std::move(source);
     CloseRow();
     m_rows.clear();
+    m_states.clear();
     m_arena.Clear();
     m_virtualRows = 0;
     ForgetCachedCell();

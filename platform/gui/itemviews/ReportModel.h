@@ -159,7 +159,6 @@ private:
     struct Row {
         PackedCells cells; // empty while the row is the open one
         LPARAM data = 0;
-        UINT state = 0;
     };
     int SlotOf(int column) const;
     // The cell's text and image; missing ones are empty, without an image.
@@ -180,6 +179,9 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<Row, Platform::BulkAllocator<Row>> m_rows;
+    // The rows' own state bits, row by row; empty while every row's are 0, as in
+    // most lists: a row then costs 16 bytes here.
+    std::vector<UINT> m_states;
     // The row last inserted or written, kept unpacked; -1 for none. Its cells'
     // strings keep their room from row to row.
     int m_open = -1;

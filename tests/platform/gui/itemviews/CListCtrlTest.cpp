@@ -179,6 +179,43 @@ TEST(ReportModel, PassesQtsModelTester)
     model.CellsChanged(0, 99);
 }
 
+// A row's own state bits stay with the row through every change of the rows,
+// also when the first row with a state comes after many without.
+TEST(ReportModel, RowStatesGoWithTheirRows)
+{
+    Spy app;
+    ASSERT_TRUE(app.CreateSpy());
+    using Platform::Win::ReportModel;
+    ReportModel model;
+    model.InsertColumn(0, "A", LVCFMT_LEFT);
+    for (int i = 0; i < 6; ++i)
+        model.InsertRow(i, CString(std::to_string(i).c_str()), -1, i);
+    auto states = [&] {
+        std::vector<std::pair<LPARAM, UINT>> all;
+        for (int r = 0; r < model.RowCount(); ++r)
+            all.emplace_back(model.RowData(r), model.RowState(r));
+        return all;
+    };
+    using S = std::vector<std::pair<LPARAM, UINT>>;
+    constexpr UINT kDrop = LVIS_DROPHILITED, kCut = LVIS_CUT;
+    EXPECT_TRUE(model.SetRowState(2, 0, kDrop)); // clearing what no row has
+    EXPECT_EQ(states(), (S{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
+    model.SetRowState(4, kDrop, kDrop);
+    model.SetRowState(1, kCut, kCut);
+    const char* texts[] = {"new"};
+    model.InsertRow(2, texts, 1, -1, 9);
+    model.InsertRow(99, "last", -1, 8);
+    EXPECT_EQ(states(), (S{{0, 0}, {1, kCut}, {9, 0}, {2, 0}, {3, 0}, {4, kDrop}, {5, 0}, {8, 0}}));
+    model.DeleteRow(0);
+    ASSERT_TRUE(model.Reorder({6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(states(), (S{{8, 0}, {5, 0}, {4, kDrop}, {3, 0}, {2, 0}, {9, 0}, {1, kCut}}));
+    model.SetRowState(2, 0, kDrop);
+    EXPECT_EQ(model.RowState(2), 0u);
+    model.DeleteAllRows();
+    model.InsertRow(0, "again", -1, 0);
+    EXPECT_EQ(model.RowState(0), 0u);
+}
+
 struct Operation {
     const char* name;
     DWORD style;
@@ -1179,6 +1216,7 @@ TEST(CListCtrl, RowsFilledWithRedrawOffKeepEveryCellForEveryReader)
 // follow their positions, and check boxes.
 TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
 {
+    const std::string medium(200, 'm'), huge(70000, 'h');
     struct Case {
         const char* name;
         bool redrawOff;
@@ -1196,6 +1234,9 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
         {"a null and an empty text", true, false, false, 0, {"a", nullptr, ""}},
         {"a column added in front", true, false, true, 99, {"new first", "old first", "b", "c"}},
         {"check boxes", false, true, false, 2, {"checked?", "b", "c"}},
+        // Texts of a row past 255 and past 65535 bytes: wider text ends in the row's block.
+        {"long texts", true, false, false, 99, {medium.c_str(), "b", medium.c_str()}},
+        {"very long texts", true, false, false, 1, {"a", huge.c_str(), "c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1240,7 +1281,16 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
         ASSERT_EQ(byRow.list.GetItemCount(), 4);
         for (int r = 0; r < 4; ++r) {
             SCOPED_TRACE(r);
-            EXPECT_EQ(CellsOf(byRow.list, byRow.table, r, columns), CellsOf(byCell.list, byCell.table, r, columns));
+            // Whole texts, as the program reads them and as the view shows them.
+            auto cells = [&](Filled& f) {
+                std::vector<std::string> all;
+                for (int col = 0; col < columns; ++col) {
+                    all.push_back(f.list.GetItemText(r, col).str());
+                    all.push_back(f.table->model()->data(f.table->model()->index(r, col)).toString().toStdString());
+                }
+                return all;
+            };
+            EXPECT_EQ(cells(byRow), cells(byCell));
             EXPECT_EQ(byRow.list.GetItemData(r), byCell.list.GetItemData(r));
             EXPECT_EQ(byRow.list.GetCheck(r), byCell.list.GetCheck(r));
             LVITEM image;
