@@ -127,9 +127,10 @@ TEST_F(PreviewDlgTest, AnEditInThePreviewIsStoredAndTheListRowFollows)
         const char* name;
         bool confirm;
         const char* payer;
+        const char* footer; // the listed total
     } cases[] = {
-        {"cancelled", false, "Anna Albrecht"},
-        {"confirmed", true, "Anna Zimmermann"},
+        {"cancelled", false, "Anna Albrecht", "<h1>178,50 EUR"},
+        {"confirmed", true, "Anna Zimmermann", "<h1>259,50 EUR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +147,14 @@ TEST_F(PreviewDlgTest, AnEditInThePreviewIsStoredAndTheListRowFollows)
             });
             driver.ThenWaitUntil([&] { return GuiDriver::Text(driver.FindControl(IDC_TOLVANE_PAYER)) == "Anna Zimmermann"; },
                                  "the typed payer");
+            driver.Then([&] {
+                CWnd* gross = driver.FindControl(IDC_TOLVANE_GROSS);
+                driver.Click(gross);
+                driver.Key(gross, 'A', Platform::kControl);
+                driver.Type(gross, "200");
+            });
+            driver.ThenWaitUntil([&] { return GuiDriver::Text(driver.FindControl(IDC_TOLVANE_GROSS)) == "200"; },
+                                 "the typed gross");
             driver.Then([&] { driver.Click(driver.FindControl(IDOK)); });
         } else {
             driver.Then([&] { driver.Key(nullptr, VK_ESCAPE); });
@@ -164,6 +173,7 @@ TEST_F(PreviewDlgTest, AnEditInThePreviewIsStoredAndTheListRowFollows)
         driver.WaitUntilIdle();
         EXPECT_EQ(StoredPayers(), (std::vector<std::string>{c.payer, "Bert Brandt"}));
         EXPECT_EQ(list->GetItemText(0, 2), CString(c.payer));
+        EXPECT_STREQ(FooterText(4).GetString(), c.footer);
     }
 }
 
