@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         ListPageTest::SetUp();
+        // The program's colours and flat controls.
+        InitThemeColorsStyle2(0x3C3C3C, 0);
         InstallWindowDialogs();
         m_oldPrintDialog = Platform::SetPrintDialogHook([this](PRINTDLG&, DEVMODE&) {
             ++printDialogs;
