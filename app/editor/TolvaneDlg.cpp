@@ -1,51 +1,28 @@
 #include "app/editor/TolvaneDlg.h"
 
+#include "app/editor/FormPicture.h"
+#include "app/editor/RecordPickers.h"
+
 #include "foundation/Language.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TextHelpers.h"
 #include "platform/gui/dialogs/CDataExchange.h"
 #include "platform/gui/painting/CDC.h"
-#include "print/LayoutMapping.h"
 #include "print/PrintDocument.h"
 #include "print/ReceiptForm.h"
 #include "records/Amounts.h"
 #include "records/ReceiptEditor.h"
 #include "records/Stammdaten.h"
-#include "records/Stempel.h"
-#include "records/Titel.h"
 #include "records/Tolvane.h"
 #include "ui/ddx/DDXRoutines.h"
 #include "ui/ddx/MoneyText.h"
 #include "ui/markup/HtmlTextCtrl.h"
-#include "ui/menus/MetroMenu.h"
-
-#include <algorithm>
-#include <climits>
 
 namespace {
 
 constexpr int IDC_TOLVANE_SEPARATOR = 49238;
 constexpr COLORREF kTransparent = 0x010101;
 constexpr COLORREF kEditColor = 0xFFF5EB;
-constexpr COLORREF kFormTextColor = 0x999999;
-constexpr COLORREF kFormLineColor = 0xADADAD;
-// The title popup marks no item for a receipt without a title record.
-constexpr DWORD kNoTitleMarked = 0xFFFFFF;
-constexpr UINT kPopupNoIcons = 0xFFFF;
-constexpr int kPopupFontSize = 10;
-// The form's "MwSt." (string 184): its line and the right edge it ends at, in
-// design coordinates; the rate field and the plus before it keep this gap.
-constexpr UINT IDS_TOLVANE_VAT_LABEL = 184;
-constexpr int kVatLabelTop = 50;
-constexpr int kVatLabelRight = 313;
-constexpr int kVatFieldGap = 2;
-
-CString LoadText(UINT id)
-{
-    CString s;
-    LoadTranslatedString(s, id);
-    return s;
-}
 
 CHtmlTextCtrl* MarkupText(CWnd* dialog, int id) { return dynamic_cast<CHtmlTextCtrl*>(dialog->GetDlgItem(id)); }
 
@@ -53,14 +30,6 @@ void ShowControl(CWnd* dialog, int id, bool show)
 {
     if (CWnd* c = dialog->GetDlgItem(id))
         c->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-// A factor close to 1 is taken as 1, so a form of nearly its design size is
-// drawn at its design size and the edits placed on it line up exactly.
-double SnappedScale(int size, int designSize)
-{
-    const double f = static_cast<double>(size) / designSize;
-    return f >= 0.95 && f <= 1.05 ? 1.0 : f;
 }
 
 } // namespace
@@ -141,16 +110,8 @@ BOOL CTolvaneDlg::OnInitDialog()
     if (settings.GetInt(CStammdaten::kUseNumber, 1) == 0)
         ShowControl(this, IDC_TOLVANE_NUMBER, false);
 
-    m_stamps.RemoveAll();
-    CStempel stamp;
-    while (stamp.Next())
-        m_stamps.Add(stamp.GetRecordId(), stamp.GetName());
-    m_stamps.SortByText();
-    m_titles.RemoveAll();
-    CTitel title;
-    while (title.Next())
-        m_titles.Add(title.GetRecordId(), title.GetText());
-    m_titles.SortByText();
+    FillStampList(m_stamps);
+    FillTitleList(m_titles);
 
     if (m_recordId == 0 && m_titleText.IsEmpty() && m_titleId != 0)
         m_titleText = m_titles.GetText(static_cast<int>(m_titleId));
@@ -253,73 +214,26 @@ void CTolvaneDlg::OnGrossEntry() { SetNetEntry(0); }
 
 void CTolvaneDlg::UpdateStampLink()
 {
-    CString name = m_stampId != 0 ? m_stamps.GetText(m_stampId) : LoadText(IDS_TOLVANE_NO_STAMP);
-    if (name.IsEmpty())
-        name = LoadText(IDS_TOLVANE_UNKNOWN_STAMP);
-    CString text;
-    text.Format("<link>%s</link>", name.GetString());
     if (CWnd* c = GetDlgItem(IDC_TOLVANE_STAMP))
-        c->SetWindowText(text);
+        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
 }
 
 void CTolvaneDlg::UpdateTitleLink()
 {
-    const CString title = m_titleText.IsEmpty() ? LoadText(IDS_TOLVANE_DEFAULT_TITLE) : m_titleText;
-    CString text;
-    text.Format("<h1><link>%s</link>", title.GetString());
     if (CWnd* c = GetDlgItem(IDC_TOLVANE_TITLE))
-        c->SetWindowText(text);
+        c->SetWindowText(TitleLinkText(m_titleText));
 }
 
 void CTolvaneDlg::OnStampLink()
 {
-    CPopupMenuList list;
-    list.AddItemById(IDS_TOLVANE_NO_STAMP, -1, 1);
-    for (int i = 0; i < m_stamps.GetCount(); ++i)
-        list.AddItem(m_stamps.GetTextAt(i), -1, static_cast<DWORD>(m_stamps.GetIdAt(i) + 1));
-    list.AddItemById(IDS_TOLVANE_NEW_STAMP, -1, 0);
-
-    DWORD value = static_cast<DWORD>(m_stampId + 1);
-    if (!list.TrackBelowButton(value, GetDlgItem(IDC_TOLVANE_STAMP), kPopupNoIcons, kPopupFontSize))
-        return;
-    if (value >= 1) {
-        m_stampId = static_cast<int>(value - 1);
+    if (PickStamp(this, GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId))
         UpdateStampLink();
-        return;
-    }
-    CStempel stamp;
-    if (!stamp.Edit(this) || !stamp.Insert())
-        return;
-    m_stamps.Add(stamp.GetRecordId(), stamp.GetName());
-    m_stamps.SortByText();
-    m_stampId = stamp.GetRecordId();
-    UpdateStampLink();
 }
 
 void CTolvaneDlg::OnTitleLink()
 {
-    CPopupMenuList list;
-    for (int i = 0; i < m_titles.GetCount(); ++i)
-        list.AddItem(m_titles.GetTextAt(i), -1, static_cast<DWORD>(m_titles.GetIdAt(i)));
-    list.AddItemById(IDS_TOLVANE_NEW_TITLE, -1, 0);
-
-    DWORD value = m_titleId != 0 ? static_cast<DWORD>(m_titleId) : kNoTitleMarked;
-    if (!list.TrackBelowButton(value, GetDlgItem(IDC_TOLVANE_TITLE), kPopupNoIcons, kPopupFontSize))
-        return;
-    if (value != 0) {
-        m_titleId = static_cast<LONG>(value);
-        m_titleText = m_titles.GetText(static_cast<int>(value));
+    if (PickTitle(this, GetDlgItem(IDC_TOLVANE_TITLE), m_titles, m_titleId, m_titleText))
         UpdateTitleLink();
-        return;
-    }
-    CTitel title;
-    if (!title.Edit(this) || !title.Insert())
-        return;
-    m_titles.Add(title.GetRecordId(), title.GetText());
-    m_titles.SortByText();
-    m_titleText = title.GetText();
-    m_titleId = title.GetRecordId();
-    UpdateTitleLink();
 }
 
 BOOL CTolvaneDlg::Validate()
@@ -449,121 +363,19 @@ bool CTolvaneDlg::FormScale(double& scaleX, double& scaleY) const
     separator->GetWindowRect(&line);
     ScreenToClient(&line);
     CRect form(client.left, client.top, client.right, line.top - 1);
-    scaleX = SnappedScale(form.Width(), kTolvaneFormWidth);
-    scaleY = SnappedScale(form.Height(), kTolvaneFormHeight);
+    scaleX = SnappedFormScale(form.Width(), kTolvaneFormWidth);
+    scaleY = SnappedFormScale(form.Height(), kTolvaneFormHeight);
     return true;
 }
 
 void CTolvaneDlg::PlaceVatRateField()
 {
-    CWnd* field = GetDlgItem(IDC_TOLVANE_VAT_RATE);
     double scaleX = 1.0, scaleY = 1.0;
-    if (field == nullptr || !FormScale(scaleX, scaleY))
-        return;
-    CClientDC dc(this);
-    SetLayoutScreenMapping(scaleX, scaleY, 0, 0);
-    CFont f8;
-    f8.CreatePointFont(80, "Arial", &dc);
-    CFont* oldFont = dc.SelectObject(&f8);
-    const RECT label = LayoutCoordsToScreenRect(0, kVatLabelTop, kVatLabelRight, kTolvaneFormHeight);
-    const int labelLeft = label.right - dc.GetTextExtent(LoadText(IDS_TOLVANE_VAT_LABEL)).cx;
-    if (CFont* font = field->GetFont())
-        dc.SelectObject(font);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    // The widest rates the exchange takes (FitsInCents): the ends of its range.
-    int widest = 0;
-    for (int rate : {-INT_MAX, INT_MAX})
-        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(FormatMoneyText(rate, "%")).cx));
-    const int needed = WidthNeeded(widest, dc.GetTextExtent("0", 1).cx, true, false, tm);
-    dc.SelectObject(oldFont);
-    CRect r;
-    field->GetWindowRect(&r);
-    ScreenToClient(&r);
-    r.right = labelLeft - kVatFieldGap;
-    r.left = r.right - needed;
-    field->MoveWindow(&r, TRUE);
+    if (FormScale(scaleX, scaleY))
+        PlaceVatRateOnFormPicture(this, scaleX, scaleY, 0);
 }
 
-void CTolvaneDlg::DrawForm(CDC* dc, double scaleX, double scaleY)
-{
-    SetLayoutScreenMapping(scaleX, scaleY, 0, 0);
-    const int R = kTolvaneFormWidth;
-    const int B = kTolvaneFormHeight;
-    const bool printCents = CStammdaten().GetPrintCents() != 0;
-
-    dc->SetTextColor(kFormTextColor);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SelectStockObject(NULL_BRUSH);
-    CFont f8, f9b, f9, f6;
-    f8.CreatePointFont(80, "Arial", dc);
-    f9b.CreateFont(-9, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    f9.CreateFont(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    f6.CreatePointFont(59, "Arial", dc);
-    CFont* oldFont = dc->SelectObject(&f8);
-
-    auto text = [&](CFont& font, const CString& s, int left, int top, int right, UINT format, int shiftY = 0) {
-        RECT r = LayoutCoordsToScreenRect(left, top, right, B);
-        r.top += shiftY;
-        dc->SelectObject(&font);
-        dc->DrawText(s, &r, format | DT_NOPREFIX);
-    };
-    CString number = LoadText(186);
-    number.MakeUpper();
-    text(f8, LoadText(183), 0, 27, 311, DT_RIGHT);
-    // The plus stands just before the rate field, wherever that lies.
-    if (CWnd* rate = GetDlgItem(IDC_TOLVANE_VAT_RATE)) {
-        CRect field;
-        rate->GetWindowRect(&field);
-        ScreenToClient(&field);
-        RECT r = LayoutCoordsToScreenRect(0, 49, 0, B);
-        r.right = field.left - kVatFieldGap;
-        dc->SelectObject(&f8);
-        dc->DrawText("+", &r, DT_RIGHT | DT_NOPREFIX);
-    }
-    text(f8, LoadText(IDS_TOLVANE_VAT_LABEL), 0, kVatLabelTop, kVatLabelRight, DT_RIGHT);
-    text(f8, LoadText(185), 0, 73, 311, DT_RIGHT);
-    text(f9b, number, 26, 73, R, DT_LEFT);
-    if (printCents)
-        text(f6, LoadText(209), 25, 103, 100, DT_WORDBREAK, 5);
-    else
-        text(f6, LoadText(193), 25, 103, 100, DT_WORDBREAK);
-    text(f8, LoadText(187), 25, 147, 100, DT_WORDBREAK);
-    text(f8, LoadText(188), 24, 171, 100, DT_WORDBREAK);
-    text(f9, LoadText(189), 25, 221, 120, DT_WORDBREAK);
-    text(f8, LoadText(190), 24, 235, 120, DT_WORDBREAK);
-    text(f8, LoadText(191), 25, 264, R, DT_WORDBREAK);
-    text(f8, LoadText(192), 213, 264, R, DT_WORDBREAK);
-    if (printCents) {
-        text(f6, GetCurrencySymbol(), 0, 109, 410, DT_RIGHT | DT_WORDBREAK);
-        text(f6, CStammdaten().GetCentWord(), 0, 109, 447, DT_RIGHT | DT_WORDBREAK);
-    }
-    dc->SelectObject(oldFont);
-
-    CPen pen(PS_SOLID, 1, kFormLineColor);
-    CPen* oldPen = dc->SelectObject(&pen);
-    auto hline = [&](int y, int x1, int x2) {
-        RECT r = LayoutCoordsToScreenRect(x1, y, x2, y);
-        dc->MoveTo(r.left, r.top);
-        dc->LineTo(r.right, r.top);
-    };
-    auto vline = [&](int x, int y1, int y2) {
-        RECT r = LayoutCoordsToScreenRect(x, y1, x, y2);
-        dc->MoveTo(r.left, r.top);
-        dc->LineTo(r.left, r.bottom);
-    };
-    hline(93, 25, 310);
-    hline(93, 320, 447);
-    hline(107, 102, 447);
-    hline(133, 102, 447);
-    hline(163, 25, 447);
-    hline(218, 25, 447);
-    hline(261, 25, 447);
-    vline(203, 263, 323);
-    if (printCents)
-        vline(415, 109, 133);
-    dc->SelectObject(oldPen);
-}
+void CTolvaneDlg::DrawForm(CDC* dc, double scaleX, double scaleY) { DrawFormPicture(dc, this, scaleX, scaleY, 0); }
 
 void InstallReceiptEditor()
 {

@@ -1,5 +1,8 @@
 #include "app/pages/ListenDlg.h"
 
+#include "app/dialogs/LeerDruckenDlg.h"
+#include "app/dialogs/PreviewDlg.h"
+
 #include "app/frame/NewFrame.h"
 
 #include "foundation/DateValue.h"
@@ -458,15 +461,12 @@ void CListenDlg::OnShowReceipt()
     const int row = LoadFirstSelected(receipt);
     if (row < 0)
         return;
-    if (ShowReceiptPreview(receipt) && receipt.Update())
+    // The preview stores an edited receipt itself; the row follows it.
+    if (ShowReceiptPreview(receipt))
         ShowReceiptInList(receipt, row);
 }
 
-BOOL CListenDlg::ShowReceiptPreview(CTolvane& /*receipt*/)
-{
-    ShowMessageBoxId(IDS_PREVIEW_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
-    return FALSE;
-}
+BOOL CListenDlg::ShowReceiptPreview(CTolvane& receipt) { return ShowTolvanePreview(receipt, this); }
 
 void CListenDlg::OnDeleteReceipts()
 {
@@ -619,10 +619,7 @@ void CListenDlg::OnExportCsv()
 
 void CListenDlg::OnBlankForm() { RunBlankFormDialog(); }
 
-void CListenDlg::RunBlankFormDialog()
-{
-    ShowMessageBoxId(IDS_BLANK_FORM_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
-}
+void CListenDlg::RunBlankFormDialog() { RunBlankForm(this); }
 
 // --- the period and the search ---------------------------------------------------------
 

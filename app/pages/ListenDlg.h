@@ -32,9 +32,6 @@ constexpr UINT IDR_LIST_CONTEXT_MENU = 141;
 constexpr UINT IDR_OUTPUT_MENU = 142;
 constexpr UINT IDR_OPTIONS_MENU = 193;
 constexpr UINT IDS_LIST_COLUMN_TITLES = 1024;
-// What the preview and the blank forms say until they exist.
-constexpr UINT IDS_PREVIEW_NOT_AVAILABLE = 30120;
-constexpr UINT IDS_BLANK_FORM_NOT_AVAILABLE = 30121;
 
 // Every row shows this image of the list's strip.
 constexpr int LIST_RECEIPT_IMAGE = 43;
@@ -100,8 +97,8 @@ protected:
     void OnListDoubleClick(NMHDR* hdr, LRESULT* result);
     LRESULT OnListSelectionChanged(WPARAM wParam, LPARAM lParam);
 
-    // The steps that later screens replace: the receipt preview (TRUE when the
-    // receipt was changed there) and the blank form dialog.
+    // The receipt preview (TRUE when the receipt was edited and stored there)
+    // and the blank form dialog.
     virtual BOOL ShowReceiptPreview(CTolvane& receipt);
     virtual void RunBlankFormDialog();
 

@@ -33,6 +33,8 @@ BOOL CNewDCPreview::SubclassPreview(UINT id, CWnd* dialog, BOOL landscape)
     m_landscape = landscape ? 1 : 0;
     if ((GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW)
         SetButtonStyle(BS_OWNERDRAW, FALSE);
+    // A new bar's range scrolls; a page that fits hides it before the first paint.
+    UpdateScrollRange();
     return TRUE;
 }
 

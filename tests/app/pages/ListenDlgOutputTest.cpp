@@ -3,6 +3,9 @@
 // list, what the user is told when one of them fails, and a picture of the page.
 #include "ListPageTestSupport.h"
 
+#include "app/dialogs/LeerDruckenDlg.h"
+#include "app/dialogs/PreviewDlg.h"
+
 #include "common/SmallFileSystem.h"
 
 #include <cstring>
@@ -249,16 +252,28 @@ TEST_F(ListOutputTest, TheListPrintsWithTheTitleAndThePeriod)
     EXPECT_NE(text.find("Datum"), std::string::npos);
 }
 
-TEST_F(ListOutputTest, PreviewAndBlankFormsSayTheyAreNotThereYet)
+// A double click opens the preview of the row's receipt; both blank form
+// commands open the blank form. Closed unchanged, nothing is stored or asked.
+TEST_F(ListOutputTest, PreviewAndBlankFormsOpenFromTheList)
 {
     SelectRows({0});
-    ASSERT_TRUE(driver.DoubleClick(list, CellPoint(0, 2)));
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.MessageBoxes().size() == 1; }, "the preview's message"));
-    EXPECT_NE(driver.MessageBoxes()[0].text.Find("noch nicht verf\xFCgbar"), -1);
-    Command(ID_BLANK_FORM);
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.MessageBoxes().size() == 2; }, "the blank form's message"));
-    EXPECT_NE(driver.MessageBoxes()[1].text.Find("noch nicht verf\xFCgbar"), -1);
-    EXPECT_EQ(StoredPayers().size(), 3u);
+    const std::string before = ReadBytes(StorePath());
+    auto thenEscape = [&](UINT dialog, const char* what) {
+        driver.ThenWaitForDialog(dialog);
+        driver.ThenWaitUntilIdle();
+        driver.Then([&] { driver.Key(nullptr, VK_ESCAPE); });
+        driver.ThenWaitUntil([&] { return driver.ModalTemplate() == 0; }, what);
+    };
+    driver.Then([&] { ASSERT_TRUE(driver.DoubleClick(list, CellPoint(0, 2))); });
+    thenEscape(IDD_PREVIEW, "the preview to close");
+    for (UINT command : {ID_BLANK_FORM, ID_BLANK_FORM_DEFAULTS}) {
+        driver.Then([this, command] { Command(command); });
+        thenEscape(IDD_BLANK_FORM, "the blank form to close");
+    }
+    ASSERT_TRUE(driver.RunScript());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(printDialogs, 0);
+    EXPECT_EQ(ReadBytes(StorePath()), before);
 }
 
 TEST_F(ListOutputTest, CommandsThatNeedARowAreOffWithoutSelection)
