@@ -390,14 +390,8 @@ void CStempelDlg::OnAdd()
         return;
     SetStampRow(stamp, -1);
     // The list stays sorted by text; the new row is the one selected.
-    if (CNewListCtrl5* list = GetList()) {
-        list->SortByColumn(0);
-        const int row = list->FindRowByData(static_cast<DWORD_PTR>(stamp.GetRecordId()));
-        if (row >= 0) {
-            list->SelectOnlyRow(row);
-            list->EnsureRowVisible(row, TRUE);
-        }
-    }
+    if (CNewListCtrl5* list = GetList())
+        SortAndShowRecord(*list, stamp.GetRecordId());
     EnableRecordButtons(*this, GetList());
 }
 
@@ -413,7 +407,7 @@ void CStempelDlg::OnEdit()
     if (!stamp.Edit(this) || !stamp.Update())
         return;
     SetStampRow(stamp, row);
-    list->SortByColumn(0);
+    SortAndShowRecord(*list, stamp.GetRecordId());
 }
 
 void CStempelDlg::OnDelete()

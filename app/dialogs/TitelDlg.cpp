@@ -29,6 +29,16 @@ void EnableRecordButtons(CWnd& dialog, CNewListCtrl5* list)
     }
 }
 
+void SortAndShowRecord(CNewListCtrl5& list, int recordId)
+{
+    list.SortByColumn(0);
+    const int row = list.FindRowByData(static_cast<DWORD_PTR>(recordId));
+    if (row >= 0) {
+        list.SelectOnlyRow(row);
+        list.EnsureRowVisible(row, TRUE);
+    }
+}
+
 void SetUpRecordList(CNewListCtrl5& list)
 {
     list.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
@@ -128,14 +138,8 @@ void CTitelDlg::OnAdd()
         return;
     SetTitleRow(title, -1);
     // The list stays sorted by text; the new row is the one selected.
-    if (CNewListCtrl5* list = GetList()) {
-        list->SortByColumn(0);
-        const int row = list->FindRowByData(static_cast<DWORD_PTR>(title.GetRecordId()));
-        if (row >= 0) {
-            list->SelectOnlyRow(row);
-            list->EnsureRowVisible(row, TRUE);
-        }
-    }
+    if (CNewListCtrl5* list = GetList())
+        SortAndShowRecord(*list, title.GetRecordId());
     EnableRecordButtons(*this, GetList());
 }
 
@@ -155,7 +159,7 @@ void CTitelDlg::OnEdit()
     if (!title.Edit(this) || !title.Update())
         return;
     SetTitleRow(title, row);
-    list->SortByColumn(0);
+    SortAndShowRecord(*list, title.GetRecordId());
 }
 
 void CTitelDlg::OnDelete()

@@ -65,6 +65,8 @@ private:
 
 // Buttons edit and delete of a list dialog are enabled exactly while a row is selected.
 void EnableRecordButtons(CWnd& dialog, CNewListCtrl5* list);
+// Sorts the list by its text and selects, and scrolls to, the row of the record.
+void SortAndShowRecord(CNewListCtrl5& list, int recordId);
 // The list of a list dialog: no border, grid lines, one column of the given text.
 void SetUpRecordList(CNewListCtrl5& list);
 
