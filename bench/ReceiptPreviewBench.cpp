@@ -1,7 +1,8 @@
 // The receipt preview opened on a stored receipt with an image stamp (the
 // receipt loaded, the dialog made from its template and skinned, the form laid
 // out with its stamp, the preview painted), against drawing the same print
-// document once into an off-screen bitmap of the preview's size, in the same run
+// document once (the receipt read, the form and stamp filled in, drawn into an
+// off-screen bitmap of the preview's size), in the same run
 // (goal <= 1.5). Prints the ratios of the repetitions (min, median, max).
 #include "app/dialogs/PreviewDlg.h"
 #include "foundation/Folders.h"
@@ -150,17 +151,22 @@ void OpenPreviewBench(benchmark::State& state)
     }
 }
 
-// The document as the preview builds it, built once.
+// The same receipt's document drawn once: read, filled with its form and stamp
+// (the picture read as the preview reads it) and drawn into a bitmap of the
+// preview's size; what the preview adds is its window.
 void DrawDocumentBench(benchmark::State& state)
 {
-    CTolvane receipt;
-    receipt.Load(g_receiptId);
-    CPrintDocument doc;
-    doc.m_extentRight = kReceiptFormWidth;
-    doc.m_extentBottom = kReceiptFormHeight;
-    DrawReceiptForm(receipt, doc, 0, 0, formComplete, FALSE);
     const COLORREF background = GetThemeColor(0);
     for (auto _ : state) {
+        CTolvane receipt;
+        if (!receipt.Load(g_receiptId)) {
+            state.SkipWithError("the receipt did not load");
+            return;
+        }
+        CPrintDocument doc;
+        doc.m_extentRight = kReceiptFormWidth;
+        doc.m_extentBottom = kReceiptFormHeight;
+        DrawReceiptForm(receipt, doc, 0, 0, formComplete, FALSE);
         CBitmapDC bitmap(nullptr, g_previewSize.cx, g_previewSize.cy);
         CRect all(0, 0, g_previewSize.cx, g_previewSize.cy);
         bitmap.FillSolidRect(&all, background);
