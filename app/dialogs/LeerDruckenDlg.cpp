@@ -98,9 +98,9 @@ void CLeerDruckenDlg::ShowDefaultFields()
 
 void CLeerDruckenDlg::OnDefaultsCheck()
 {
-    m_reading = true;
-    UpdateData(TRUE);
-    m_reading = false;
+    // Only the check box: the rate was read when it lost the focus.
+    CDataExchange dx(this, TRUE);
+    DDX_NewCheckBox(&dx, IDC_BLANK_WITH_DEFAULTS, m_withDefaults);
     ShowDefaultFields();
     Invalidate();
 }
@@ -109,9 +109,13 @@ void CLeerDruckenDlg::OnVatRateKillFocus()
 {
     if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
         return;
-    // Cancel drops the fields: a rate left for it is not read first.
+    // Printing reads and checks the fields itself and Cancel drops them: a rate
+    // left for either is not read first, so a refusal is told once, or not at all.
     CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && next == GetDlgItem(IDCANCEL))
+    if (next != nullptr && (next == GetDlgItem(IDCANCEL) || next == GetDlgItem(IDC_BLANK_PRINT)))
+        return;
+    // A rate hidden with the defaults is no longer asked for.
+    if (CWnd* rate = GetDlgItem(IDC_BLANK_VAT_RATE); rate == nullptr || !rate->IsWindowVisible())
         return;
     if (!ReadFieldsOnKillFocus(this, &m_reading))
         return;

@@ -198,6 +198,32 @@ TEST_F(BlankFormTest, PrintingStoresTheShownValuesAsTheNextDefaults)
 
 // Without the defaults the form holds its labels only: no amount, rate,
 // number, date, place or purpose.
+// A rate too large to keep is told once, whether the user then prints, which
+// reads the fields itself, or clicks the check box, which only shows or hides them.
+TEST_F(BlankFormTest, ARateTooLargeIsToldOnce)
+{
+    for (int next : {IDC_BLANK_PRINT, IDC_BLANK_WITH_DEFAULTS}) {
+        SCOPED_TRACE(next);
+        SetDefaults(1);
+        const size_t told = driver.MessageBoxes().size();
+        const int dialogs = printDialogs;
+        ThenOpen();
+        ThenRetype(IDC_BLANK_VAT_RATE, "99999999999");
+        ThenClick(next);
+        driver.ThenWaitUntil([&] { return driver.MessageBoxes().size() > told; }, "the rate refused");
+        driver.ThenWaitUntilIdle();
+        driver.Then([&] {
+            EXPECT_EQ(driver.MessageBoxes().size(), told + 1);
+            EXPECT_EQ(driver.ModalTemplate(), IDD_BLANK_FORM); // still open
+        });
+        ThenClick(IDCANCEL);
+        ThenClosed();
+        ASSERT_TRUE(driver.RunScript());
+        driver.WaitUntilIdle();
+        EXPECT_EQ(printDialogs, dialogs); // nothing printed with the unread rate
+    }
+}
+
 TEST_F(BlankFormTest, ABlankFormWithoutDefaultsShowsTheLabelsAndNoAmounts)
 {
     SetDefaults(0);
