@@ -216,9 +216,10 @@ std::unique_ptr<CBitmapDC> CPdfViewer::RenderPicture(CDC* dc, int index)
             return nullptr;
     }
     m_rendered.push_back(index);
-    // A rendered page covers the whole picture; a page that fails stays white.
-    if (!m_document.RenderPage(picture.get(), index + 1, m_shownWidth * 72.0 / m_pageWidth))
-        picture->FillSolidRect(0, 0, m_shownWidth, m_shownHeight, kWhite);
+    // White first: a page smaller than the first one covers only part of the
+    // picture, and a page that fails shows nothing.
+    picture->FillSolidRect(0, 0, m_shownWidth, m_shownHeight, kWhite);
+    m_document.RenderPage(picture.get(), index + 1, m_shownWidth * 72.0 / m_pageWidth);
 
     CRect frame(0, 0, m_shownWidth, m_shownHeight);
     CBrush brush;

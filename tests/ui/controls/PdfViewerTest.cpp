@@ -246,6 +246,26 @@ TEST_F(PdfViewerTest, ScrollingRendersEachPageOncePerVisit)
                                            static_cast<int>(70 * scale))));
 }
 
+// Pages of another size than the first: a landscape page between two portrait
+// ones covers only the top of its picture; the rest is white, not the black of
+// a fresh bitmap nor what the picture showed before.
+TEST_F(PdfViewerTest, APageSmallerThanTheFirstLeavesTheRestOfItsPictureWhite)
+{
+    const std::string path = m_folder.File("mixed.pdf");
+    ASSERT_TRUE(WritePdfWithBoxes(path, {"0 0 595 842", "0 0 842 595", "0 0 595 842"}));
+    CPdfViewer* v = Open(400, 300, path);
+    const int h = v->GetShownHeight();
+    ASSERT_GT(h, Client(v).Height());
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        // The lower part of the page, below where a landscape page ends.
+        const int below = static_cast<int>(h * 0.85);
+        WheelUntil(v, 1, [&] { return v->GetPageOrigin(page).y + below < Client(v).Height() - 2; });
+        const CPoint origin = v->GetPageOrigin(page);
+        EXPECT_EQ(Platform::GrabPixel(v, origin.x + v->GetShownWidth() / 2, origin.y + below), 0xFFFFFFu);
+    }
+}
+
 TEST_F(PdfViewerTest, TheWheelAndTheScrollBarMoveTheView)
 {
     CPdfViewer* v = Open(400, 300, Manual());
