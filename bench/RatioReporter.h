@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,3 +41,22 @@ private:
     std::map<std::string, double> m_times;
     std::map<std::string, std::vector<double>> m_repetitions;
 };
+
+struct RatioSpread {
+    double min = 0, median = 0, max = 0;
+};
+
+// The ratios ours / peer of the repetitions taken pairwise in the order they
+// ran: min, median and max; all 0 when none ran.
+inline RatioSpread RepetitionRatios(const RatioReporter& reporter, const std::string& ours, const std::string& peer)
+{
+    const std::vector<double> a = reporter.Repetitions(ours), b = reporter.Repetitions(peer);
+    std::vector<double> r;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (b[i] > 0)
+            r.push_back(a[i] / b[i]);
+    if (r.empty())
+        return {};
+    std::sort(r.begin(), r.end());
+    return {r.front(), r[r.size() / 2], r.back()};
+}

@@ -282,23 +282,6 @@ void DayOfYearKeysBench(benchmark::State& state)
     }
 }
 
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread Ratios(const RatioReporter& reporter, const std::string& ours, const std::string& peer)
-{
-    const std::vector<double> a = reporter.Repetitions(ours), b = reporter.Repetitions(peer);
-    std::vector<double> r;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (b[i] > 0)
-            r.push_back(a[i] / b[i]);
-    if (r.empty())
-        return {};
-    std::sort(r.begin(), r.end());
-    return {r.front(), r[r.size() / 2], r.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -331,7 +314,7 @@ int main(int argc, char** argv)
     double total[2] = {0, 0};
     for (const char* step : {"Fill", "SortByDateAndAmount", "ScrollToEnd"}) {
         const std::string base = std::string("ReceiptList/") + step;
-        const Spread s = Ratios(reporter, base + "/List", base + "/QTableView");
+        const RatioSpread s = RepetitionRatios(reporter, base + "/List", base + "/QTableView");
         total[0] += reporter.Time(base + "/List");
         total[1] += reporter.Time(base + "/QTableView");
         std::printf("%-22s %6.3f %6.3f %6.3f  (<= 1.5: %s)\n", step, s.min, s.median, s.max, s.median <= 1.5 ? "met" : "missed");
@@ -339,7 +322,7 @@ int main(int argc, char** argv)
     if (total[1] > 0)
         std::printf("%-22s %20.3f  (<= 1.5: %s)\n", "all three (medians)", total[0] / total[1],
                     total[0] / total[1] <= 1.5 ? "met" : "missed");
-    const Spread d = Ratios(reporter, "DayOfYearSort/List", "DayOfYearSort/stable_sort");
+    const RatioSpread d = RepetitionRatios(reporter, "DayOfYearSort/List", "DayOfYearSort/stable_sort");
     std::printf("%-22s %6.3f %6.3f %6.3f  (<= 2: %s)\n", "DayOfYearSort", d.min, d.median, d.max, d.median <= 2 ? "met" : "missed");
     g_dialog->DestroyWindow();
     delete g_dialog;

@@ -175,23 +175,6 @@ void DrawDocumentBench(benchmark::State& state)
     }
 }
 
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread Ratios(const RatioReporter& reporter, const std::string& ours, const std::string& peer)
-{
-    const std::vector<double> a = reporter.Repetitions(ours), b = reporter.Repetitions(peer);
-    std::vector<double> r;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (b[i] > 0)
-            r.push_back(a[i] / b[i]);
-    if (r.empty())
-        return {};
-    std::sort(r.begin(), r.end());
-    return {r.front(), r[r.size() / 2], r.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,7 +195,7 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const Spread s = Ratios(reporter, "ReceiptPreview/Open", "ReceiptPreview/DrawDocument");
+    const RatioSpread s = RepetitionRatios(reporter, "ReceiptPreview/Open", "ReceiptPreview/DrawDocument");
     std::printf("\nPreview %ldx%ld pixels. Ratio of the repetitions, open / draw: min median max (goal)\n",
                 static_cast<long>(g_previewSize.cx), static_cast<long>(g_previewSize.cy));
     std::printf("%-22s %6.3f %6.3f %6.3f  (<= 1.5: %s)\n", "ReceiptPreview", s.min, s.median, s.max,
