@@ -330,31 +330,7 @@ void COptionStempelDlg::OnOK()
 
 // --- the stamp list ------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CStempelDlg, CNewDialog)
-    ON_BN_CLICKED(IDC_RECORD_ADD, OnAdd)
-    ON_BN_CLICKED(IDC_RECORD_EDIT, OnEdit)
-    ON_BN_CLICKED(IDC_RECORD_DELETE, OnDelete)
-    ON_NOTIFY(NM_DBLCLK, IDC_RECORD_LIST, OnListDoubleClick)
-    ON_MESSAGE(WM_LIST_SELECTION_CHANGED, OnSelectionChanged)
-END_MESSAGE_MAP()
-
-CStempelDlg::CStempelDlg(CWnd* parent) : CNewDialog(IDD_STAMP_LIST, parent) {}
-
-CNewListCtrl5* CStempelDlg::GetList() const { return dynamic_cast<CNewListCtrl5*>(GetDlgItem(IDC_RECORD_LIST)); }
-
-BOOL CStempelDlg::OnInitDialog()
-{
-    CNewDialog::OnInitDialog();
-    if (CNewListCtrl5* list = GetList()) {
-        list->SetImageStrips(0, IDB_STAMP_ROWS);
-        SetUpRecordList(*list);
-    }
-    FillList();
-    if (CNewListCtrl5* list = GetList())
-        list->MeasureColumns(0);
-    EnableRecordButtons(*this, GetList());
-    return TRUE;
-}
+CStempelDlg::CStempelDlg(CWnd* parent) : CRecordListDlg(IDD_STAMP_LIST, IDB_STAMP_ROWS, parent) {}
 
 void CStempelDlg::FillList()
 {
@@ -417,29 +393,12 @@ void CStempelDlg::OnDelete()
         return;
     if (ShowMessageBoxId(IDS_STAMP_DELETE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
-    std::vector<int> rows;
-    for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list->GetNextItem(row, LVNI_SELECTED))
-        rows.push_back(row);
-    // From the last row up, so the rows still to go keep their places.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    for (int row : SelectedRowsFromTheEnd()) {
         CStempel stamp;
-        if (stamp.Load(static_cast<int>(list->GetItemData(*it))) && stamp.Delete())
-            list->DeleteItem(*it);
+        if (stamp.Load(static_cast<int>(list->GetItemData(row))) && stamp.Delete())
+            list->DeleteItem(row);
     }
     EnableRecordButtons(*this, list);
-}
-
-void CStempelDlg::OnListDoubleClick(NMHDR* /*hdr*/, LRESULT* result)
-{
-    PostMessage(WM_COMMAND, IDC_RECORD_EDIT, 0);
-    if (result != nullptr)
-        *result = 0;
-}
-
-LRESULT CStempelDlg::OnSelectionChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
-{
-    EnableRecordButtons(*this, GetList());
-    return 0;
 }
 
 void InstallStampEditor()

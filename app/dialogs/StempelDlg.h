@@ -2,6 +2,7 @@
 // with the preview of the stamp as printed, and the text of a text stamp.
 #pragma once
 
+#include "app/dialogs/TitelDlg.h"
 #include "platform/core/CString.h"
 #include "print/PrintDocument.h"
 #include "ui/NewDialog.h"
@@ -109,24 +110,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CStempelDlg : public CNewDialog {
+class CStempelDlg : public CRecordListDlg {
 public:
     explicit CStempelDlg(CWnd* parent = nullptr);
 
-    BOOL OnInitDialog() override;
-
 protected:
-    void OnAdd();
-    void OnEdit();
-    void OnDelete();
-    void OnListDoubleClick(NMHDR* hdr, LRESULT* result);
-    LRESULT OnSelectionChanged(WPARAM wParam, LPARAM lParam);
-
-    DECLARE_MESSAGE_MAP()
+    void FillList() override;
+    void OnAdd() override;
+    void OnEdit() override;
+    void OnDelete() override;
 
 private:
-    CNewListCtrl5* GetList() const;
-    void FillList();
     int SetStampRow(const CStempel& stamp, int row);
 };
 

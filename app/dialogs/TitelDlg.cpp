@@ -71,7 +71,7 @@ void CTitelEditDlg::OnOK()
 
 // --- the title list ------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CTitelDlg, CNewDialog)
+BEGIN_MESSAGE_MAP(CRecordListDlg, CNewDialog)
     ON_BN_CLICKED(IDC_RECORD_ADD, OnAdd)
     ON_BN_CLICKED(IDC_RECORD_EDIT, OnEdit)
     ON_BN_CLICKED(IDC_RECORD_DELETE, OnDelete)
@@ -79,22 +79,18 @@ BEGIN_MESSAGE_MAP(CTitelDlg, CNewDialog)
     ON_MESSAGE(WM_LIST_SELECTION_CHANGED, OnSelectionChanged)
 END_MESSAGE_MAP()
 
-CTitelDlg::CTitelDlg(CWnd* parent) : CNewDialog(IDD_TITLE_LIST, parent) {}
-
-bool CTitelDlg::IsStandardTitle(const CTitel& title) { return title.GetResourceId() == CTitel::kReceiptTitleId; }
-
-CString CTitelDlg::RowText(const CTitel& title)
+CRecordListDlg::CRecordListDlg(UINT templateId, UINT rowStrip, CWnd* parent)
+    : CNewDialog(templateId, parent), m_rowStrip(rowStrip)
 {
-    return IsStandardTitle(title) ? "<gray>" + title.GetText() : title.GetText();
 }
 
-CNewListCtrl5* CTitelDlg::GetList() const { return dynamic_cast<CNewListCtrl5*>(GetDlgItem(IDC_RECORD_LIST)); }
+CNewListCtrl5* CRecordListDlg::GetList() const { return dynamic_cast<CNewListCtrl5*>(GetDlgItem(IDC_RECORD_LIST)); }
 
-BOOL CTitelDlg::OnInitDialog()
+BOOL CRecordListDlg::OnInitDialog()
 {
     CNewDialog::OnInitDialog();
     if (CNewListCtrl5* list = GetList()) {
-        list->SetImageStrips(0, 0);
+        list->SetImageStrips(0, m_rowStrip);
         SetUpRecordList(*list);
     }
     FillList();
@@ -102,6 +98,37 @@ BOOL CTitelDlg::OnInitDialog()
         list->MeasureColumns(0);
     EnableRecordButtons(*this, GetList());
     return TRUE;
+}
+
+std::vector<int> CRecordListDlg::SelectedRowsFromTheEnd() const
+{
+    std::vector<int> rows;
+    if (CNewListCtrl5* list = GetList())
+        for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list->GetNextItem(row, LVNI_SELECTED))
+            rows.insert(rows.begin(), row);
+    return rows;
+}
+
+void CRecordListDlg::OnListDoubleClick(NMHDR* /*hdr*/, LRESULT* result)
+{
+    PostMessage(WM_COMMAND, IDC_RECORD_EDIT, 0);
+    if (result != nullptr)
+        *result = 0;
+}
+
+LRESULT CRecordListDlg::OnSelectionChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    EnableRecordButtons(*this, GetList());
+    return 0;
+}
+
+CTitelDlg::CTitelDlg(CWnd* parent) : CRecordListDlg(IDD_TITLE_LIST, 0, parent) {}
+
+bool CTitelDlg::IsStandardTitle(const CTitel& title) { return title.GetResourceId() == CTitel::kReceiptTitleId; }
+
+CString CTitelDlg::RowText(const CTitel& title)
+{
+    return IsStandardTitle(title) ? "<gray>" + title.GetText() : title.GetText();
 }
 
 void CTitelDlg::FillList()
@@ -169,38 +196,21 @@ void CTitelDlg::OnDelete()
         return;
     if (ShowMessageBoxId(IDS_TITLE_DELETE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
-    std::vector<int> rows;
-    for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list->GetNextItem(row, LVNI_SELECTED))
-        rows.push_back(row);
     bool standardKept = false;
-    // From the last row up, so the rows still to go keep their places.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    for (int row : SelectedRowsFromTheEnd()) {
         CTitel title;
-        if (!title.Load(static_cast<int>(list->GetItemData(*it))))
+        if (!title.Load(static_cast<int>(list->GetItemData(row))))
             continue;
         if (IsStandardTitle(title)) {
             standardKept = true;
             continue;
         }
         if (title.Delete())
-            list->DeleteItem(*it);
+            list->DeleteItem(row);
     }
     EnableRecordButtons(*this, list);
     if (standardKept)
         ShowMessageBoxId(IDS_TITLE_NOT_DELETABLE, MB_ICONINFORMATION);
-}
-
-void CTitelDlg::OnListDoubleClick(NMHDR* /*hdr*/, LRESULT* result)
-{
-    PostMessage(WM_COMMAND, IDC_RECORD_EDIT, 0);
-    if (result != nullptr)
-        *result = 0;
-}
-
-LRESULT CTitelDlg::OnSelectionChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
-{
-    EnableRecordButtons(*this, GetList());
-    return 0;
 }
 
 void InstallTitleEditor()

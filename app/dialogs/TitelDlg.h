@@ -6,6 +6,8 @@
 #include "platform/core/CString.h"
 #include "ui/NewDialog.h"
 
+#include <vector>
+
 class CNewListCtrl5;
 class CTitel;
 
@@ -36,7 +38,34 @@ public:
     void OnOK() override;
 };
 
-class CTitelDlg : public CNewDialog {
+// A list dialog of records (the stamps, the titles): one list sorted by its
+// text, the buttons add, edit and delete, edit and delete enabled while a row is
+// selected, and a double click that edits.
+class CRecordListDlg : public CNewDialog {
+public:
+    BOOL OnInitDialog() override;
+
+protected:
+    // rowStrip: the bitmap of the list's row pictures, 0 for none.
+    CRecordListDlg(UINT templateId, UINT rowStrip, CWnd* parent);
+    virtual void FillList() = 0;
+    virtual void OnAdd() = 0;
+    virtual void OnEdit() = 0;
+    virtual void OnDelete() = 0;
+    CNewListCtrl5* GetList() const;
+    // The selected rows from the last one up: deleted in that order, the rows
+    // still to go keep their places.
+    std::vector<int> SelectedRowsFromTheEnd() const;
+    void OnListDoubleClick(NMHDR* hdr, LRESULT* result);
+    LRESULT OnSelectionChanged(WPARAM wParam, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_rowStrip;
+};
+
+class CTitelDlg : public CRecordListDlg {
 public:
     explicit CTitelDlg(CWnd* parent = nullptr);
 
@@ -46,20 +75,13 @@ public:
     // The row text: the title's text, grey for the standard title.
     static CString RowText(const CTitel& title);
 
-    BOOL OnInitDialog() override;
-
 protected:
-    void OnAdd();
-    void OnEdit();
-    void OnDelete();
-    void OnListDoubleClick(NMHDR* hdr, LRESULT* result);
-    LRESULT OnSelectionChanged(WPARAM wParam, LPARAM lParam);
-
-    DECLARE_MESSAGE_MAP()
+    void FillList() override;
+    void OnAdd() override;
+    void OnEdit() override;
+    void OnDelete() override;
 
 private:
-    CNewListCtrl5* GetList() const;
-    void FillList();
     int SetTitleRow(const CTitel& title, int row);
 };
 
