@@ -15,13 +15,7 @@
 namespace {
 
 constexpr int IDC_BLANK_SEPARATOR = 49238;
-constexpr COLORREF kBandColor = 0xFFF5EB;
-
-void ShowControl(CWnd* dialog, int id, bool show)
-{
-    if (CWnd* c = dialog->GetDlgItem(id))
-        c->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
+constexpr COLORREF kBandColor = kFormFieldColor;
 
 CRect ChildRect(const CWnd* dialog, int id)
 {
@@ -92,8 +86,8 @@ void CLeerDruckenDlg::ShowDefaultFields()
 {
     const bool on = m_withDefaults != 0;
     for (int id : {IDC_BLANK_VAT_RATE, IDC_BLANK_PURPOSE, IDC_BLANK_PLACE, IDC_BLANK_STAMP})
-        ShowControl(this, id, on);
-    ShowControl(this, IDC_BLANK_TITLE, true);
+        ShowFormControl(this, id, on);
+    ShowFormControl(this, IDC_BLANK_TITLE, true);
 }
 
 void CLeerDruckenDlg::OnDefaultsCheck()
@@ -192,10 +186,7 @@ HBRUSH CLeerDruckenDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
 {
     if (ctlColor != CTLCOLOR_EDIT || dc == nullptr)
         return CNewDialog::OnCtlColor(dc, wnd, ctlColor);
-    if (!m_editBrush.GetSafeHandle())
-        m_editBrush.CreateSolidBrush(kBandColor);
-    dc->SetBkColor(kBandColor);
-    return m_editBrush;
+    return FormFieldColors(dc, m_editBrush);
 }
 
 bool CLeerDruckenDlg::Areas(CRect& band, CRect& form) const

@@ -149,3 +149,17 @@ void DrawFormPicture(CDC* dc, CWnd* dialog, double scaleX, double scaleY, int of
         vline(415, 109, 133);
     dc->SelectObject(oldPen);
 }
+
+void ShowFormControl(CWnd* dialog, int id, bool show)
+{
+    if (CWnd* c = dialog->GetDlgItem(id))
+        c->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+HBRUSH FormFieldColors(CDC* dc, CBrush& brush)
+{
+    if (!brush.GetSafeHandle())
+        brush.CreateSolidBrush(kFormFieldColor);
+    dc->SetBkColor(kFormFieldColor);
+    return brush;
+}

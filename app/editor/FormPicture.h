@@ -6,12 +6,21 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/gui/painting/GdiTypes.h"
 
+class CBrush;
 class CDC;
 class CWnd;
 
 // The rate field that both dialogs place on the form.
 constexpr int kFormVatRateField = 1004;
+// The pale colour of the fields typed into on the form (and of the blank form's bands).
+constexpr COLORREF kFormFieldColor = 0xFFF5EB;
+
+// Shows or hides a control of the dialog; nothing for a missing one.
+void ShowFormControl(CWnd* dialog, int id, bool show);
+// The colours of an edit on the form: its brush (made on first use) and background.
+HBRUSH FormFieldColors(CDC* dc, CBrush& brush);
 
 // A factor close to 1 is taken as 1, so a form of nearly its design size is
 // drawn at its design size and the edits placed on it line up exactly.

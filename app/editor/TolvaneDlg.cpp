@@ -22,15 +22,8 @@ namespace {
 
 constexpr int IDC_TOLVANE_SEPARATOR = 49238;
 constexpr COLORREF kTransparent = 0x010101;
-constexpr COLORREF kEditColor = 0xFFF5EB;
 
 CHtmlTextCtrl* MarkupText(CWnd* dialog, int id) { return dynamic_cast<CHtmlTextCtrl*>(dialog->GetDlgItem(id)); }
-
-void ShowControl(CWnd* dialog, int id, bool show)
-{
-    if (CWnd* c = dialog->GetDlgItem(id))
-        c->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
 
 } // namespace
 
@@ -108,7 +101,7 @@ BOOL CTolvaneDlg::OnInitDialog()
     Recalculate();
 
     if (settings.GetInt(CStammdaten::kUseNumber, 1) == 0)
-        ShowControl(this, IDC_TOLVANE_NUMBER, false);
+        ShowFormControl(this, IDC_TOLVANE_NUMBER, false);
 
     FillStampList(m_stamps);
     FillTitleList(m_titles);
@@ -127,10 +120,10 @@ BOOL CTolvaneDlg::OnInitDialog()
 void CTolvaneDlg::ShowAmountFields()
 {
     const bool net = m_netEntry != 0;
-    ShowControl(this, IDC_TOLVANE_NET_TEXT, !net);
-    ShowControl(this, IDC_TOLVANE_GROSS, !net);
-    ShowControl(this, IDC_TOLVANE_NET, net);
-    ShowControl(this, IDC_TOLVANE_GROSS_TEXT, net);
+    ShowFormControl(this, IDC_TOLVANE_NET_TEXT, !net);
+    ShowFormControl(this, IDC_TOLVANE_GROSS, !net);
+    ShowFormControl(this, IDC_TOLVANE_NET, net);
+    ShowFormControl(this, IDC_TOLVANE_GROSS_TEXT, net);
 }
 
 void CTolvaneDlg::Recalculate()
@@ -324,10 +317,7 @@ HBRUSH CTolvaneDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
 {
     if (ctlColor != CTLCOLOR_EDIT || dc == nullptr)
         return CNewDialog::OnCtlColor(dc, wnd, ctlColor);
-    if (!m_editBrush.GetSafeHandle())
-        m_editBrush.CreateSolidBrush(kEditColor);
-    dc->SetBkColor(kEditColor);
-    return m_editBrush;
+    return FormFieldColors(dc, m_editBrush);
 }
 
 void CTolvaneDlg::PaintBackground(CDC* dc, const RECT& clip)
