@@ -121,9 +121,12 @@ int RunProgram(const std::string& base, bool switchPeriod, int count)
         const auto t1 = Clock::now();
         g_Period.SetFrom(CDateValue(1, 1, 1990));
         g_Period.SetEndDate(CDateValue(31, 12, 2099));
+        // Drawn as the program draws it: a picture of the list would draw it once more.
+        Platform::PaintCounter paints(rows);
         list->RefreshAfterSearch();
-        (void)Platform::GrabPixel(rows, 5, 5);
+        Platform::ProcessEvents();
         const auto t2 = Clock::now();
+        Check(paints.Count() > 0, "the list is drawn after the switch");
         Check(count <= 0 || scanned == count, "the scan sees every receipt");
         Check(static_cast<int>(rows->SendMessage(LVM_GETITEMCOUNT)) == scanned, "the list shows every receipt");
         // The process's own peak, and what it grew by while listing.

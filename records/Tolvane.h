@@ -38,6 +38,10 @@ public:
     CDateValue GetDate() const { return m_date; }
     void SetDate(const CDateValue& date) { m_date = date; }
     CString GetPayer() const { TakeRest(); return m_payer; }
+    // The receipt's own texts, valid until it changes or loads another.
+    const CString& PayerText() const { TakeRest(); return m_payer; }
+    const CString& PurposeText() const { TakeRest(); return m_purpose; }
+    const CString& NotesText() const { TakeRest(); return m_notes; }
     void SetPayer(const char* payer) { TakeRest(); m_payer = payer; }
     // Lines separated by CR LF.
     CString GetPurpose() const { TakeRest(); return m_purpose; }

@@ -21,6 +21,7 @@
 #include "ui/markup/HtmlTextCtrl.h"
 
 #include <algorithm>
+#include <cstring>
 
 CZeitraum g_Period;
 CString g_SearchText;
@@ -200,10 +201,14 @@ CString CListenDlg::FormatCount(int rows, int selected)
     return text;
 }
 
-CString CListenDlg::OneLine(CString text)
+const CString& CListenDlg::OneLine(const CString& text, CString& scratch)
 {
-    MakeOneLine(text);
-    return text;
+    const std::string& s = text.str();
+    if (std::memchr(s.data(), '\r', s.size()) == nullptr && std::memchr(s.data(), '\n', s.size()) == nullptr)
+        return text;
+    scratch = text;
+    MakeOneLine(scratch);
+    return scratch;
 }
 
 CString CListenDlg::PdfFileName(int number)
@@ -269,10 +274,12 @@ void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
     CString number;
     if (m_showNumbers)
         number = FormatInteger(receipt.m_number);
-    const CString payer = receipt.GetPayer();
-    const CString purpose = OneLine(receipt.GetPurpose());
+    // The receipt's own texts, copied only to put them on one line.
+    const CString& payer = receipt.PayerText();
+    CString purposeLine, notesLine;
+    const CString& purpose = OneLine(receipt.PurposeText(), purposeLine);
     const CString amount = FormatAmount(receipt.m_gross);
-    const CString notes = OneLine(receipt.GetNotes());
+    const CString& notes = OneLine(receipt.NotesText(), notesLine);
     const DWORD_PTR id = static_cast<DWORD_PTR>(receipt.GetRecordId());
     if (row < 0) {
         // A new row takes all its cells in one go.

@@ -67,9 +67,9 @@ public:
     // The texts the page shows.
     static CString FormatTitle(const CString& searchText, const CString& periodText);
     static CString FormatCount(int rows, int selected);
-    // A text of several lines on one line: CR dropped, LF as a blank.
-    // Takes the text by value: the row's texts come as temporaries and are not copied.
-    static CString OneLine(CString text);
+    // A text of several lines on one line: CR dropped, LF as a blank. The text
+    // itself when it has one line, else the line made in scratch.
+    static const CString& OneLine(const CString& text, CString& scratch);
     static CString PdfFileName(int number);
 
     // A copy of "USENR": the number column shows the numbers.

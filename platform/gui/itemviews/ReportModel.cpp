@@ -65,17 +65,22 @@ uint32_t EndOf(const char* block, const Layout& l, size_t slot)
 
 char* ReportModel::BlockArena::Allocate(size_t bytes)
 {
-    constexpr size_t kChunk = 256 * 1024;
+    constexpr size_t kFirstChunk = 256 * 1024;
+    constexpr size_t kLargestChunk = 4 * 1024 * 1024;
     m_used += bytes;
-    if (bytes > kChunk / 8) {
+    if (bytes > kFirstChunk / 8) {
         // A large block gets a chunk of its own; the one being filled goes on.
         m_chunks.emplace_back(bytes);
         return m_chunks.back().get();
     }
     if (bytes > m_free) {
-        m_chunks.emplace_back(kChunk);
+        // The chunks grow with the list, so a long one is mostly in large
+        // chunks, which the system makes present in fewer steps.
+        const size_t chunk = std::clamp(m_chunkBytes, kFirstChunk, kLargestChunk);
+        m_chunks.emplace_back(chunk);
+        m_chunkBytes += chunk;
         m_next = m_chunks.back().get();
-        m_free = kChunk;
+        m_free = chunk;
     }
     char* at = m_next;
     m_next += bytes;
@@ -86,6 +91,7 @@ char* ReportModel::BlockArena::Allocate(size_t bytes)
 void ReportModel::BlockArena::Clear()
 {
     m_chunks.clear();
+    m_chunkBytes = 0;
     m_free = 0;
     m_next = nullptr;
     m_used = m_givenUp = 0;

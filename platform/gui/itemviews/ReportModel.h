@@ -132,6 +132,7 @@ private:
 
     private:
         std::vector<Platform::BulkBlock> m_chunks;
+        size_t m_chunkBytes = 0; // of all chunks
         size_t m_free = 0; // bytes left in the last chunk
         char* m_next = nullptr;
         size_t m_used = 0;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -91,6 +92,36 @@ COLORREF GrabPixel(CWnd* wnd, int x, int y)
         return CLR_INVALID;
     return FromQColor(img.pixelColor(p));
 }
+
+class PaintCounter::Filter : public QObject {
+public:
+    explicit Filter(QWidget* watched) : m_watched(watched) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_watched != nullptr && receiver->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(receiver);
+            if (w == m_watched || m_watched->isAncestorOf(w))
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_watched;
+};
+
+PaintCounter::PaintCounter(CWnd* wnd)
+    : m_filter(std::make_unique<Filter>(wnd != nullptr && Win::IsLive(wnd->m_hWnd) ? wnd->m_hWnd->widget : nullptr))
+{
+    QCoreApplication::instance()->installEventFilter(m_filter.get());
+}
+
+PaintCounter::~PaintCounter() = default;
+
+int PaintCounter::Count() const { return m_filter->count; }
 
 std::vector<COLORREF> GrabClientPixels(CWnd* wnd, int& width, int& height)
 {

@@ -30,6 +30,21 @@ COLORREF GrabPixel(CWnd* wnd, int x, int y);
 // empty for a window that is gone.
 std::vector<COLORREF> GrabClientPixels(CWnd* wnd, int& width, int& height);
 
+// Counts the paints of a window and of its children while it lives, so that a
+// test or a benchmark knows that a window was drawn without drawing it itself.
+class PaintCounter {
+public:
+    explicit PaintCounter(CWnd* wnd);
+    ~PaintCounter();
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    int Count() const;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> m_filter;
+};
+
 // Ends a repeated step when it goes out of scope, so that a step never runs
 // after what it refers to is gone (a test's locals, the next test).
 class [[nodiscard]] RepeatingStep {

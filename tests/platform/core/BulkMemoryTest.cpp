@@ -9,7 +9,7 @@
 // written into them, through a container's growth and shrinking.
 TEST(BulkMemory, BlocksOfEverySizeKeepTheirContents)
 {
-    for (size_t bytes : {size_t{1}, Platform::kBulkBlockMinimum - 1, Platform::kBulkBlockMinimum, size_t{3} << 20}) {
+    for (size_t bytes : {size_t{1}, Platform::kBulkBlockMinimum - 1, Platform::kBulkBlockMinimum, size_t{2} << 20, size_t{3} << 20}) {
         SCOPED_TRACE(bytes);
         Platform::BulkBlock block(bytes);
         ASSERT_NE(block.get(), nullptr);

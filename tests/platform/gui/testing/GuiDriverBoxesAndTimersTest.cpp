@@ -110,3 +110,41 @@ TEST_F(RegisteredBoxTest, TheGuiHandlerUsesTheRegisteredBox)
 }
 
 } // namespace
+
+namespace {
+
+class PaintedWnd : public CWnd {
+public:
+    BOOL CreateTop(int x) { return CreateEx(0, "PaintedWnd", "Painted", WS_POPUP | WS_VISIBLE, x, 10, 120, 60, nullptr, 0); }
+    BOOL CreateChild(CWnd* parent)
+    {
+        return Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 60, 40), parent, 100);
+    }
+};
+
+} // namespace
+
+// A benchmark learns that a window was drawn without drawing it once more: the
+// counter sees the window's and its children's paints, not another window's.
+TEST(PaintCounter, CountsThePaintsOfTheWindowAndItsChildrenOnly)
+{
+    PaintedWnd watched, child, other;
+    ASSERT_TRUE(watched.CreateTop(10));
+    ASSERT_TRUE(child.CreateChild(&watched));
+    ASSERT_TRUE(other.CreateTop(200));
+    Platform::ProcessEvents();
+    Platform::PaintCounter paints(&watched);
+    EXPECT_EQ(paints.Count(), 0);
+    other.Invalidate();
+    other.UpdateWindow();
+    Platform::ProcessEvents();
+    EXPECT_EQ(paints.Count(), 0);
+    child.Invalidate();
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return paints.Count() > 0; }));
+    const int afterChild = paints.Count();
+    watched.Invalidate();
+    ASSERT_TRUE(Platform::RunEventsUntil([&] { return paints.Count() > afterChild; }));
+    other.DestroyWindow();
+    child.DestroyWindow();
+    watched.DestroyWindow();
+}
