@@ -7,6 +7,7 @@
 #include "platform/core/System.h"
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 
 int g_DateFormat = 0;
@@ -343,11 +344,13 @@ CString FormatFields(const DateFields& f)
         }
         if (i > 0)
             *out++ = f.separator;
-        for (int d = width - 1; d >= 0; --d) {
-            out[d] = static_cast<char>('0' + value % 10);
-            value /= 10;
+        if (width == 4) {
+            PutTwoDigits(out, static_cast<unsigned>(value / 100));
+            value %= 100;
+            out += 2;
         }
-        out += width;
+        PutTwoDigits(out, static_cast<unsigned>(value));
+        out += 2;
     }
     return CString(text, static_cast<int>(out - text));
 }

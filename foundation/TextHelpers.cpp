@@ -43,13 +43,18 @@ constexpr char kDecimalSeparator = ',';
 char* WriteDigitsBackwards(char* end, unsigned long long magnitude, int minDigits)
 {
     char* p = end;
-    int n = 0;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-        ++n;
-    } while (magnitude != 0);
-    for (; n < minDigits; ++n)
+    while (magnitude >= 100) {
+        p -= 2;
+        PutTwoDigits(p, static_cast<unsigned>(magnitude % 100));
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        p -= 2;
+        PutTwoDigits(p, static_cast<unsigned>(magnitude));
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
+    while (end - p < minDigits)
         *--p = '0';
     return p;
 }
@@ -155,6 +160,15 @@ CString FormatHundredths(int value, const char* unit)
 {
     const bool withUnit = unit && *unit;
     return FormatWithSeparator(value, withUnit, unit, withUnit ? std::strlen(unit) : 0);
+}
+
+void PutTwoDigits(char* out, unsigned value)
+{
+    static constexpr char kTwoDigits[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(out, kTwoDigits + 2 * value, 2);
 }
 
 CString FormatInteger(long long value)

@@ -27,6 +27,9 @@ CString FormatAmount(long long cents);
 CString FormatHundredths(int value, const char* unit = "");
 // The number in decimal, as "%lld" writes it.
 CString FormatInteger(long long value);
+// Writes value (0 to 99) as two digits at out, "07" for 7: for formatting that
+// runs once per row of a long list.
+void PutTwoDigits(char* out, unsigned value);
 // A text of several lines on one line: every CR dropped, every LF a blank. In
 // place, and without touching a text that has no line break.
 void MakeOneLine(CString& text);

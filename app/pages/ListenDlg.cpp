@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 CZeitraum g_Period;
 CString g_SearchText;
@@ -237,6 +238,118 @@ void CListenDlg::UpdateHeader()
     }
 }
 
+void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
+{
+    if (CNewListCtrl5* list = GetList())
+        SetReceiptRow(*list, receipt, row);
+}
+
+const CString& CListenDlg::RowCells::operator[](int column) const
+{
+    switch (column) {
+    case 0: return date;
+    case 1: return number;
+    case 2: return *payer;
+    case 3: return *purpose;
+    case 4: return amount;
+    default: return *notes;
+    }
+}
+
+void CListenDlg::MakeRowCells(CTolvane& receipt, RowCells& cells) const
+{
+    cells.date = receipt.GetDate().Format();
+    if (m_showNumbers)
+        cells.number = FormatInteger(receipt.m_number);
+    else
+        cells.number.Empty();
+    cells.payer = &receipt.PayerText();
+    cells.purpose = &OneLine(receipt.PurposeText(), cells.purposeLine);
+    cells.amount = FormatAmount(receipt.m_gross);
+    cells.notes = &OneLine(receipt.NotesText(), cells.notesLine);
+}
+
+class CListenDlg::RowBatch {
+public:
+    static constexpr int kRows = 512;
+
+    RowBatch(CListenDlg& page, CNewListCtrl5& list) : m_page(page), m_list(list) {}
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
+
+    // The row's texts are copied: the receipt goes on to the next one.
+    void Add(CTolvane& receipt)
+    {
+        m_page.MakeRowCells(receipt, m_cells);
+        int* lengths = m_lengths + m_rows * kColumns;
+        size_t bytes = 0;
+        for (int column = 0; column < kColumns; ++column) {
+            lengths[column] = m_cells[column].GetLength();
+            bytes += static_cast<size_t>(lengths[column]);
+        }
+        if (m_used + bytes > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + bytes + 64 * 1024));
+        for (int column = 0; column < kColumns; ++column) {
+            std::memcpy(m_bytes.data() + m_used, m_cells[column].GetString(), static_cast<size_t>(lengths[column]));
+            m_used += static_cast<size_t>(lengths[column]);
+        }
+        m_ids[m_rows] = static_cast<DWORD_PTR>(receipt.GetRecordId());
+        m_cents[m_rows] = receipt.m_gross;
+        if (++m_rows == kRows)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (m_rows == 0)
+            return;
+        const char* at = m_bytes.data();
+        for (int i = 0; i < m_rows * kColumns; ++i) {
+            m_texts[i] = at;
+            at += m_lengths[i];
+        }
+        if (m_list.AddRows(m_texts, m_lengths, m_rows, kColumns, LIST_RECEIPT_IMAGE, m_ids) >= 0)
+            for (int r = 0; r < m_rows; ++r)
+                m_page.SetRowAmount(m_ids[r], m_cents[r]);
+        m_rows = 0;
+        m_used = 0;
+    }
+
+private:
+    static constexpr int kColumns = 6;
+    CListenDlg& m_page;
+    CNewListCtrl5& m_list;
+    RowCells m_cells;
+    std::vector<char> m_bytes; // the texts one after the other
+    size_t m_used = 0;
+    int m_rows = 0;
+    int m_lengths[kRows * kColumns];
+    LPCTSTR m_texts[kRows * kColumns];
+    DWORD_PTR m_ids[kRows];
+    int m_cents[kRows];
+};
+
+void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
+{
+    RowCells cells;
+    MakeRowCells(receipt, cells);
+    const DWORD_PTR id = static_cast<DWORD_PTR>(receipt.GetRecordId());
+    if (row < 0) {
+        // A new row takes all its cells in one go.
+        const LPCTSTR texts[] = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]};
+        if (list.AddRow(texts, 6, LIST_RECEIPT_IMAGE, id) >= 0)
+            SetRowAmount(id, receipt.m_gross);
+        return;
+    }
+    if (row >= list.GetItemCount())
+        return;
+    ForgetRowAmount(list.GetItemData(row));
+    for (int column = 0; column < 6; ++column)
+        list.SetCellText(row, column, cells[column]);
+    list.SetItemData(row, id);
+    SetRowAmount(id, receipt.m_gross);
+}
+
 void CListenDlg::LoadReceipts()
 {
     CNewListCtrl5* list = GetList();
@@ -254,51 +367,14 @@ void CListenDlg::LoadReceipts()
     // Receipts of other periods are passed over by their date alone, unloaded.
     if (!searching)
         receipt.SetScanDateFilter([](const CDateValue& date) { return g_Period.Contains(date); });
+    RowBatch batch(*this, *list);
     while (receipt.Next()) {
         if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
-            SetReceiptRow(*list, receipt, -1);
+            batch.Add(receipt);
     }
+    batch.Flush();
     list->SortByColumn(0);
     list->SendMessage(WM_SETREDRAW, TRUE);
-}
-
-void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
-{
-    if (CNewListCtrl5* list = GetList())
-        SetReceiptRow(*list, receipt, row);
-}
-
-void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
-{
-    const CString date = receipt.GetDate().Format();
-    CString number;
-    if (m_showNumbers)
-        number = FormatInteger(receipt.m_number);
-    // The receipt's own texts, copied only to put them on one line.
-    const CString& payer = receipt.PayerText();
-    CString purposeLine, notesLine;
-    const CString& purpose = OneLine(receipt.PurposeText(), purposeLine);
-    const CString amount = FormatAmount(receipt.m_gross);
-    const CString& notes = OneLine(receipt.NotesText(), notesLine);
-    const DWORD_PTR id = static_cast<DWORD_PTR>(receipt.GetRecordId());
-    if (row < 0) {
-        // A new row takes all its cells in one go.
-        const LPCTSTR cells[] = {date, number, payer, purpose, amount, notes};
-        if (list.AddRow(cells, 6, LIST_RECEIPT_IMAGE, id) >= 0)
-            SetRowAmount(id, receipt.m_gross);
-        return;
-    }
-    if (row >= list.GetItemCount())
-        return;
-    ForgetRowAmount(list.GetItemData(row));
-    list.SetCellText(row, 0, date);
-    list.SetCellText(row, 1, number);
-    list.SetCellText(row, 2, payer);
-    list.SetCellText(row, 3, purpose);
-    list.SetCellText(row, 4, amount);
-    list.SetCellText(row, 5, notes);
-    list.SetItemData(row, id);
-    SetRowAmount(id, receipt.m_gross);
 }
 
 void CListenDlg::SetRowAmount(DWORD_PTR id, int cents)

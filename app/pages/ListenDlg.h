@@ -105,6 +105,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A receipt's texts as its row shows them, in column order; the payer,
+    // purpose and notes are the receipt's own unless they had to go on one line.
+    struct RowCells {
+        CString date, number, amount, purposeLine, notesLine;
+        const CString* payer = nullptr;
+        const CString* purpose = nullptr;
+        const CString* notes = nullptr;
+        const CString& operator[](int column) const;
+    };
+    void MakeRowCells(CTolvane& receipt, RowCells& cells) const;
+    // A load hands the list its rows many at a time.
+    class RowBatch;
+
     // The listed receipts' amounts in cents by record id and
     // their sum, kept as rows come and go: the footer's total reads no row's text.
     void SetRowAmount(DWORD_PTR id, int cents);

@@ -218,6 +218,14 @@ int CNewListCtrl2::AddRow(const LPCTSTR* texts, int count, int image, DWORD_PTR 
     return InsertRow(position < 0 ? INT_MAX : position, texts, count, image, static_cast<LPARAM>(data));
 }
 
+int CNewListCtrl2::AddRows(const LPCTSTR* texts, const int* lengths, int rows, int count, int image,
+                           const DWORD_PTR* data, int position)
+{
+    static_assert(sizeof(DWORD_PTR) == sizeof(LPARAM), "item data goes to the list as it is");
+    return InsertRows(position < 0 ? INT_MAX : position, texts, lengths, rows, count, image,
+                      reinterpret_cast<const LPARAM*>(data));
+}
+
 BOOL CNewListCtrl2::SetCellText(int row, int column, LPCTSTR text) { return SetItemText(row, column, text ? text : ""); }
 
 BOOL CNewListCtrl2::SetCell(int row, int column, LPCTSTR text, int image)

@@ -81,6 +81,10 @@ public:
     int AddRow(LPCTSTR text, int image, int position = -1);
     // A row with the texts of its first count columns and its item data at once.
     int AddRow(const LPCTSTR* texts, int count, int image, DWORD_PTR data, int position = -1);
+    // rows such rows at once (texts, their lengths and data by row; null lengths:
+    // each text up to its zero byte); the first's index, or -1 and none added.
+    int AddRows(const LPCTSTR* texts, const int* lengths, int rows, int count, int image, const DWORD_PTR* data,
+                int position = -1);
     BOOL SetCellText(int row, int column, LPCTSTR text);
     BOOL SetCell(int row, int column, LPCTSTR text, int image);
     BOOL SetRowImage(int row, int image);

@@ -679,6 +679,7 @@ struct ListViewWindow : HWND__ {
     BOOL SetColumnWidth(int column, int width);
     int InsertItem(const LVITEM* item);
     int InsertRow(const LVROW* row);
+    int InsertRows(const LVROWS* rows);
     BOOL SetItem(const LVITEM* item);
     BOOL GetItem(LVITEM* item) const;
     BOOL SetState(int row, UINT state, UINT mask);
@@ -1155,6 +1156,20 @@ int ListViewWindow::InsertRow(const LVROW* row)
     return at;
 }
 
+int ListViewWindow::InsertRows(const LVROWS* rows)
+{
+    if (rows == nullptr || rows->cRows < 0 || rows->cCells < 0 ||
+        (rows->cRows > 0 && rows->cCells > 0 && rows->pszCells == nullptr) || model->IsOwnerData())
+        return -1;
+    FlagScope q(quiet);
+    const int at = model->InsertRows(rows->iItem, rows->pszCells, rows->pcchCells, rows->cRows, rows->cCells,
+                                     rows->iImage, rows->plParams);
+    if (at >= 0 && CheckBoxes())
+        for (int r = 0; r < rows->cRows; ++r)
+            model->SetRowState(at + r, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
+    return at;
+}
+
 BOOL ListViewWindow::SetItem(const LVITEM* item)
 {
     if (item == nullptr || item->iItem < 0 || item->iItem >= Rows())
@@ -1307,6 +1322,7 @@ static bool FillsOrReads(UINT message)
     case WM_SETREDRAW:
     case LVM_INSERTITEM:
     case LVM_INSERTROW:
+    case LVM_INSERTROWS:
     case LVM_SETITEM:
     case LVM_SETITEMTEXT:
     case LVM_GETITEM:
@@ -1389,7 +1405,7 @@ LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bo
     default: break;
     }
     if (message < LVM_FIRST || (message > LVM_SORTITEMSEX && message != LVM_GETCOLUMNTEXTS && message != LVM_SETITEMORDER &&
-                                  message != LVM_INSERTROW))
+                                  message != LVM_INSERTROW && message != LVM_INSERTROWS))
         return 0;
     handled = true;
     return ListMessage(message, wParam, lParam, handled);
@@ -1411,6 +1427,7 @@ LRESULT ListViewWindow::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
     case LVM_INSERTITEM: return InsertItem(reinterpret_cast<const LVITEM*>(lParam));
     case LVM_INSERTROW: return InsertRow(reinterpret_cast<const LVROW*>(lParam));
+    case LVM_INSERTROWS: return InsertRows(reinterpret_cast<const LVROWS*>(lParam));
     case LVM_SETITEM: return SetItem(reinterpret_cast<const LVITEM*>(lParam));
     case LVM_GETITEM: return GetItem(reinterpret_cast<LVITEM*>(lParam));
     case LVM_SETITEMTEXT: {
@@ -1794,6 +1811,20 @@ int CListCtrl::InsertRow(int item, const LPCTSTR* texts, int count, int image, L
     row.cCells = count;
     row.pszCells = texts;
     return static_cast<int>(Ask(LVM_INSERTROW, 0, reinterpret_cast<LPARAM>(&row)));
+}
+
+int CListCtrl::InsertRows(int item, const LPCTSTR* texts, const int* lengths, int rows, int count, int image,
+                          const LPARAM* data)
+{
+    LVROWS batch;
+    batch.iItem = item;
+    batch.iImage = image;
+    batch.cRows = rows;
+    batch.cCells = count;
+    batch.pszCells = texts;
+    batch.pcchCells = lengths;
+    batch.plParams = data;
+    return static_cast<int>(Ask(LVM_INSERTROWS, 0, reinterpret_cast<LPARAM>(&batch)));
 }
 
 BOOL CListCtrl::SetItemOrder(const std::vector<int>& order)

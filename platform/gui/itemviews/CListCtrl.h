@@ -83,6 +83,10 @@ constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
 constexpr UINT LVM_GETCOLUMNTEXTS = LVM_FIRST + 250;
 constexpr UINT LVM_SETITEMORDER = LVM_FIRST + 251;
 constexpr UINT LVM_INSERTROW = LVM_FIRST + 252;
+// LVM_INSERTROWS inserts several rows one after the other from iItem on in one
+// message (lParam an LVROWS), each as LVM_INSERTROW with its cells, the image
+// and its item data; returns the first new row's index, or -1 and inserts none.
+constexpr UINT LVM_INSERTROWS = LVM_FIRST + 253;
 
 // Notifications (unsigned forms of the negative codes).
 constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2u;
@@ -177,6 +181,16 @@ struct LVROW {
     const LPCTSTR* pszCells = nullptr;
 };
 
+struct LVROWS {
+    int iItem = 0; // at or beyond the row count: appended
+    int iImage = -1;
+    int cRows = 0;
+    int cCells = 0;                 // texts of columns 0 to cCells - 1 of each row
+    const LPCTSTR* pszCells = nullptr; // row r's texts from pszCells[r * cCells]; a null text is empty
+    const int* pcchCells = nullptr;    // their lengths in bytes, or null: each up to its zero byte
+    const LPARAM* plParams = nullptr;  // each row's item data, or null: 0
+};
+
 struct NMLVDISPINFO {
     NMHDR hdr;
     LVITEM item;
@@ -214,6 +228,10 @@ public:
     int InsertItem(const LVITEM* item);
     // A row with its first count cells' texts, its image and item data at once.
     int InsertRow(int item, const LPCTSTR* texts, int count, int image, LPARAM data);
+    // rows such rows at once from item on (texts and lengths by row, count a row;
+    // null lengths: each text up to its zero byte; null data: 0).
+    int InsertRows(int item, const LPCTSTR* texts, const int* lengths, int rows, int count, int image,
+                   const LPARAM* data);
     BOOL GetItem(LVITEM* item) const;
     BOOL SetItem(const LVITEM* item);
     BOOL SetItem(int item, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM data);

@@ -3,6 +3,7 @@
 #include "platform/gui/kernel/QtBridge_p.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -175,7 +176,8 @@ char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, s
     uint32_t at = 0;
     for (size_t i = 0; i < n; ++i) {
         const std::string_view t = text(i);
-        std::memcpy(texts + at, t.data(), t.size());
+        if (!t.empty()) // an empty one may have no bytes at all
+            std::memcpy(texts + at, t.data(), t.size());
         at += static_cast<uint32_t>(t.size());
         if (l.flags & kNarrowEnds) {
             ends[i] = static_cast<char>(static_cast<unsigned char>(at));
@@ -320,33 +322,64 @@ int ReportModel::InsertRow(int at, const CString& text, int image, LPARAM data)
 
 int ReportModel::InsertRow(int at, const char* const* texts, int count, int image, LPARAM data)
 {
-    if (m_ownerData || count < 0)
+    return InsertRows(at, texts, nullptr, 1, count, image, &data);
+}
+
+int ReportModel::InsertRows(int at, const char* const* texts, const int* lengths, int rows, int count, int image,
+                            LPARAM const* data)
+{
+    if (m_ownerData || count < 0 || rows < 0 || (rows > 0 && count > 0 && texts == nullptr))
         return -1;
-    int n = RowCount();
+    const int n = RowCount();
+    if (rows > INT_MAX - n)
+        return -1;
     if (at < 0 || at > n)
         at = n;
     CloseRow();
-    // The whole row is at hand: packed at once, with no open row in between.
+    // The rows are at hand whole: each packed at once, with no open row in between.
     const size_t slotCount = m_columns.empty() ? 1 : static_cast<size_t>(m_nextSlot);
-    m_slotTexts.assign(slotCount, std::string_view());
-    for (int column = 0; column < count; ++column) {
-        const int slot = SlotOf(column);
-        if (slot >= 0 && texts[column] != nullptr)
-            m_slotTexts[static_cast<size_t>(slot)] = texts[column];
+    std::vector<int>& columnSlots = m_insertSlots;
+    columnSlots.resize(static_cast<size_t>(count));
+    for (int column = 0; column < count; ++column)
+        columnSlots[static_cast<size_t>(column)] = SlotOf(column);
+    const size_t imageSlot = static_cast<size_t>(std::max(SlotOf(0), 0));
+    std::vector<Row>& made = m_madeRows;
+    made.assign(static_cast<size_t>(rows), Row());
+    for (int r = 0; r < rows; ++r) {
+        m_slotTexts.assign(slotCount, std::string_view());
+        const size_t first = static_cast<size_t>(r) * static_cast<size_t>(count);
+        for (int column = 0; column < count; ++column) {
+            const int slot = columnSlots[static_cast<size_t>(column)];
+            const char* text = texts[first + static_cast<size_t>(column)];
+            if (slot < 0 || text == nullptr)
+                continue;
+            m_slotTexts[static_cast<size_t>(slot)] =
+                lengths != nullptr ? std::string_view(text, static_cast<size_t>(std::max(lengths[first + static_cast<size_t>(column)], 0)))
+                                   : std::string_view(text);
+        }
+        Row& row = made[static_cast<size_t>(r)];
+        row.data = data != nullptr ? data[r] : 0;
+        row.cells.Pack(m_slotTexts.data(), slotCount, imageSlot, image, m_arena);
     }
-    Row row;
-    row.data = data;
-    row.cells.Pack(m_slotTexts.data(), slotCount, static_cast<size_t>(std::max(SlotOf(0), 0)), image, m_arena);
+    // A large insertion does not keep its room.
+    auto release = [&made] {
+        if (made.capacity() > 4096)
+            std::vector<Row>().swap(made);
+    };
+    if (rows == 0)
+        return at;
     if (!m_states.empty())
-        m_states.insert(m_states.begin() + at, 0);
+        m_states.insert(m_states.begin() + at, static_cast<size_t>(rows), 0);
     if (m_held.on && at == n) {
-        m_rows.push_back(std::move(row));
-        ++m_held.newRows;
+        m_rows.insert(m_rows.end(), made.begin(), made.end());
+        m_held.newRows += rows;
+        release();
         return at;
     }
     ShowHeldChanges();
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(m_rows.begin() + at, std::move(row));
+    beginInsertRows(QModelIndex(), at, at + rows - 1);
+    m_rows.insert(m_rows.begin() + at, made.begin(), made.end());
+    release();
     endInsertRows();
     return at;
 }

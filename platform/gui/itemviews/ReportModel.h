@@ -61,6 +61,10 @@ public:
     // A row with the texts of its first count columns (each up to its zero
     // byte, a null one empty), as InsertRow and SetCellText for each would leave it.
     int InsertRow(int at, const char* const* texts, int count, int image, LPARAM data);
+    // rows such rows from at on (row r's texts from texts[r * count], lengths
+    // as given or each up to its zero byte, data as given or 0); the first's index.
+    int InsertRows(int at, const char* const* texts, const int* lengths, int rows, int count, int image,
+                   const LPARAM* data);
     bool DeleteRow(int row);
     void DeleteAllRows();
     bool SetCellText(int row, int column, const char* text);
@@ -188,6 +192,8 @@ private:
     int m_open = -1;
     std::vector<Cell> m_openCells;
     std::vector<std::string_view> m_slotTexts; // a whole row's texts by slot, while it is packed
+    std::vector<Row> m_madeRows;               // the rows of an insertion, packed before they go in
+    std::vector<int> m_insertSlots;            // and the slots of its columns
     BlockArena m_arena;
     mutable CString m_scratch;
     int m_nextSlot = 0;

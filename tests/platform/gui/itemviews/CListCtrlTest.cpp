@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -1246,8 +1247,8 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
             QTableView* table = nullptr;
             std::unique_ptr<QAbstractItemModelTester> tester;
         };
-        Filled byCell, byRow;
-        for (Filled* f : {&byCell, &byRow}) {
+        Filled byCell, byRow, byBatch;
+        for (Filled* f : {&byCell, &byRow, &byBatch}) {
             ASSERT_TRUE(f->spy.CreateSpy());
             ASSERT_TRUE(f->list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 200), &f->spy, IDC_LIST));
             if (c.checkBoxes)
@@ -1274,7 +1275,13 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
             byCell.list.SetItemText(at, col, c.texts[static_cast<size_t>(col)] ? c.texts[static_cast<size_t>(col)] : "");
         byCell.list.SetItemData(at, 77);
         EXPECT_EQ(byRow.list.InsertRow(c.at, c.texts.data(), count, 4, 77), at);
-        for (Filled* f : {&byCell, &byRow}) {
+        // The same row as a batch of one, with the texts' lengths given.
+        std::vector<int> lengths;
+        for (const char* t : c.texts)
+            lengths.push_back(t ? static_cast<int>(std::strlen(t)) : 0);
+        const LPARAM data = 77;
+        EXPECT_EQ(byBatch.list.InsertRows(c.at, c.texts.data(), lengths.data(), 1, count, 4, &data), at);
+        for (Filled* f : {&byCell, &byRow, &byBatch}) {
             if (c.redrawOff)
                 f->list.SendMessage(WM_SETREDRAW, TRUE);
         }
@@ -1291,8 +1298,11 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
                 return all;
             };
             EXPECT_EQ(cells(byRow), cells(byCell));
+            EXPECT_EQ(cells(byBatch), cells(byCell));
             EXPECT_EQ(byRow.list.GetItemData(r), byCell.list.GetItemData(r));
+            EXPECT_EQ(byBatch.list.GetItemData(r), byCell.list.GetItemData(r));
             EXPECT_EQ(byRow.list.GetCheck(r), byCell.list.GetCheck(r));
+            EXPECT_EQ(byBatch.list.GetCheck(r), byCell.list.GetCheck(r));
             LVITEM image;
             image.mask = LVIF_IMAGE;
             image.iItem = r;
@@ -1303,7 +1313,9 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
         }
         EXPECT_EQ(byRow.list.GetItemText(at, 0), CString(c.texts[0]));
         EXPECT_EQ(byRow.spy.heard, byCell.spy.heard);
+        EXPECT_EQ(byBatch.spy.heard, byCell.spy.heard);
         EXPECT_EQ(PictureOf(byRow.table), PictureOf(byCell.table));
+        EXPECT_EQ(PictureOf(byBatch.table), PictureOf(byCell.table));
     }
 
     // Nothing to insert into: an owner-data list, and a row without its texts.
@@ -1319,7 +1331,74 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
     plain.InsertColumn(0, "A", LVCFMT_LEFT, 90);
     EXPECT_EQ(plain.InsertRow(0, nullptr, 1, -1, 0), -1);
     EXPECT_EQ(plain.InsertRow(0, one, -1, -1, 0), -1);
+    EXPECT_EQ(owner.InsertRows(0, one, nullptr, 1, 1, -1, nullptr), -1);
+    EXPECT_EQ(plain.InsertRows(0, nullptr, nullptr, 1, 1, -1, nullptr), -1);
+    EXPECT_EQ(plain.InsertRows(0, one, nullptr, -1, 1, -1, nullptr), -1);
     EXPECT_EQ(plain.GetItemCount(), 0);
+}
+
+// Several rows in one message are those rows inserted one after the other, in
+// their order: in the middle and at the end, with redraw on and off, texts cut
+// at their given lengths or read to their zero byte, and item data 0 without any.
+TEST(CListCtrl, RowsInsertedAtOnceAreTheRowsInsertedOneByOne)
+{
+    const char* texts[] = {"one", "1 and more", "x", "two", "2", "", "three", nullptr, "3"};
+    const int lengths[] = {3, 1, 1, 3, 1, 0, 5, 0, 1};
+    const LPARAM data[] = {10, 20, 30};
+    struct Case {
+        const char* name;
+        bool redrawOff;
+        int at;
+        bool withLengths;
+        bool withData;
+    };
+    const Case cases[] = {
+        {"appended, redraw off, lengths", true, 99, true, true},
+        {"in the middle, redraw on", false, 1, false, true},
+        {"at the top, redraw off, no data", true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spy spyOne, spyBatch;
+        ASSERT_TRUE(spyOne.CreateSpy());
+        ASSERT_TRUE(spyBatch.CreateSpy());
+        CListCtrl one, batch;
+        for (CListCtrl* list : {&one, &batch}) {
+            ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 150),
+                                     list == &one ? &spyOne : &spyBatch, IDC_LIST));
+            TableOf(list)->setFocusPolicy(Qt::NoFocus);
+            for (int col = 0; col < 3; ++col)
+                list->InsertColumn(col, "C", LVCFMT_LEFT, 90);
+            list->InsertItem(0, "old 0");
+            list->InsertItem(1, "old 1");
+            if (c.redrawOff)
+                list->SendMessage(WM_SETREDRAW, FALSE);
+        }
+        const int first = c.at > 2 ? 2 : c.at;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<std::string> cut;
+            for (int col = 0; col < 3; ++col) {
+                const char* t = texts[r * 3 + col];
+                cut.push_back(t == nullptr ? "" : c.withLengths ? std::string(t, static_cast<size_t>(lengths[r * 3 + col])) : t);
+            }
+            const LPCTSTR row[] = {cut[0].c_str(), cut[1].c_str(), cut[2].c_str()};
+            EXPECT_EQ(one.InsertRow(first + r, row, 3, -1, c.withData ? data[r] : 0), first + r);
+        }
+        EXPECT_EQ(batch.InsertRows(c.at, texts, c.withLengths ? lengths : nullptr, 3, 3, -1, c.withData ? data : nullptr),
+                  first);
+        for (CListCtrl* list : {&one, &batch})
+            if (c.redrawOff)
+                list->SendMessage(WM_SETREDRAW, TRUE);
+        ASSERT_EQ(batch.GetItemCount(), 5);
+        for (int r = 0; r < 5; ++r) {
+            SCOPED_TRACE(r);
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(batch.GetItemText(r, col), one.GetItemText(r, col));
+            EXPECT_EQ(batch.GetItemData(r), one.GetItemData(r));
+        }
+        EXPECT_EQ(batch.GetItemText(first, 1), CString(c.withLengths ? "1" : "1 and more"));
+        EXPECT_EQ(PictureOf(TableOf(&batch)), PictureOf(TableOf(&one)));
+    }
 }
 
 namespace {
