@@ -165,12 +165,11 @@ BOOL CBase::OpenFile()
     if (m_openMode == OpenMode::existingOnly) {
         // Never made: a missing file is no empty file, and a file of another
         // kind (a folder, a pipe, a device) is no record file.
-        if (!CFile::Exists(path)) {
-            SetError(ErrorKind::open, ENOENT);
-            return FALSE;
-        }
-        if (!Platform::IsRegularFile(path)) {
-            SetError(ErrorKind::open, EINVAL);
+        if (path.IsEmpty() || !Platform::IsRegularFile(path)) {
+            const int why = path.IsEmpty() ? ENOENT
+                : Platform::DirectoryExists(path) ? EISDIR
+                : CFile::GetFileSize(path) >= 0 ? EINVAL : ENOENT;
+            SetError(ErrorKind::open, why);
             return FALSE;
         }
         readOnly = Platform::IsReadOnlyFile(path);
