@@ -6,6 +6,7 @@
 #include "records/Base.h"
 #include "records/PredecessorFolder.h"
 #include "records/Tolvane1.h"
+#include "records/Tolvane1Base.h"
 
 #include "platform/core/System.h"
 
