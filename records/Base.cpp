@@ -298,14 +298,14 @@ BOOL CBase::SerializeRecord(CData& record, std::vector<BYTE>& bytes)
     return TRUE;
 }
 
-BOOL CBase::WriteBytesAt(int dnr, const BYTE* bytes)
+BOOL CBase::WriteBytesAt(int dnr, const BYTE* bytes, int n)
 {
     const ULONGLONG offset = static_cast<ULONGLONG>(dnr) * static_cast<ULONGLONG>(m_recordSize);
     if (!LockRange(offset, static_cast<ULONGLONG>(m_recordSize))) {
         SetError(ErrorKind::lock, 0, dnr);
         return FALSE;
     }
-    const bool written = m_file.WriteAt(offset, bytes, static_cast<size_t>(m_recordSize));
+    const bool written = m_file.WriteAt(offset, bytes, static_cast<size_t>(n));
     const int error = written ? 0 : Platform::GetLastError();
     (void)UnlockRange(offset, static_cast<ULONGLONG>(m_recordSize));
     if (!written) {
@@ -357,9 +357,23 @@ BOOL CBase::RewriteRecordAt(CData& record, int dnr)
     }
     record.SetDnr(dnr);
     std::vector<BYTE> bytes;
-    const BOOL written = SerializeRecord(record, bytes) && WriteBytesAt(dnr, bytes.data());
+    const BOOL written = SerializeRecord(record, bytes) && WriteBytesAt(dnr, bytes.data(), m_recordSize);
     Close();
     return written;
+}
+
+BOOL CBase::WriteRepair(CData& record)
+{
+    // Only the bytes the file had: a repaired partial last record keeps the
+    // file's length.
+    const LONGLONG offset = static_cast<LONGLONG>(record.GetDnr()) * m_recordSize;
+    const LONGLONG held = std::min<LONGLONG>(m_recordSize, m_readLength - offset);
+    if (held <= 0)
+        return FALSE;
+    std::vector<BYTE> bytes;
+    if (!SerializeRecord(record, bytes) || !WriteBytesAt(record.GetDnr(), bytes.data(), static_cast<int>(held)))
+        return FALSE;
+    return WriteIndexEntry(record);
 }
 
 BOOL CBase::WriteRecord(CData& record)
@@ -539,7 +553,7 @@ BOOL CBase::ReadNextInWindow(CData& record, BOOL all, const CDataFilter* filter)
                 const int code = m_errorCode;
                 const CString text = m_errorText;
                 const int at = m_errorRecord;
-                if (WriteRecord(record)) {
+                if (WriteRepair(record)) {
                     ++m_repairsWritten;
                 } else {
                     ++m_repairsFailed;

@@ -66,7 +66,8 @@ public:
     virtual BOOL UnlockRange(ULONGLONG offset, ULONGLONG length);
     // One step of the sequential reading: the next accepted record, loading
     // windows as needed; repairs invalid records in use and writes them back
-    // when the file may be written. FALSE at the end and on an error (the
+    // when the file may be written (as far as the file reaches, so that its
+    // length stays). FALSE at the end and on an error (the
     // error flag then set).
     virtual BOOL ReadNextInWindow(CData& record, BOOL all, const CDataFilter* filter);
     // The highest Nummer and Extern below 30,000,000 of the records in use and
@@ -192,7 +193,10 @@ private:
     // Calls f for each record of the file with scratch loaded; f answers
     // false to stop. FALSE on an error.
     BOOL ForEachRecord(CData& scratch, const std::function<bool(CData&)>& f);
-    BOOL WriteBytesAt(int dnr, const BYTE* bytes);
+    // The first n bytes of a record at its place, under the lock of the record.
+    BOOL WriteBytesAt(int dnr, const BYTE* bytes, int n);
+    // A repaired record of the reading written back at its place.
+    BOOL WriteRepair(CData& record);
     BOOL SerializeRecord(CData& record, std::vector<BYTE>& bytes);
     void LoadRecord(CData& record, const BYTE* bytes, int dnr);
     void SetPositionIndexEntry(int dnr, int nummer);

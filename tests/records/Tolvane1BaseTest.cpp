@@ -190,6 +190,25 @@ TEST(Tolvane1Base, RepairsInvalidRecordsInUseAndWritesThemBack)
     }
 }
 
+TEST(Tolvane1Base, ARepairedPartialLastRecordKeepsTheFilesLength)
+{
+    FixedToday today;
+    Installation installation;
+    Record valid;
+    valid.nummer = 3;
+    Record damaged;
+    damaged.nummer = -5;
+    const Bytes before = Write(valid) + Write(damaged).substr(0, 5);
+    installation.Store(before);
+    CTolvane1 record;
+    ASSERT_TRUE(record.ReadNext());
+    ASSERT_TRUE(record.ReadNext());
+    EXPECT_EQ(record.GetNummer(), 0);
+    EXPECT_FALSE(record.ReadNext());
+    EXPECT_EQ(g_TolvaneLegacyFile.GetRepairsWritten(), 1);
+    EXPECT_EQ(RecordTest::FirstDifference(installation.Stored(), Write(valid) + Bytes("\x01\0\0\0\0", 5)), "");
+}
+
 TEST(Tolvane1Base, LoadsDatesAndMakesAnEmptyOrInvalidSecondDateToday)
 {
     FixedToday today;
