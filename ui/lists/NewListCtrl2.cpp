@@ -359,20 +359,25 @@ void CNewListCtrl2::EnsureColumnWidth(int column, int width)
     if (column < 0 || column >= static_cast<int>(m_desiredWidths.size()) || column >= GetColumnCount())
         return;
     int& desired = m_desiredWidths[static_cast<size_t>(column)];
+    bool changed = false;
     if (desired < width) {
         desired = width;
-        FitColumns(-1, -1);
+        FitColumns(-1, -1, FALSE);
+        changed = true;
     }
     if (GetColumnWidth(column) < width) {
         SetColumnWidth(column, width);
-        if (m_strip != nullptr) {
+        if (m_strip != nullptr)
             m_strip->SetColumnWidth(column, width);
-            RedrawStrip();
-        }
+        changed = true;
     }
+    // Drawn once when all widths are set: drawing the strip draws the list
+    // too when it waits to be drawn, so it would be drawn for each step.
+    if (changed)
+        RedrawStrip();
 }
 
-void CNewListCtrl2::FitColumns(int width, int height)
+void CNewListCtrl2::FitColumns(int width, int height, BOOL redrawStrip)
 {
     static int s_scrollBarWidth = -1;
     if (s_scrollBarWidth < 0)
@@ -419,7 +424,8 @@ void CNewListCtrl2::FitColumns(int width, int height)
         SendMessage(WM_SETREDRAW, TRUE);
         Invalidate();
     }
-    RedrawStrip();
+    if (redrawStrip)
+        RedrawStrip();
 }
 
 BOOL CNewListCtrl2::LoadImageList(UINT bitmapId)

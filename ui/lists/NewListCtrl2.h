@@ -103,7 +103,8 @@ public:
     void SetColumnWidthsFromSamples(int stretchColumn, const char* const* samples);
     void SetColumnWidthsInChars(int stretchColumn, const int* counts);
     // Negative width or height: the client rectangle.
-    void FitColumns(int width, int height);
+    // redrawStrip FALSE leaves drawing the strip to the caller, which changes more first.
+    void FitColumns(int width, int height, BOOL redrawStrip = TRUE);
     int GetDesiredWidth(int column) const;
     // Makes the column at least this wide, in the list and its strip, also after
     // the user dragged the dividers: for a strip text that must never be cut.

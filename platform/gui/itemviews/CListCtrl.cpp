@@ -1360,10 +1360,14 @@ LRESULT ListViewWindow::ClassProc(UINT message, WPARAM wParam, LPARAM lParam, bo
         handled = true;
         bool on = wParam != 0;
         // A list filled while it is not drawn tells its view of the new rows once.
-        if (on)
+        if (on) {
             model->ReleaseChanges();
-        else
+            // Laid out now, not when the view next asks for it: a paint that
+            // lays it out would leave it to be drawn once more.
+            Table()->doItemsLayout();
+        } else {
             model->HoldChanges();
+        }
         Table()->setUpdatesEnabled(on);
         if (on)
             Table()->viewport()->update();
