@@ -2,6 +2,7 @@
 
 #include "records/BackupArchive.h"
 #include "records/Stempel.h"
+#include "records/VarBase.h"
 
 #include "foundation/FileDialogs.h"
 #include "foundation/Folders.h"
@@ -167,6 +168,9 @@ BOOL RestoreBackup(UINT confirmationId)
         && ShowMessageBoxId(confirmationId, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
         return FALSE;
     const RestoreOutcome outcome = RestoreArchive(path, GetProgramIdentity());
+    // The store's maps describe the file that was replaced.
+    if (outcome.changed)
+        g_VarBase.InvalidateMap();
     ReportRestoreFailure(outcome);
     return outcome.Ok() ? TRUE : FALSE;
 }
