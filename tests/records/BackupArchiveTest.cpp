@@ -1,5 +1,5 @@
 // The backup archive: its bytes for a store with stamps, the round trip, the
-// Part's edge cases, the counts, hostile archives that must touch nothing, the
+// edge cases of the format, the counts, hostile archives that must touch nothing, the
 // automatic backups' names, a full disk, and the restart after a restore that
 // was killed between its renames.
 #include "StoredRecordTestSupport.h"
@@ -252,7 +252,7 @@ TEST_F(BackupArchiveTest, ARestoreBringsBackEveryFileByteForByte)
     EXPECT_EQ(Ini(), "[GLOBAL]\r\nNUMMER=5\r\n");
 }
 
-// The Part's cases on reading: other versions are refused before anything is
+// Cases on reading: other versions are refused before anything is
 // written, a count below the entries present stops there, and an archive that
 // ends early (a header missing or cut, or the bytes of an entry cut short)
 // fails and changes nothing.
