@@ -3,7 +3,13 @@
 #include "platform/core/File.h"
 #include "platform/gui/kernel/CWnd.h"
 
+#include <chrono>
+
 namespace {
+
+// The bar's thread paints each new position: more often than this costs the
+// download time and shows nothing more.
+constexpr std::chrono::milliseconds kProgressInterval(40);
 
 void SetUpRequest(Platform::CHttpSession& session, const HttpTimeouts& timeouts)
 {
@@ -31,6 +37,7 @@ BOOL DownloadInto(const CString& url, CFile& file, HWND progressBar, const std::
     bool written = true;
     LONGLONG received = 0;
     LONGLONG shownKb = -1;
+    std::chrono::steady_clock::time_point shownAt;
     session.OnResponse([&](const Platform::HttpResponseInfo& info) {
         if (info.statusCode < 200 || info.statusCode > 299)
             return false;
@@ -45,14 +52,20 @@ BOOL DownloadInto(const CString& url, CFile& file, HWND progressBar, const std::
         }
         received += static_cast<LONGLONG>(size);
         if (progressBar != nullptr && received / 1024 != shownKb) {
-            shownKb = received / 1024;
-            SendMessage(progressBar, PBM_SETPOS, static_cast<WPARAM>(shownKb), 0);
+            const auto now = std::chrono::steady_clock::now();
+            if (shownKb < 0 || now - shownAt >= kProgressInterval) {
+                shownKb = received / 1024;
+                shownAt = now;
+                SendMessage(progressBar, PBM_SETPOS, static_cast<WPARAM>(shownKb), 0);
+            }
         }
         return true;
     });
     session.SetStopTest([cancel] { return IsCancelled(cancel); });
-    const Platform::HttpResult result = session.Get(url);
-    return result == Platform::HTTP_OK && written && !IsCancelled(cancel) ? TRUE : FALSE;
+    const bool ok = session.Get(url) == Platform::HTTP_OK && written && !IsCancelled(cancel);
+    if (ok && progressBar != nullptr && received / 1024 != shownKb)
+        SendMessage(progressBar, PBM_SETPOS, static_cast<WPARAM>(received / 1024), 0);
+    return ok ? TRUE : FALSE;
 }
 
 BOOL DownloadToPath(const CString& url, const CString& filePath, HWND progressBar, int progressRange,

@@ -45,8 +45,9 @@ BOOL HttpGetText(const CString& server, const CString& object, CString& text,
 // Stores the reply body in the file (made or truncated first; when it cannot be
 // made, FALSE before any connection). A progress bar, when given, gets
 // PBM_SETRANGE32 0..progressRange first and PBM_SETPOS with the kilobytes
-// received so far as they grow (sent from the calling thread: the bar's thread
-// must run its events meanwhile). The cancel flag, when given, is watched during
+// received so far: after the first piece, then at most every 40 ms, and the
+// whole count at the end of a complete download. The messages are sent from the
+// calling thread; the bar's thread must run its events meanwhile. The cancel flag, when given, is watched during
 // the whole transfer, also while nothing arrives. TRUE only when the status code
 // is 2xx, the whole body arrived, every byte was written and the file closed
 // cleanly, and the flag stayed clear; otherwise FALSE and the file is removed.

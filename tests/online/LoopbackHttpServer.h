@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,8 +83,9 @@ public:
 
     void Set(const std::string& path, Reply reply)
     {
+        auto shared = std::make_shared<const Reply>(std::move(reply));
         std::lock_guard lock(m_mutex);
-        m_replies[path] = std::move(reply);
+        m_replies[path] = std::move(shared);
     }
     void SetBody(const std::string& path, std::string body)
     {
@@ -192,18 +194,21 @@ private:
         const std::string path = PathOf(request.line);
         Record(std::move(request));
 
-        Reply reply;
+        std::shared_ptr<const Reply> found;
         {
             std::lock_guard lock(m_mutex);
             auto it = m_replies.find(path);
-            if (it != m_replies.end()) {
-                reply = it->second;
-            } else {
-                reply.status = 404;
-                reply.reason = "Not Found";
-                reply.body = "<html><body>not found</body></html>";
-            }
+            if (it != m_replies.end())
+                found = it->second;
         }
+        if (!found) {
+            Reply missing;
+            missing.status = 404;
+            missing.reason = "Not Found";
+            missing.body = "<html><body>not found</body></html>";
+            found = std::make_shared<const Reply>(std::move(missing));
+        }
+        const Reply& reply = *found;
         Pause(reply.delayMs);
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
         for (const auto& [name, value] : reply.headers)
@@ -253,7 +258,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_completed{0};
     mutable std::mutex m_mutex;
-    std::map<std::string, Reply> m_replies;
+    std::map<std::string, std::shared_ptr<const Reply>> m_replies; // shared: a big body is never copied
     std::vector<Request> m_requests;
     std::thread m_thread;
 };
