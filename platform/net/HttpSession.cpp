@@ -4,7 +4,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <mutex>
 
 namespace Platform {
@@ -14,6 +13,15 @@ namespace {
 // Big enough that a fast link reaches the file (and the progress bar) in few
 // pieces, small enough that a download holds little memory.
 constexpr long kReceiveBufferBytes = 256 * 1024;
+
+std::mutex g_trustMutex;
+std::string g_trustedAuthorities; // empty: the system's
+
+std::string TrustedAuthorities()
+{
+    std::lock_guard lock(g_trustMutex);
+    return g_trustedAuthorities;
+}
 
 void InitCurlOnce()
 {
@@ -88,6 +96,12 @@ HttpResult ResultOf(CURLcode code, bool stoppedByUs)
 }
 
 } // namespace
+
+void SetHttpTrustedAuthoritiesForTesting(const CString& pemFile)
+{
+    std::lock_guard lock(g_trustMutex);
+    g_trustedAuthorities = pemFile.str();
+}
 
 // What the C callbacks of one Get see.
 struct CHttpSession::Transfer {
@@ -194,6 +208,11 @@ HttpResult CHttpSession::Get(const CString& url)
     set(curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)));
     set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
+    const std::string authorities = TrustedAuthorities();
+    if (!authorities.empty()) {
+        set(curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str()));
+        set(curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr));
+    }
     set(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes));
     if (!m_userAgent.IsEmpty())

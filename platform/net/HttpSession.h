@@ -48,6 +48,10 @@ struct HttpResponseInfo {
     LONGLONG contentLength = -1; // -1 when the reply does not announce it
 };
 
+// For tests: trust only the authorities in this PEM file instead of the
+// system's; an empty path gives the system's back. Process-wide.
+void SetHttpTrustedAuthoritiesForTesting(const CString& pemFile);
+
 class CHttpSession {
 public:
     static constexpr int kMaxRedirects = 5;

@@ -1,6 +1,7 @@
 #include "online/HttpClient.h"
 
 #include "online/LoopbackHttpServer.h"
+#include "online/LoopbackHttpsServer.h"
 #include "common/SmallFileSystem.h"
 #include "common/TempFolder.h"
 
@@ -54,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        Platform::SetHttpTrustedAuthoritiesForTesting("");
         for (const auto& [name, value] : m_saved) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -489,4 +491,82 @@ TEST_F(HttpClientTest, SecureServerKeepsTheSchemeForTheDownload)
     EXPECT_FALSE(server.Requests()[0].tlsHello.empty());
     EXPECT_TRUE(server.Requests()[0].line.empty());
     EXPECT_FALSE(HasHeader(server.Requests()[0], "Host:"));
+}
+
+TEST_F(HttpClientTest, SecureServerIsReadWhenItsCertificateIsTrusted)
+{
+    LoopbackHttpsServer secure(temp.File("server.pem"));
+    ASSERT_TRUE(secure.Running());
+    const std::string body = Pattern(300 * 1024);
+    secure.Http().SetBody("/checkupdate.php?q=13", "version=407\n");
+    secure.Http().SetBody("/download/tolv4.run", body);
+    Platform::SetHttpTrustedAuthoritiesForTesting(temp.File("server.pem").c_str());
+    CString text;
+    EXPECT_TRUE(HttpGetText(secure.Address().c_str(), "checkupdate.php?q=13", text));
+    EXPECT_EQ(text, CString("version=407\n"));
+    const std::string file = temp.File("tolv4.run");
+    EXPECT_TRUE(HttpDownloadToFile(secure.Address().c_str(), "download/tolv4.run", file.c_str(), nullptr, 300,
+                                   nullptr));
+    EXPECT_EQ(ReadFile(file), body);
+    const auto requests = secure.Http().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].line, "GET /checkupdate.php?q=13 HTTP/1.1");
+    EXPECT_EQ(requests[1].line, "GET /download/tolv4.run HTTP/1.1");
+}
+
+TEST_F(HttpClientTest, CertificatesAreChecked)
+{
+    struct Case {
+        const char* name;
+        const char* altNames;
+        bool trustItsCertificate;
+        bool trustAnother;
+    };
+    const Case cases[] = {
+        {"trusted", "IP:127.0.0.1", true, false},
+        {"not trusted: the system's authorities", "IP:127.0.0.1", false, false},
+        {"not trusted: another authority", "IP:127.0.0.1", false, true},
+        {"trusted, but for another name", "DNS:update.example.invalid", true, false},
+    };
+    LoopbackHttpsServer other(temp.File("other.pem"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpsServer secure(temp.File("server.pem"), c.altNames);
+        ASSERT_TRUE(secure.Running());
+        secure.Http().SetBody("/check.php", "version=407\n");
+        Platform::SetHttpTrustedAuthoritiesForTesting(
+            c.trustItsCertificate ? temp.File("server.pem").c_str() : c.trustAnother ? temp.File("other.pem").c_str() : "");
+        CString text;
+        const bool trusted = c.trustItsCertificate && std::string(c.altNames) == "IP:127.0.0.1";
+        EXPECT_EQ(HttpGetText(secure.Address().c_str(), "check.php", text), trusted ? TRUE : FALSE);
+        EXPECT_EQ(text, CString(trusted ? "version=407\n" : ""));
+        EXPECT_EQ(secure.Http().Requests().size(), trusted ? 1u : 0u);
+    }
+}
+
+// A secure download never follows a redirect to plain HTTP; one to https it follows.
+TEST_F(HttpClientTest, SecureDownloadRefusesARedirectToPlainHttp)
+{
+    LoopbackHttpsServer secure(temp.File("server.pem"));
+    ASSERT_TRUE(secure.Running());
+    Platform::SetHttpTrustedAuthoritiesForTesting(temp.File("server.pem").c_str());
+    server.SetBody("/tolv4.run", "plain installer");
+    secure.Http().SetBody("/files/tolv4.run", "secure installer");
+    Reply toPlain;
+    toPlain.status = 302;
+    toPlain.reason = "Found";
+    toPlain.headers = {{"Location", server.Address() + "/tolv4.run"}};
+    Reply toSecure = toPlain;
+    toSecure.headers = {{"Location", secure.Address() + "/files/tolv4.run"}};
+    secure.Http().Set("/download/to-plain.run", toPlain);
+    secure.Http().Set("/download/to-secure.run", toSecure);
+
+    const std::string file = temp.File("tolv4.run");
+    EXPECT_FALSE(HttpDownloadToFile(secure.Address().c_str(), "download/to-plain.run", file.c_str(), nullptr, 1,
+                                    nullptr));
+    EXPECT_FALSE(CFile::Exists(file.c_str()));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(HttpDownloadToFile(secure.Address().c_str(), "download/to-secure.run", file.c_str(), nullptr, 1,
+                                   nullptr));
+    EXPECT_EQ(ReadFile(file), std::string("secure installer"));
 }

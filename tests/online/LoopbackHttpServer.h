@@ -10,6 +10,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +30,25 @@
 
 class LoopbackHttpServer {
 public:
+    // The bytes of one connection: plain by default, TLS for LoopbackHttpsServer.
+    class Channel {
+    public:
+        explicit Channel(int fd) : m_fd(fd) {}
+        virtual ~Channel() = default;
+        int Fd() const { return m_fd; }
+        // False when the connection cannot be used (a failed handshake).
+        virtual bool Ready() { return true; }
+        virtual ssize_t Read(char* buffer, size_t size) { return ::recv(m_fd, buffer, size, 0); }
+        virtual ssize_t Write(const char* data, size_t size) { return ::send(m_fd, data, size, MSG_NOSIGNAL); }
+        virtual bool HasBuffered() const { return false; }
+        virtual void EndWriting() { ::shutdown(m_fd, SHUT_WR); }
+        virtual bool Plain() const { return true; }
+
+    private:
+        int m_fd;
+    };
+    using ChannelFactory = std::function<std::unique_ptr<Channel>(int fd)>;
+
     struct Reply {
         int status = 200;
         std::string reason = "OK";
@@ -45,7 +67,7 @@ public:
         std::string tlsHello;             // the first bytes of a TLS handshake, when one came instead
     };
 
-    LoopbackHttpServer()
+    explicit LoopbackHttpServer(ChannelFactory channels = nullptr) : m_channels(std::move(channels))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int one = 1;
@@ -105,6 +127,12 @@ public:
 private:
     void Serve()
     {
+        // A write to a client that left (a TLS alert, say) fails here instead of
+        // ending the program.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         while (!m_stop) {
             pollfd p{m_listener, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0)
@@ -112,26 +140,33 @@ private:
             const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0)
                 continue;
-            Handle(connection);
+            {
+                std::unique_ptr<Channel> channel =
+                    m_channels ? m_channels(connection) : std::make_unique<Channel>(connection);
+                if (channel->Ready())
+                    Handle(*channel);
+            }
             ::close(connection);
         }
     }
 
     // Waits for data up to 5 s, watching the stop flag.
-    bool WaitReadable(int fd) const
+    bool WaitReadable(const Channel& c) const
     {
+        if (c.HasBuffered())
+            return true;
         for (int waited = 0; waited < 5000 && !m_stop; waited += 50) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p{c.Fd(), POLLIN, 0};
             if (::poll(&p, 1, 50) > 0)
                 return true;
         }
         return false;
     }
 
-    bool SendAll(int fd, const char* data, size_t size) const
+    bool SendAll(Channel& c, const char* data, size_t size) const
     {
         while (size > 0 && !m_stop) {
-            const ssize_t n = ::send(fd, data, std::min(size, size_t(1) << 20), MSG_NOSIGNAL);
+            const ssize_t n = c.Write(data, std::min(size, size_t(1) << 20));
             if (n <= 0)
                 return false;
             data += n;
@@ -146,28 +181,28 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, ms - waited)));
     }
 
-    void Handle(int fd)
+    void Handle(Channel& channel)
     {
         std::string received;
         char buffer[4096];
         Request request;
         while (received.find("\r\n\r\n") == std::string::npos && received.size() < 65536) {
-            if (!WaitReadable(fd))
+            if (!WaitReadable(channel))
                 break;
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const ssize_t n = channel.Read(buffer, sizeof buffer);
             if (n <= 0)
                 break;
             received.append(buffer, static_cast<size_t>(n));
-            if (received[0] == '\x16') { // a TLS ClientHello: no HTTP here
+            if (channel.Plain() && received[0] == '\x16') { // a TLS ClientHello: no HTTP here
                 // The whole hello, as far as its record says.
                 auto recordEnd = [&] {
                     return 5 + (size_t(static_cast<unsigned char>(received[3])) << 8 |
                                 size_t(static_cast<unsigned char>(received[4])));
                 };
                 while (received.size() < 5 || received.size() < recordEnd()) {
-                    if (!WaitReadable(fd))
+                    if (!WaitReadable(channel))
                         break;
-                    const ssize_t m = ::recv(fd, buffer, sizeof buffer, 0);
+                    const ssize_t m = channel.Read(buffer, sizeof buffer);
                     if (m <= 0)
                         break;
                     received.append(buffer, static_cast<size_t>(m));
@@ -175,7 +210,7 @@ private:
                 request.tlsHello = received;
                 Record(std::move(request));
                 const char refusal[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n";
-                SendAll(fd, refusal, sizeof refusal - 1);
+                SendAll(channel, refusal, sizeof refusal - 1);
                 return;
             }
         }
@@ -216,25 +251,25 @@ private:
         if (reply.announceLength)
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
-        if (!SendAll(fd, head.data(), head.size()))
+        if (!SendAll(channel, head.data(), head.size()))
             return;
         const size_t bodyBytes = std::min(reply.closeAfter, reply.body.size());
         if (reply.trickleBytes == 0) {
-            if (!SendAll(fd, reply.body.data(), bodyBytes))
+            if (!SendAll(channel, reply.body.data(), bodyBytes))
                 return;
         } else {
             for (size_t at = 0; at < bodyBytes; at += reply.trickleBytes) {
                 Pause(reply.trickleDelayMs);
-                if (m_stop || !SendAll(fd, reply.body.data() + at, std::min(reply.trickleBytes, bodyBytes - at)))
+                if (m_stop || !SendAll(channel, reply.body.data() + at, std::min(reply.trickleBytes, bodyBytes - at)))
                     return;
             }
         }
         if (bodyBytes == reply.body.size())
             ++m_completed;
-        ::shutdown(fd, SHUT_WR);
+        channel.EndWriting();
         // Lets the client read to the end before the close (a close with unread
         // request bytes would reset the connection).
-        while (WaitReadable(fd) && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
+        while (WaitReadable(channel) && channel.Read(buffer, sizeof buffer) > 0) {
         }
     }
 
@@ -253,6 +288,7 @@ private:
         m_requests.push_back(std::move(request));
     }
 
+    ChannelFactory m_channels;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
