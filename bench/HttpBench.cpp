@@ -1,5 +1,6 @@
 // The HTTP client against the curl command-line tool, both fetching from the same
-// server on loopback in the same run: a 50 MB installer (our download with its
+// server on loopback in the same run, curl's time as curl itself measures its
+// transfer (its own start-up left out): a 50 MB installer (our download with its
 // progress bar on the user-interface thread, as the download dialog runs it) and
 // the short reply of the update query. Also the memory the download holds: the
 // growth of the peak resident size while it runs, which must not follow the
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,19 +46,35 @@ double g_peakGrowthMb = 0;
 
 std::string Url(const char* path) { return g_server->Address() + path; }
 
-// Runs the curl tool with the arguments; true when it ended with 0.
-bool RunCurl(std::vector<std::string> args)
+// Runs the curl tool with the arguments; the seconds of the transfer as curl
+// itself measures them (its start-up left out), or -1 when it failed.
+double RunCurl(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "curl");
+    args.insert(args.begin(), {"curl", "-s", "-f", "-w", "%{time_total}"});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    const bool started = ::posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!started || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::strtod(text.c_str(), nullptr);
 }
 
 long StatusKb(const char* key)
@@ -88,6 +106,7 @@ void DownloadOurs(benchmark::State& state)
         std::filesystem::remove(file);
         ResetPeakResident();
         const long before = StatusKb("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
         BOOL ok = FALSE;
         HWND bar = g_bar->GetSafeHwnd();
         // The user-interface thread waits in an event loop, as the download dialog's modal loop does.
@@ -99,6 +118,7 @@ void DownloadOurs(benchmark::State& state)
         });
         loop.exec();
         worker.join();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         const long peak = StatusKb("VmHWM:");
         if (!ok || FileSize(file) != static_cast<LONGLONG>(kInstallerBytes) ||
             g_bar->GetPos() != static_cast<int>(kInstallerBytes / 1024)) {
@@ -117,11 +137,12 @@ void DownloadCurl(benchmark::State& state)
     const std::string file = g_folder + "/curl.run";
     for (auto _ : state) {
         std::filesystem::remove(file);
-        if (!RunCurl({"-s", "-f", "-o", file, Url("/download/tolv4.run")}) ||
-            FileSize(file) != static_cast<LONGLONG>(kInstallerBytes)) {
+        const double seconds = RunCurl({"-o", file, Url("/download/tolv4.run")});
+        if (seconds < 0 || FileSize(file) != static_cast<LONGLONG>(kInstallerBytes)) {
             state.SkipWithError("curl failed");
             break;
         }
+        state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kInstallerBytes));
 }
@@ -131,11 +152,13 @@ const char kQuery[] = "/checkupdate.php?q=13&lv=406";
 void QueryOurs(benchmark::State& state)
 {
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         CString text;
         if (!HttpGetText(g_server->Address().c_str(), kQuery + 1, text) || text.Find("version=407") < 0) {
             state.SkipWithError("query failed");
             break;
         }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -143,10 +166,12 @@ void QueryCurl(benchmark::State& state)
 {
     const std::string file = g_folder + "/reply.txt";
     for (auto _ : state) {
-        if (!RunCurl({"-s", "-f", "-o", file, Url(kQuery)})) {
+        const double seconds = RunCurl({"-o", file, Url(kQuery)});
+        if (seconds < 0) {
             state.SkipWithError("curl failed");
             break;
         }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -157,10 +182,10 @@ class Host : public CWnd {};
 int main(int argc, char** argv)
 {
     using benchmark::RegisterBenchmark;
-    RegisterBenchmark("Download50MB/HttpClient", DownloadOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->UseRealTime();
-    RegisterBenchmark("Download50MB/curl", DownloadCurl)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->UseRealTime();
-    RegisterBenchmark("UpdateQuery/HttpClient", QueryOurs)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(kRepetitions)->UseRealTime();
-    RegisterBenchmark("UpdateQuery/curl", QueryCurl)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(kRepetitions)->UseRealTime();
+    RegisterBenchmark("Download50MB/HttpClient", DownloadOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime();
+    RegisterBenchmark("Download50MB/curl", DownloadCurl)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime();
+    RegisterBenchmark("UpdateQuery/HttpClient", QueryOurs)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(kRepetitions)->UseManualTime();
+    RegisterBenchmark("UpdateQuery/curl", QueryCurl)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(kRepetitions)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -190,6 +215,16 @@ int main(int argc, char** argv)
     if (!bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 290, 30), &host, 1))
         return 1;
     g_bar = &bar;
+
+    // One untimed round of each, so that no repetition pays for a cold start.
+    RunCurl({"-o", g_folder + "/curl.run", Url("/download/tolv4.run")});
+    {
+        CString text;
+        HttpGetText(server.Address().c_str(), kQuery + 1, text);
+        // On this thread the bar is told directly; the bar paints for the first time here.
+        HttpDownloadToFile(server.Address().c_str(), "download/tolv4.run", (g_folder + "/ours.run").c_str(),
+                           bar.GetSafeHwnd(), static_cast<int>(kInstallerBytes / 1024), nullptr);
+    }
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
