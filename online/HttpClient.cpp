@@ -80,7 +80,8 @@ BOOL DownloadToPath(const CString& url, const CString& filePath, HWND progressBa
     // A file that does not close cleanly may lack its last bytes.
     if (!file.Close())
         ok = FALSE;
-    if (!ok)
+    // Only a file of ours goes: a device named as the target stays.
+    if (!ok && Platform::IsRegularFile(filePath.GetString()))
         CFile::Remove(filePath.GetString());
     return ok;
 }

@@ -440,6 +440,12 @@ TEST_F(HttpClientTest, FullDiskFailsTheDownload)
     const std::string file = disk.File("tolv4.run");
     EXPECT_FALSE(HttpDownloadToFile(Server(), "download/tolv4.run", file.c_str(), nullptr, 3072, nullptr));
     EXPECT_FALSE(CFile::Exists(file.c_str()));
+    // A device that refuses every write fails the download too, and is not removed as a partial file.
+    if (disk.Mounted() && disk.MakeFullDevice("full")) {
+        EXPECT_FALSE(HttpDownloadToFile(Server(), "download/tolv4.run", disk.File("full").c_str(), nullptr, 3072,
+                                        nullptr));
+        EXPECT_TRUE(CFile::Exists(disk.File("full").c_str()));
+    }
 }
 
 // The whole-address mode takes its range from the announced length and keeps the scheme.
@@ -569,4 +575,33 @@ TEST_F(HttpClientTest, SecureDownloadRefusesARedirectToPlainHttp)
     EXPECT_TRUE(HttpDownloadToFile(secure.Address().c_str(), "download/to-secure.run", file.c_str(), nullptr, 1,
                                    nullptr));
     EXPECT_EQ(ReadFile(file), std::string("secure installer"));
+}
+
+// Into a file the caller holds open: the body lands there, and on failure the
+// file stays for the caller to remove.
+TEST_F(HttpClientTest, DownloadIntoAnOpenFileLeavesTheFileToTheCaller)
+{
+    const std::string body = Pattern(256 * 1024);
+    server.SetBody("/download/tolv4.run", body);
+    Reply half;
+    half.body = body;
+    half.closeAfter = body.size() / 2;
+    server.Set("/download/half.run", half);
+    const std::string path = temp.File("tolv4.run.part");
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+        EXPECT_TRUE(HttpDownloadToOpenFile(Server(), "download/tolv4.run", file, nullptr, 256, nullptr));
+        EXPECT_EQ(file.GetLength(), static_cast<LONGLONG>(body.size()));
+        EXPECT_TRUE(file.Close());
+    }
+    EXPECT_EQ(ReadFile(path), body);
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+        EXPECT_FALSE(HttpDownloadToOpenFile(Server(), "download/half.run", file, nullptr, 256, nullptr));
+        EXPECT_TRUE(file.IsOpen());
+        EXPECT_TRUE(file.Close());
+    }
+    EXPECT_TRUE(CFile::Exists(path.c_str()));
 }
