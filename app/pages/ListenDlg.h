@@ -70,7 +70,6 @@ public:
     // A text of several lines on one line: CR dropped, LF as a blank.
     // Takes the text by value: the row's texts come as temporaries and are not copied.
     static CString OneLine(CString text);
-    static CString PdfFileName(int number);
 
     // A copy of "USENR": the number column shows the numbers.
     BOOL m_showNumbers = TRUE;
