@@ -126,7 +126,9 @@ bool CFile::Open(const char* path, UINT flags)
         mode = O_WRONLY;
     if (flags & modeCreate) {
         mode |= O_CREAT;
-        if (!(flags & modeNoTruncate))
+        if (flags & modeCreateNew)
+            mode |= O_EXCL;
+        else if (!(flags & modeNoTruncate))
             mode |= O_TRUNC;
     }
     mode |= O_CLOEXEC;

@@ -24,6 +24,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // With modeCreate: only a new file; a name that is taken (also by a
+        // link or a folder) fails with EEXIST and the file there stays untouched.
+        modeCreateNew = 0x10000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 

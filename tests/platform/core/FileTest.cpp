@@ -92,6 +92,41 @@ TEST_F(FileTest, ErrorsAreResultsWithText)
     EXPECT_FALSE(CFile::Remove(Path("missing").c_str()));
 }
 
+// Creating only a new file: whatever holds the name (a file, a link, also one to
+// nowhere, a folder) makes the open fail with EEXIST and stays as it was.
+TEST_F(FileTest, ACreateNewOpenNeverTakesANameThatIsTaken)
+{
+    WriteAll(Path("file"), "schon da");
+    std::filesystem::create_symlink(Path("nowhere"), Path("link"));
+    std::filesystem::create_directory(Path("folder"));
+    const struct {
+        const char* name;
+        const char* path;
+        bool opens;
+    } rows[] = {
+        {"a free name", "new", true},
+        {"a file", "file", false},
+        {"a link to nowhere", "link", false},
+        {"a folder", "folder", false},
+    };
+    constexpr UINT kCreateNew = CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFile f;
+        Platform::SetLastError(0);
+        EXPECT_EQ(f.Open(Path(row.path).c_str(), kCreateNew), row.opens);
+        EXPECT_EQ(Platform::GetLastError(), row.opens ? 0 : EEXIST);
+        if (row.opens) {
+            ASSERT_TRUE(f.Write("neu", 3));
+            EXPECT_TRUE(f.Close());
+        }
+    }
+    EXPECT_EQ(ReadAll(Path("new")), "neu");
+    EXPECT_EQ(ReadAll(Path("file")), "schon da");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+}
+
 // A handle's read-only attribute and the path's answer follow the same rule:
 // without any write bit a file is read-only, also for root.
 TEST_F(FileTest, TheReadOnlyAttributeIsOneRuleForPathsAndHandles)
