@@ -216,6 +216,33 @@ TEST_F(PdfViewerTest, PagesAre800PixelsCentredInAWideControlAndFillANarrowOne)
     }
 }
 
+// A page goes straight into its picture when it renders exactly as wide as the
+// picture, also where its width in points is not whole (A4 is 595.28 points
+// wide, as most programs write it).
+TEST_F(PdfViewerTest, EveryPageRendersStraightIntoItsPicture)
+{
+    struct Case {
+        const char* name;
+        const char* box;
+        int width; // of the control
+    } cases[] = {
+        {"A4 of 595.28 points, 800 pixels", "0 0 595.28 841.89", 1000},
+        {"A4 of 595.28 points, a narrow control", "0 0 595.28 841.89", 437},
+        {"A4 across", "0 0 841.89 595.28", 1000},
+        {"whole points (US letter)", "0 0 612 792", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.File("pages.pdf");
+        ASSERT_TRUE(WritePdfWithBoxes(path, {c.box, c.box, c.box}));
+        const int before = GetQuickPdfPixelsPaintedInPlace();
+        CPdfViewer* v = Open(c.width, 300, path);
+        ASSERT_FALSE(v->GetRenderedPages().empty());
+        EXPECT_EQ(GetQuickPdfPixelsPaintedInPlace() - before, static_cast<int>(v->GetRenderedPages().size()));
+        m_dialog->DestroyWindow();
+    }
+}
+
 // Down with the wheel to the end: each page is rendered once, the next one
 // while the page above keeps its picture. One page back renders nothing; back
 // to the top renders the first page again, which had left the cache.
