@@ -369,13 +369,7 @@ TEST_F(StempelDlgTest, ATextStampsLinesAppearInTheReceiptsPdf)
     GuiDriver d(ReportToTest);
     d.ThenWaitForDialog(IDD_TOLVANE);
     d.ThenWaitUntilIdle();
-    d.Then([&d] {
-        auto* link = dynamic_cast<CHtmlTextCtrl*>(d.FindControl(IDC_TOLVANE_STAMP));
-        ASSERT_NE(link, nullptr);
-        RECT area{};
-        ASSERT_TRUE(link->GetAreaRect(0, &area));
-        EXPECT_TRUE(d.Click(link, CRect(area).CenterPoint()));
-    });
+    d.Then([&d] { guiinput::ClickLink(d, IDC_TOLVANE_STAMP); });
     d.ThenWaitUntil([] { return OpenMenu::Levels() == 1; }, "the stamp popup");
     d.Then([] { OpenMenu::Click(0, OpenMenu::Menu(0)->GetMenuItemCount() - 1); });
     d.ThenWaitForDialog(IDD_STAMP_EDIT);
