@@ -52,6 +52,18 @@ inline CStringW Wide(const std::string& s) { return AnsiToWide(CString(s.c_str()
 // left corner, Helvetica selected as the given font.
 using DrawPdfPage = std::function<void(CQuickPdfBinding& b, int instance, int helvetica, int page)>;
 
+// A new engine document of one A4 page, in points from the lower left corner;
+// the id of Helvetica added to it.
+inline int NewA4Document(CQuickPdfBinding& b)
+{
+    const int i = b.m_iInstanceId;
+    b.m_pDPLNewDocument(i);
+    b.m_pDPLSetPageSize(i, Wide("A4").c_str());
+    b.m_pDPLSetMeasurementUnits(i, 0);
+    b.m_pDPLSetOrigin(i, 0);
+    return b.m_pDPLAddStandardFont(i, 4);
+}
+
 // A4 pages through the PDF engine; false without an engine or when the file was
 // not saved. The document is removed from the engine afterwards.
 inline bool WriteA4Pdf(const std::string& path, int pages, const DrawPdfPage& draw)
@@ -60,11 +72,7 @@ inline bool WriteA4Pdf(const std::string& path, int pages, const DrawPdfPage& dr
     if (!b.IsUsable())
         return false;
     const int i = b.m_iInstanceId;
-    b.m_pDPLNewDocument(i);
-    b.m_pDPLSetPageSize(i, Wide("A4").c_str());
-    b.m_pDPLSetMeasurementUnits(i, 0);
-    b.m_pDPLSetOrigin(i, 0);
-    const int helvetica = b.m_pDPLAddStandardFont(i, 4);
+    const int helvetica = NewA4Document(b);
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             b.m_pDPLNewPage(i);
