@@ -13,6 +13,7 @@
 #include "foundation/TextHelpers.h"
 
 #include "RatioReporter.h"
+#include "tests/common/PdfFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,26 +50,12 @@ std::string ManualPath()
     return Folder() + "/handbuch.pdf";
 }
 
-CStringW Wide(const std::string& s)
-{
-    return AnsiToWide(CString(s.c_str()));
-}
+using pdffiles::Wide;
 
 // Pages as a manual has them: a heading, 40 lines of text, a grey box.
 bool WriteManual(const std::string& path)
 {
-    CQuickPdfBinding& b = GetQuickPdfBinding();
-    if (!b.IsUsable())
-        return false;
-    const int i = b.m_iInstanceId;
-    b.m_pDPLNewDocument(i);
-    b.m_pDPLSetPageSize(i, Wide("A4").c_str());
-    b.m_pDPLSetMeasurementUnits(i, 0);
-    b.m_pDPLSetOrigin(i, 0);
-    const int helvetica = b.m_pDPLAddStandardFont(i, 4);
-    for (int page = 1; page <= kPages; ++page) {
-        if (page > 1)
-            b.m_pDPLNewPage(i);
+    return pdffiles::WriteA4Pdf(path, kPages, [](CQuickPdfBinding& b, int i, int helvetica, int page) {
         b.m_pDPLSelectFont(i, helvetica);
         b.m_pDPLSetTextColor(i, 0, 0, 0.5);
         b.m_pDPLSetTextSize(i, 18);
@@ -82,10 +69,7 @@ bool WriteManual(const std::string& path)
                                  .c_str());
         b.m_pDPLSetFillColor(i, 0.85, 0.85, 0.85);
         b.m_pDPLDrawBox(i, 50, 110, 495, 50, 1);
-    }
-    const int saved = b.m_pDPLSaveToFile(i, Wide(path).c_str());
-    b.m_pDPLRemoveDocument(i, b.m_pDPLSelectedDocument(i));
-    return saved != 0;
+    });
 }
 
 QWidget* WidgetOf(CWnd* wnd)

@@ -147,6 +147,10 @@ void OpenPreviewBench(benchmark::State& state)
         state.PauseTiming();
         dlg.DestroyWindow();
         Platform::ProcessEvents();
+        // The closed window's widgets go as the program's event loop lets them
+        // go once a modal preview returns; without a loop here they would stay,
+        // and each later open would run on fresh memory.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }

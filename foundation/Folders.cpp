@@ -171,7 +171,7 @@ int FindFiles(const char* pattern, CStringArray& names)
     return 1;
 }
 
-CString MakeUniqueFileName(const char* folder, const char* fileName)
+CString MakeUniqueFileName(const char* folder, const char* fileName, const CStringArray* alsoTaken)
 {
     CString name = fileName ? fileName : "";
     CString base = name;
@@ -188,6 +188,9 @@ CString MakeUniqueFileName(const char* folder, const char* fileName)
     std::unordered_set<std::string> taken;
     for (const CString& n : listed)
         taken.insert(LowerName(n));
+    if (alsoTaken != nullptr)
+        for (const CString& n : *alsoTaken)
+            taken.insert(LowerName(n));
 
     CString candidate;
     candidate.Format("%s.%s", base.GetString(), ext.GetString());

@@ -32,8 +32,9 @@ CString GetFolderPart(const char* path);
 
 // Appends the names of the files matching a wildcard pattern; always 1.
 int FindFiles(const char* pattern, CStringArray& names);
-// A file name not yet present in the folder.
-CString MakeUniqueFileName(const char* folder, const char* fileName);
+// A file name not yet present in the folder, nor among the names in alsoTaken
+// (names found taken that the folder's listing does not show).
+CString MakeUniqueFileName(const char* folder, const char* fileName, const CStringArray* alsoTaken = nullptr);
 CString MakeUniquePath(const char* path);
 // 1 when deleted, else 0; shows nothing.
 int DeleteFileQuietly(const char* path);

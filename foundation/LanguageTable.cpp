@@ -151,6 +151,12 @@ BOOL CLanguageTable::LoadFile(const char* fileName)
             AddRow(fields, form, target, utf8, linesAreAnsi);
         }
     }
+    // The lines stopped at a read error, not at the end: a file error as above.
+    if (file.HasReadError()) {
+        ShowFileError(fileName ? fileName : "");
+        RemoveAll();
+        return FALSE;
+    }
     file.Close();
     m_loaded = TRUE;
     return TRUE;

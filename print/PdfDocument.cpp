@@ -5,6 +5,8 @@
 #include "foundation/TextHelpers.h"
 #include "platform/gui/painting/CDC.h"
 
+#include <cmath>
+
 CPdfDocument::~CPdfDocument()
 {
     Release();
@@ -55,6 +57,16 @@ int CPdfDocument::GetPageCount()
 
 void CPdfDocument::GetPageSize(int& width, int& height)
 {
+    double w = 0, h = 0;
+    GetPageSize(w, h);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    if (width <= 0 || height <= 0)
+        width = height = 0;
+}
+
+void CPdfDocument::GetPageSize(double& width, double& height)
+{
     width = height = 0;
     CQuickPdfBinding& b = GetQuickPdfBinding();
     if (m_iDocumentId == 0 || !b.IsUsable())
@@ -62,9 +74,9 @@ void CPdfDocument::GetPageSize(int& width, int& height)
     // The engine works on its selected document, which need not be this one.
     if (!b.m_pDPLSelectDocument(b.m_iInstanceId, m_iDocumentId) || !b.m_pDPLSelectPage(b.m_iInstanceId, 1))
         return;
-    width = static_cast<int>(b.m_pDPLPageWidth(b.m_iInstanceId));
-    height = static_cast<int>(b.m_pDPLPageHeight(b.m_iInstanceId));
-    if (width <= 0 || height <= 0)
+    width = b.m_pDPLPageWidth(b.m_iInstanceId);
+    height = b.m_pDPLPageHeight(b.m_iInstanceId);
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
         width = height = 0;
 }
 

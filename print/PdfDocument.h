@@ -24,6 +24,8 @@ public:
     int GetPageCount();
     // Page 1 in points, truncated; 0 and 0 when nothing is loaded.
     void GetPageSize(int& width, int& height);
+    // The same untruncated (an A4 page is 595.28 points wide).
+    void GetPageSize(double& width, double& height);
     // Page n (1-based) at a resolution; draws from the engine's selected
     // document, which is the one loaded last.
     BOOL RenderPage(CDC* pDC, int page, double dpi);

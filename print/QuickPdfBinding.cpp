@@ -5,6 +5,7 @@
 #include "platform/gui/painting/CDC.h"
 #include "platform/gui/painting/CGdiObject.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -153,6 +154,14 @@ bool LoadQuickPdf(CQuickPdfBinding& binding, const char* absolutePath)
     return true;
 }
 
+namespace {
+
+std::atomic<int> g_paintedInPlace{0};
+
+} // namespace
+
+int GetQuickPdfPixelsPaintedInPlace() { return g_paintedInPlace.load(); }
+
 int PaintQuickPdfPixels(QuickPdfDC dc, const void* pixels, int width, int height)
 {
     CDC* target = CDC::FromHandle(static_cast<HDC>(dc));
@@ -178,8 +187,10 @@ int PaintQuickPdfPixels(QuickPdfDC dc, const void* pixels, int width, int height
                                      : 0;
                 if (taken != nullptr)
                     target->SelectObject(taken);
-                if (set == static_cast<LONG>(bytes))
+                if (set == static_cast<LONG>(bytes)) {
+                    ++g_paintedInPlace;
                     return 1;
+                }
             }
         }
     }

@@ -181,6 +181,9 @@ bool LoadQuickPdf(CQuickPdfBinding& binding, const char* absolutePath);
 // Draws rendered pixels into a device context of this program (the render
 // callback the binding hands to the engine).
 int PaintQuickPdfPixels(QuickPdfDC dc, const void* pixels, int width, int height);
+// How many rendered pages went straight into a bitmap of their width so far
+// (no copy between), for the tests of the callers that size their bitmaps.
+int GetQuickPdfPixelsPaintedInPlace();
 
 // The engine's file beside the executable.
 CString GetQuickPdfLibraryPath();

@@ -153,6 +153,9 @@ BOOL ReadImportFile(const CString& path, ImportValues& values)
             chunk.remove_prefix(feed + 1);
         }
     }
+    // A file that failed part way is not read: its values would be a part of it.
+    if (file.HasReadError())
+        return FALSE;
     if (open)
         finish();
     file.Close();

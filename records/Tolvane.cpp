@@ -433,17 +433,19 @@ constexpr UINT kPdfNumberNameString = 205; // "Tolvane%d.pdf"
 constexpr UINT kImportPdfFailedMessage = 30150;
 
 // The imported receipt's PDF in the data folder, under a name not yet taken.
-CString ImportPdfPath(int number)
+CString ImportPdfPath(int number) { return MakeUniquePath(GetDataFilePath(CTolvane::PdfFileName(number))); }
+
+} // namespace
+
+CString CTolvane::PdfFileName(int number)
 {
     CString name;
     if (number > 0)
         FormatTranslated(name, kPdfNumberNameString, number);
     else
         LoadTranslatedString(name, kPdfNameString);
-    return MakeUniquePath(GetDataFilePath(name));
+    return name;
 }
-
-} // namespace
 
 BOOL CTolvane::Edit(CWnd* parent, BOOL useDefaults, const std::function<BOOL(CTolvane&)>& store)
 {

@@ -34,6 +34,9 @@ public:
     // The date of a stored receipt as loading gives it, read from its first
     // block (the number, then the date); FALSE when it cannot be told there.
     static BOOL ReadStoredDate(const BYTE* firstBlock, CDateValue& date);
+    // The name of a receipt's PDF file: "Tolvane<number>.pdf", or "tolvane.pdf"
+    // for a receipt without a number.
+    static CString PdfFileName(int number);
 
     CDateValue GetDate() const { return m_date; }
     void SetDate(const CDateValue& date) { m_date = date; }

@@ -157,12 +157,12 @@ BOOL CNewDialog::OnInitDialog()
         measureLf.lfCharSet = 238;
     CFont measureFont;
     measureFont.CreateFontIndirect(&measureLf);
-    CDC* dc = GetDC();
+    // Measured on the screen: the window's own DC is a picture of the whole
+    // window, made and cleared for nothing but the measuring, and the screen
+    // has the same resolution; the font is the one selected here.
     CDC screen;
-    if (!dc) {
-        screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-        dc = &screen;
-    }
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC* dc = &screen;
     CFont* oldFont = dc->SelectObject(&measureFont);
     TEXTMETRIC tm{};
     dc->GetTextMetrics(&tm);
@@ -254,8 +254,6 @@ BOOL CNewDialog::OnInitDialog()
         }
     }
     dc->SelectObject(oldFont);
-    if (dc != &screen)
-        ReleaseDC(dc);
 
     CSkinInfo info;
     if (!m_frameRect.IsRectEmpty())

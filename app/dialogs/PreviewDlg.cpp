@@ -1,13 +1,20 @@
 #include "app/dialogs/PreviewDlg.h"
 
-#include "app/pages/ListenDlg.h"
 #include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/MessageBox.h"
 #include "online/MapiMail.h"
 #include "print/ReceiptForm.h"
 #include "records/Stammdaten.h"
 #include "records/Tolvane.h"
 #include "ui/controls/NewButtonCtrl2.h"
 #include "ui/menus/MetroMenu.h"
+
+namespace {
+
+constexpr UINT IDS_MAIL_NOT_HANDED_OVER = 30160;
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CPreviewDlg, CNewDialog)
     ON_BN_CLICKED(IDC_PREVIEW_OUTPUT, OnOutputButton)
@@ -90,7 +97,7 @@ void CPreviewDlg::OnSavePdf()
     DrawReceiptPage(m_receipt, document, formComplete, TRUE);
     // As the list's PDF of the same receipt.
     document.m_pdfTextFit = 1;
-    document.SaveAsPdf(FALSE, CListenDlg::PdfFileName(m_receipt.m_number), TRUE, FALSE);
+    document.SaveAsPdf(FALSE, CTolvane::PdfFileName(m_receipt.m_number), TRUE, FALSE);
 }
 
 void CPreviewDlg::OnPdfMail()
@@ -98,15 +105,27 @@ void CPreviewDlg::OnPdfMail()
     CPrintDocument document;
     DrawReceiptPage(m_receipt, document, formComplete, TRUE);
     document.m_pdfTextFit = 1;
-    const CString path = GetDataFilePath(CListenDlg::PdfFileName(m_receipt.m_number));
+    const CString path = GetDataFilePath(CTolvane::PdfFileName(m_receipt.m_number));
     // The PDF output tells its own failure; nothing is sent without the file.
     if (!document.SaveAsPdf(FALSE, path, FALSE, FALSE))
         return;
+    MailReceiptPdf(path);
+}
+
+BOOL MailReceiptPdf(const CString& pdfPath)
+{
     CStammdaten settings;
     CStringArray attachments;
-    attachments.Add(path);
+    attachments.Add(pdfPath);
     CMapiMail mail;
-    mail.SendMapiMail("", settings.GetMailSubject(), settings.GetMailText(), attachments, 1);
+    if (mail.SendMapiMail("", settings.GetMailSubject(), settings.GetMailText(), attachments, 1))
+        return TRUE;
+    if (mail.GetLastError() != CMapiMail::MAIL_ERROR_USER_ABORT) {
+        CString text;
+        FormatTranslated(text, IDS_MAIL_NOT_HANDED_OVER, pdfPath.GetString());
+        ShowMessageBox(text, MB_ICONEXCLAMATION);
+    }
+    return FALSE;
 }
 
 BOOL ShowTolvanePreview(CTolvane& receipt, CWnd* parent)

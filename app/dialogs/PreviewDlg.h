@@ -51,3 +51,7 @@ private:
 
 // Runs the preview for the receipt; TRUE when it was edited and stored there.
 BOOL ShowTolvanePreview(CTolvane& receipt, CWnd* parent);
+
+// Hands the written PDF to the mail program with the mail subject and text of
+// the settings; tells the user when it could not be handed over. TRUE when it was.
+BOOL MailReceiptPdf(const CString& pdfPath);

@@ -24,6 +24,8 @@ namespace {
 constexpr const char* kFontSizes[] = {"6", "7", "8", "9", "10", "11", "12", "13", "14", "16", "18", "20", "22", "24", "36"};
 constexpr int kNoImage = 255;
 constexpr size_t kCopyChunk = 64 * 1024;
+// Names tried for a copied picture before the copy gives up.
+constexpr int kNameAttempts = 100;
 
 CString Translated(UINT id)
 {
@@ -56,8 +58,10 @@ bool SameContents(const CString& a, const CString& b)
     }
 }
 
-// Copies source into a new file target; on failure the last error says why, the
-// failed path names the file it concerns, and no part of target stays behind.
+// Copies source into target, a file it creates: a name that is taken meanwhile
+// (by another copy of the program) fails with EEXIST and that file stays. On
+// failure the last error says why, the failed path names the file it concerns,
+// and no part of target stays behind.
 bool CopyIntoNewFile(const CString& source, const CString& target, CString& failedPath)
 {
     CFile in;
@@ -66,7 +70,7 @@ bool CopyIntoNewFile(const CString& source, const CString& target, CString& fail
         return false;
     }
     CFile out;
-    if (!out.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+    if (!out.Open(target, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary)) {
         failedPath = target;
         return false;
     }
@@ -121,16 +125,28 @@ StampImageCopy CopyStampImage(const CString& path)
     }
     // Another stamp may show the file of that name: it stays, the new picture
     // gets a name of its own.
+    const CString wanted = name;
     if (CFile::Exists(target)) {
-        name = MakeUniqueFileName(GetImageFilePath(""), name);
+        name = MakeUniqueFileName(GetImageFilePath(""), wanted);
         target = GetImageFilePath(name);
     }
-    if (!CopyIntoNewFile(path, target, result.failedPath)) {
-        result.ok = false;
-        return result;
+    CStringArray tried;
+    for (int attempt = 1;; ++attempt) {
+        if (CopyIntoNewFile(path, target, result.failedPath)) {
+            result.fileName = name;
+            return result;
+        }
+        // Taken since the look, or by something the listing does not show (a
+        // link to nowhere): the next free name.
+        if (Platform::GetLastError() != EEXIST || result.failedPath != target || attempt >= kNameAttempts) {
+            result.ok = false;
+            return result;
+        }
+        tried.Add(name);
+        name = MakeUniqueFileName(GetImageFilePath(""), wanted, &tried);
+        target = GetImageFilePath(name);
+        result.failedPath.Empty();
     }
-    result.fileName = name;
-    return result;
 }
 
 // --- the stamp text ------------------------------------------------------------------

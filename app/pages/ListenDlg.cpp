@@ -11,7 +11,6 @@
 #include "foundation/MessageBox.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WinHelpers.h"
-#include "online/MapiMail.h"
 #include "print/PrintDocument.h"
 #include "print/ReceiptForm.h"
 #include "records/Stammdaten.h"
@@ -32,10 +31,8 @@ namespace {
 constexpr UINT IDS_DELETE_SEVERAL = 131;
 constexpr UINT IDS_SEARCHING_FOR = 135;
 constexpr UINT IDS_RECEIPTS = 137;
-constexpr UINT IDS_PDF_NAME = 200;
 constexpr UINT IDS_ONE_RECEIPT = 202;
 constexpr UINT IDS_RECEIPT_COUNT = 203;
-constexpr UINT IDS_PDF_NAME_NUMBER = 205;
 constexpr UINT IDS_RECEIPTS_SELECTED = 229;
 constexpr UINT IDS_END_SEARCH = 231;
 constexpr UINT IDS_PRINT_WITH_COPY = 252;
@@ -210,16 +207,6 @@ const CString& CListenDlg::OneLine(const CString& text, CString& scratch)
     scratch = text;
     MakeOneLine(scratch);
     return scratch;
-}
-
-CString CListenDlg::PdfFileName(int number)
-{
-    CString name;
-    if (number <= 0)
-        name = Translated(IDS_PDF_NAME);
-    else
-        FormatTranslated(name, IDS_PDF_NAME_NUMBER, number);
-    return name;
 }
 
 // --- the list ----------------------------------------------------------------------
@@ -649,7 +636,7 @@ void CListenDlg::OnSavePdf()
     CTolvane first;
     if (list == nullptr || LoadFirstSelected(first) < 0)
         return;
-    const CString name = list->GetSelectedCount() > 1 ? Translated(IDS_PDF_NAME_SEVERAL) : PdfFileName(first.m_number);
+    const CString name = list->GetSelectedCount() > 1 ? Translated(IDS_PDF_NAME_SEVERAL) : CTolvane::PdfFileName(first.m_number);
     CPrintDocument document;
     if (!BuildPrintDocument(document, TRUE))
         return;
@@ -662,17 +649,11 @@ void CListenDlg::OnPdfMail()
     CTolvane first;
     if (LoadFirstSelected(first) < 0)
         return;
-    const CString path = GetDataFilePath(PdfFileName(first.m_number));
-    CStammdaten settings;
-    const CString subject = settings.GetMailSubject();
-    const CString text = settings.GetMailText();
+    const CString path = GetDataFilePath(CTolvane::PdfFileName(first.m_number));
     CPrintDocument document;
     if (!BuildPrintDocument(document, TRUE) || !document.SaveAsPdf(FALSE, path, FALSE, FALSE))
         return;
-    CStringArray attachments;
-    attachments.Add(path);
-    CMapiMail mail;
-    mail.SendMapiMail("", subject, text, attachments, 1);
+    MailReceiptPdf(path);
 }
 
 void CListenDlg::OnPrintList()

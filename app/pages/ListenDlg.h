@@ -70,7 +70,6 @@ public:
     // A text of several lines on one line: CR dropped, LF as a blank. The text
     // itself when it has one line, else the line made in scratch.
     static const CString& OneLine(const CString& text, CString& scratch);
-    static CString PdfFileName(int number);
 
     // A copy of "USENR": the number column shows the numbers.
     BOOL m_showNumbers = TRUE;

@@ -125,9 +125,9 @@ bool CFile::Open(const char* path, UINT flags)
         mode = O_RDWR;
     else if (flags & modeWrite)
         mode = O_WRONLY;
-    if (flags & modeCreateNew)
+    if (flags & modeCreateNew) {
         mode |= O_CREAT | O_EXCL;
-    else if (flags & modeCreate) {
+    } else if (flags & modeCreate) {
         mode |= O_CREAT;
         if (!(flags & modeNoTruncate))
             mode |= O_TRUNC;

@@ -23,7 +23,8 @@ public:
         // The last part of the path must not be a symbolic link: the open fails
         // instead of following it (for names that come from outside).
         modeNoFollow = 0x0100,
-        // Creates the file and fails when the name exists already (any kind).
+        // Creates the file, alone or with modeCreate; a name that is taken (also
+        // by a link or a folder) fails with EEXIST and what is there stays untouched.
         modeCreateNew = 0x0200,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,

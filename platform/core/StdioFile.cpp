@@ -80,6 +80,7 @@ BOOL CStdioFile::Close()
 
 int CStdioFile::GetByte()
 {
+    errno = 0;
     int c = std::getc(m_fp);
     if (m_text && c == '\r') {
         int next = std::getc(m_fp);
@@ -88,7 +89,15 @@ int CStdioFile::GetByte()
         if (next != EOF)
             std::ungetc(next, m_fp);
     }
+    if (c == EOF)
+        NoteReadError();
     return c;
+}
+
+void CStdioFile::NoteReadError()
+{
+    if (std::ferror(m_fp))
+        Platform::SetLastError(errno != 0 ? errno : EIO);
 }
 
 BOOL CStdioFile::ReadString(CString& line)
@@ -140,7 +149,13 @@ BOOL CStdioFile::WriteString(const char* text)
 
 UINT CStdioFile::Read(void* buffer, UINT n)
 {
-    return m_fp ? static_cast<UINT>(std::fread(buffer, 1, n, m_fp)) : 0;
+    if (!m_fp)
+        return 0;
+    errno = 0;
+    const size_t got = std::fread(buffer, 1, n, m_fp);
+    if (got < n)
+        NoteReadError();
+    return static_cast<UINT>(got);
 }
 
 BOOL CStdioFile::Write(const void* data, UINT n)

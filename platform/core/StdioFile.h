@@ -20,15 +20,20 @@ public:
     virtual BOOL Close();
     BOOL IsOpen() const { return m_fp != nullptr; }
 
-    // The next line without its line feed; false at the end of the file.
+    // The next line without its line feed; false at the end of the file, and
+    // at a read error (HasReadError tells them apart).
     virtual BOOL ReadString(CString& line);
     // Reads at most max - 1 bytes of one line into buffer, keeping the line feed as
-    // the framework does; null at the end of the file.
+    // the framework does; null at the end of the file or at a read error.
     char* ReadString(char* buffer, UINT max);
     virtual BOOL WriteString(const char* text);
 
-    // Raw bytes, without line-end translation.
+    // Raw bytes, without line-end translation: the bytes read, fewer than n at
+    // the end of the file and at a read error, which sets the last error.
     UINT Read(void* buffer, UINT n);
+    // TRUE once a read of the open file failed (a bad disk, a file the system
+    // cannot give): what was read is not the whole file, though no more comes.
+    BOOL HasReadError() const { return m_fp != nullptr && std::ferror(m_fp) != 0; }
     BOOL Write(const void* data, UINT n);
     BOOL Seek(LONGLONG offset, CFile::SeekPosition from);
     LONGLONG GetPosition() const;
@@ -37,6 +42,8 @@ public:
 
 private:
     int GetByte();
+    // After a read that stopped short: a failure (not the end) sets the last error.
+    void NoteReadError();
     std::FILE* m_fp = nullptr;
     bool m_text = true;
 };

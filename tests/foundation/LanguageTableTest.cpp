@@ -183,7 +183,7 @@ TEST_F(LanguageTableTest, ReadsOnlyFromTheProgramFolder)
 }
 
 // A file that is there but does not open shows the file error with the caller's name.
-TEST_F(LanguageTableTest, UnopenableFileShowsTheFileError)
+TEST_F(LanguageTableTest, AFileThatCannotBeOpenedOrReadShowsTheFileError)
 {
     g_CurrentLanguage = 2;
     struct Unopenable {
@@ -209,6 +209,13 @@ TEST_F(LanguageTableTest, UnopenableFileShowsTheFileError)
              bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
              ::close(fd);
              return bound;
+         }},
+        // Opens, and its first read fails (EIO): the memory from address 0 on.
+        {"a file that cannot be read",
+         [](const std::string& path) {
+             std::error_code ec;
+             std::filesystem::create_symlink("/proc/self/mem", path, ec);
+             return !ec;
          }},
     };
     int tried = 0;

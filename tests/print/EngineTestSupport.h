@@ -6,6 +6,8 @@
 
 #include "foundation/TextHelpers.h"
 
+#include "common/PdfFiles.h"
+
 #include <string>
 
 namespace enginetest {
@@ -25,11 +27,7 @@ inline int WriteSampleDocument(const std::string& path, const std::string& jpeg,
     if (!b.IsUsable())
         return 0;
     const int i = b.m_iInstanceId;
-    b.m_pDPLNewDocument(i);
-    b.m_pDPLSetPageSize(i, Wide("A4").c_str());
-    b.m_pDPLSetMeasurementUnits(i, 0);
-    b.m_pDPLSetOrigin(i, 0);
-    const int helvetica = b.m_pDPLAddStandardFont(i, 4);
+    const int helvetica = pdffiles::NewA4Document(b);
     const int times = b.m_pDPLAddStandardFont(i, 9);
     b.m_pDPLCompressFonts(i, 1);
     const int serif = b.m_pDPLAddTrueTypeFont(i, Wide("DejaVu Serif [bold]").c_str(), 1);

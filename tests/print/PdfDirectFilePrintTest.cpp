@@ -5,6 +5,8 @@
 
 #include "platform/gui/WindowTestSupport.h"
 
+#include "common/PdfFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,36 +15,7 @@ using namespace printtest;
 
 namespace {
 
-// A file written by hand whose pages have the given media boxes ("0 0 595 842").
-bool WritePdfWithBoxes(const std::string& path, const std::vector<std::string>& boxes)
-{
-    std::ostringstream out;
-    std::vector<size_t> offsets;
-    out << "%PDF-1.4\n";
-    const size_t pages = boxes.size();
-    offsets.push_back(static_cast<size_t>(out.tellp()));
-    out << "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
-    offsets.push_back(static_cast<size_t>(out.tellp()));
-    out << "2 0 obj << /Type /Pages /Count " << pages << " /Kids [";
-    for (size_t i = 0; i < pages; ++i)
-        out << " " << 3 + i << " 0 R";
-    out << " ] >> endobj\n";
-    for (size_t i = 0; i < pages; ++i) {
-        offsets.push_back(static_cast<size_t>(out.tellp()));
-        out << 3 + i << " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [" << boxes[i] << "] >> endobj\n";
-    }
-    const size_t xref = static_cast<size_t>(out.tellp());
-    out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
-    for (size_t o : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        out << line;
-    }
-    out << "trailer << /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
-    std::ofstream file(path, std::ios::binary);
-    file << out.str();
-    return static_cast<bool>(file);
-}
+using pdffiles::WritePdfWithBoxes;
 
 class PdfDirectFilePrintTest : public ::testing::Test {
 protected:

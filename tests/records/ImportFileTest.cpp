@@ -199,6 +199,8 @@ TEST_F(ImportFileTest, WhatIsNotAReadableFileEndsTheImportAtOnceWithoutTheEditor
         {"a folder", Path("folder")},
         {"a pipe", Path("pipe")},
         {"a device", "/dev/zero"},
+        // A plain file whose read fails (EIO): the memory from address 0 on.
+        {"a file that cannot be read", "/proc/self/mem"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -99,6 +99,8 @@ void CPdfViewer::LayoutForClient()
     m_pictures[1].reset();
     m_spare.reset();
     m_document.GetPageSize(m_pageWidth, m_pageHeight);
+    double exactHeight = 0;
+    m_document.GetPageSize(m_exactPageWidth, exactHeight);
 
     CRect client;
     GetClientRect(&client);
@@ -219,7 +221,13 @@ std::unique_ptr<CBitmapDC> CPdfViewer::RenderPicture(CDC* dc, int index)
     // White first: a page smaller than the first one covers only part of the
     // picture, and a page that fails shows nothing.
     picture->FillSolidRect(0, 0, m_shownWidth, m_shownHeight, kWhite);
-    m_document.RenderPage(picture.get(), index + 1, m_shownWidth * 72.0 / m_pageWidth);
+    // The engine makes a page ceil(points x dpi / 72) pixels wide; a resolution
+    // from the truncated width (595 of an A4 page's 595.28 points) comes out one
+    // pixel wider than the picture, which then takes a copy instead of the
+    // pixels going straight in. A quarter pixel less than the shown width from
+    // the whole width lands on it, rounding and all.
+    const double width = m_exactPageWidth > 0 ? m_exactPageWidth : m_pageWidth;
+    m_document.RenderPage(picture.get(), index + 1, (m_shownWidth - 0.25) * 72.0 / width);
 
     CRect frame(0, 0, m_shownWidth, m_shownHeight);
     CBrush brush;

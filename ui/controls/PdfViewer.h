@@ -70,6 +70,7 @@ private:
     int m_maxPageWidth = 800;
     int m_pageWidth = 0; // points, of page 1
     int m_pageHeight = 0;
+    double m_exactPageWidth = 0; // the same untruncated, for the resolution
     int m_shownWidth = 0; // pixels
     int m_shownHeight = 0;
     int m_pageCount = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/System.h"
 #include "platform/gui/painting/DcData_p.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -381,7 +382,10 @@ bool DrawImage(Data* d, const QImage& image, const QRect& dst, const QRect& src,
     QImage part;
     bool keyed = false;
     // Read where it stands: assigning an image that a DC paints on copies all of
-    // it. Print surfaces keep what they are given, so they get their own copy.
+    // it. The raster engine (images, and windows through their backing store)
+    // draws at once; print surfaces keep what they are given, so they get their own copy.
+    const QPaintEngine* engine = p->paintEngine();
+    const bool drawsAtOnce = engine != nullptr && engine->type() == QPaintEngine::Raster;
     bool direct = false;
     if (kind == BlitKind::Transparent && image.rect().contains(src) &&
         (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)) {
@@ -400,7 +404,7 @@ bool DrawImage(Data* d, const QImage& image, const QRect& dst, const QRect& src,
                 line[col] = (from[col] & 0xFFFFFFu) == key ? 0u : (from[col] | alpha);
         }
         keyed = true;
-    } else if (kind == BlitKind::Copy && separate && image.rect().contains(src) && IsRasterImage(d)) {
+    } else if (kind == BlitKind::Copy && separate && image.rect().contains(src) && drawsAtOnce) {
         direct = true;
     } else if (kind == BlitKind::Copy && separate && src == image.rect()) {
         part = image;

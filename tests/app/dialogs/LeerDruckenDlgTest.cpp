@@ -13,6 +13,8 @@
 #include "ui/WindowDialogs.h"
 #include "ui/menus/MetroMenu.h"
 
+#include "common/GuiInput.h"
+
 #include <cctype>
 
 using namespace listpagetest;
@@ -56,47 +58,17 @@ protected:
     {
         driver.Then([this, id] { ASSERT_TRUE(driver.Click(driver.FindControl(id))); });
     }
-    void ThenRetype(int id, const char* text)
-    {
-        const CString typed(text);
-        driver.Then([this, id, typed] {
-            CWnd* edit = driver.FindControl(id);
-            ASSERT_NE(edit, nullptr);
-            driver.Click(edit);
-            driver.Key(edit, 'A', Platform::kControl);
-            if (typed.IsEmpty())
-                driver.Key(edit, VK_DELETE);
-            else
-                driver.Type(edit, typed);
-        });
-        driver.ThenWaitUntil([this, id, typed] { return GuiDriver::Text(driver.FindControl(id)) == typed; },
-                             std::string("the typed ") + text);
-    }
+    void ThenRetype(int id, const char* text) { guiinput::ThenRetype(driver, id, text); }
     void ThenClickLink(int id)
     {
-        driver.Then([this, id] {
-            auto* text = dynamic_cast<CHtmlTextCtrl*>(driver.FindControl(id));
-            ASSERT_NE(text, nullptr);
-            RECT area{};
-            ASSERT_TRUE(text->GetAreaRect(0, &area));
-            EXPECT_TRUE(driver.Click(text, CRect(area).CenterPoint()));
-        });
+        driver.Then([this, id] { guiinput::ClickLink(driver, id); });
         driver.ThenWaitUntil([] { return OpenMenu::Levels() == 1; }, "the popup");
     }
     void ThenClosed()
     {
         driver.ThenWaitUntil([this] { return driver.ModalTemplate() == 0; }, "the dialog to close");
     }
-    static std::vector<std::string> MenuTexts()
-    {
-        std::vector<std::string> texts;
-        auto* menu = dynamic_cast<CMetroMenu*>(OpenMenu::Menu(0));
-        if (menu == nullptr)
-            return texts;
-        for (int i = 0; i < menu->GetMenuItemCount(); ++i)
-            texts.emplace_back(menu->GetItemText(menu->GetMenuItemID(i)).GetString());
-        return texts;
-    }
+    static std::vector<std::string> MenuTexts() { return guiinput::MenuTexts(); }
     // The defaults a user has set.
     static void SetDefaults(int withDefaults)
     {

@@ -5,12 +5,16 @@
 
 #include "app/dialogs/PreviewDlg.h"
 #include "app/editor/TolvaneDlg.h"
+#include "common/SmallFileSystem.h"
 #include "platform/gui/dialogs/CFileDialog.h"
 #include "platform/gui/dialogs/CPrintDialog.h"
 #include "platform/gui/menus/CMenu.h"
 #include "platform/gui/printing/Printing.h"
 #include "platform/mail/MailRecorderSupport.h"
 #include "ui/WindowDialogs.h"
+
+#include <functional>
+#include <optional>
 
 using namespace listpagetest;
 using Platform::GuiDriver;
@@ -257,6 +261,108 @@ TEST_F(PreviewDlgTest, PrintingPrintsTheReceiptWithItsCopyWhenTwoShareASheet)
         const std::string text = PdfText(pdf);
         EXPECT_EQ(Occurrences(text, "Bert Brandt"), twoPerSheet ? 2 : 1) << text;
         EXPECT_EQ(Occurrences(text, "Anna Albrecht"), 0);
+    }
+}
+
+// What fails from the preview is told once, in a warning, and nothing claims
+// success; the preview stays open and the next output from it works.
+TEST_F(PreviewDlgTest, AFailedOutputIsToldAndThePreviewStaysUsable)
+{
+    SmallFileSystem disk(Path("disk"), 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string earlier = "%PDF-1.4 die Quittung von gestern\n%%EOF\n";
+    const std::string savedPdf = disk.File("Tolvane17.pdf");
+    const std::string mailPdf = DataPath("Tolvane17.pdf");
+    const std::string printed = Path("printed.pdf");
+    CFileDialog::SetPresenter([&](const CFileDialog::Request&, CString& path) {
+        path = savedPdf.c_str();
+        return true;
+    });
+    // Only while a mail case runs: it takes the other tools off PATH.
+    std::optional<MailRecorder> mail;
+    struct Case {
+        const char* name;
+        UINT command;
+        std::function<void()> breakIt; // run before the command
+        std::function<void()> mendIt;  // run after the message
+        const char* told;              // in the message
+        std::string unchanged;         // a file that keeps the earlier bytes; empty: none
+    } cases[] = {
+        {"a PDF on a full disk", ID_PREVIEW_SAVE_PDF,
+         [&] { std::ofstream(savedPdf, std::ios::binary | std::ios::trunc) << earlier; disk.Fill(); },
+         [&] { disk.Unfill(); }, "Dateifehler", savedPdf},
+        {"a PDF in a read-only folder", ID_PREVIEW_SAVE_PDF,
+         [&] { std::ofstream(savedPdf, std::ios::binary | std::ios::trunc) << earlier; ASSERT_TRUE(disk.SetReadOnly(true)); },
+         [&] { ASSERT_TRUE(disk.SetReadOnly(false)); }, "Dateifehler", savedPdf},
+        {"a mail whose PDF cannot be written", ID_PREVIEW_PDF_MAIL,
+         [&] {
+             mail->Install();
+             std::filesystem::create_directories(mailPdf); // a folder in the file's place
+         },
+         [&] { std::filesystem::remove(mailPdf); }, "Dateifehler", ""},
+        {"a mail the mail program refuses", ID_PREVIEW_PDF_MAIL, [&] { mail->Install(1); }, [] {}, "E-Mail", ""},
+        {"a mail without a mail program", ID_PREVIEW_PDF_MAIL, [&] { mail->Uninstall(); }, [] {}, "E-Mail", ""},
+        {"a print to a printer that is gone", ID_PREVIEW_PRINT,
+         [&] {
+             Platform::SetPrintToFileForTests(CString(printed.c_str()));
+             Platform::SetPrintDialogHook([](PRINTDLG&, DEVMODE& devMode) {
+                 devMode.dmDeviceName = "Verschwundener Drucker";
+                 return static_cast<INT_PTR>(IDOK);
+             });
+         },
+         [&] {
+             Platform::SetPrintDialogHook([this](PRINTDLG&, DEVMODE&) {
+                 ++printDialogs;
+                 return static_cast<INT_PTR>(IDOK);
+             });
+         },
+         "Druckfehler", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(printed);
+        if (c.command == ID_PREVIEW_PDF_MAIL)
+            mail.emplace();
+        size_t boxes = 0;
+        ThenOpenPreview(0);
+        driver.Then([&] {
+            boxes = driver.MessageBoxes().size();
+            c.breakIt();
+        });
+        ThenChooseOutput(c.command);
+        driver.ThenWaitUntil([&] { return driver.MessageBoxes().size() > boxes; }, "the message");
+        driver.ThenWaitUntilIdle();
+        driver.Then([&] {
+            c.mendIt();
+            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+            const Platform::ShownMessageBox& box = driver.MessageBoxes().back();
+            EXPECT_NE(box.text.Find(c.told), -1) << box.text;
+            EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION)) << box.text;
+            EXPECT_EQ(driver.ModalTemplate(), static_cast<UINT>(IDD_PREVIEW));
+            if (!c.unchanged.empty()) {
+                EXPECT_EQ(ReadBytes(c.unchanged), earlier);
+                EXPECT_FALSE(std::filesystem::exists(c.unchanged + ".part"));
+            }
+            EXPECT_FALSE(std::filesystem::exists(printed));
+            boxes = driver.MessageBoxes().size();
+            if (mail)
+                mail->Install();
+            Platform::SetPrintToFileForTests(CString(printed.c_str()));
+        });
+        // The preview still works: the same output again, now without a fault.
+        ThenChooseOutput(c.command);
+        if (c.command == ID_PREVIEW_PRINT)
+            driver.ThenWaitUntil([&] { return std::filesystem::exists(printed) && PdfPages(printed) == 1; }, "the print");
+        else if (c.command == ID_PREVIEW_PDF_MAIL)
+            driver.ThenWaitUntil([&] { return mail->Ran(); }, "the mail program");
+        else
+            driver.ThenWaitUntil([&] { return PdfPages(savedPdf) == 1; }, "the PDF");
+        ThenClose();
+        ASSERT_TRUE(driver.RunScript());
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes) << driver.MessageBoxes().back().text;
+        Platform::ClearPrintToFileForTests();
+        mail.reset();
     }
 }
 

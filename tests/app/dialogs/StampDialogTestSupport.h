@@ -29,6 +29,7 @@
 #include "ui/lists/NewListCtrl3.h"
 #include "ui/markup/HtmlTextCtrl.h"
 
+#include "common/GuiInput.h"
 #include "common/OutputFiles.h"
 #include "common/SmallFileSystem.h"
 
@@ -46,11 +47,11 @@ namespace stamptest {
 using Platform::GuiDriver;
 using outputfiles::ReadBytes;
 
-inline void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
+using guiinput::ReportToTest;
+using guiinput::TextOf;
+using guiinput::ThenRetype;
 
 inline const std::string kPrintData = std::filesystem::path(TEST_DATA_DIR).parent_path().string() + "/print/data/";
-
-inline CString TextOf(GuiDriver& d, int id) { return GuiDriver::Text(d.FindControl(id)); }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -126,20 +127,6 @@ protected:
         for (int i = 0; i < doc.GetElementCount(); ++i)
             n += doc.GetElement(i)->m_kind == elementImage ? 1 : 0;
         return n;
-    }
-
-    // Replaces the text of an edit as a user does: a click, select everything, type.
-    static void ThenRetype(GuiDriver& d, int id, const char* text)
-    {
-        const CString typed(text);
-        d.Then([&d, id, typed] {
-            CWnd* edit = d.FindControl(id);
-            ASSERT_NE(edit, nullptr);
-            d.Click(edit);
-            d.Key(edit, 'A', Platform::kControl);
-            d.Type(edit, typed);
-        });
-        d.ThenWaitUntil([&d, id, typed] { return TextOf(d, id) == typed; }, std::string("the typed ") + text);
     }
 
     // The picture chosen with button 1079 in the file dialog, as the user types its path.

@@ -147,30 +147,41 @@ TEST_F(StempelDlgTest, SwitchingTheKindSwapsTheControlsAndThePreview)
 // --- the picture in the image folder -------------------------------------------------
 
 // Where the picture comes from and what the image folder holds decide the name
-// the stamp keeps; nothing in the folder is replaced.
+// the stamp keeps; nothing in the folder is replaced. The copy only ever creates
+// a new file: a name taken by anything (also what a look for a plain file does
+// not see, as another program's copy that appears meanwhile) gets a fresh one.
 TEST_F(StempelDlgTest, ThePictureGetsANameOfItsOwnInTheImageFolder)
 {
+    enum Taken { none, link, folder };
     struct Case {
         const char* what;
         const char* inFolder;  // sample already in bilder/ as logo.jpg, null: none
+        Taken takenBy;         // what else holds the name logo.jpg in bilder/
         bool fromFolder;       // the chosen picture is bilder/logo.jpg itself
         const char* chosen;    // sample chosen from elsewhere as logo.jpg
         const char* stored;    // the name the stamp keeps
         std::vector<std::string> files; // bilder/ afterwards
     };
     const Case cases[] = {
-        {"a new name", nullptr, false, "sample.jpg", "logo.jpg", {"logo.jpg"}},
-        {"inside the image folder", "sample.jpg", true, nullptr, "logo.jpg", {"logo.jpg"}},
-        {"the same picture again from elsewhere", "sample.jpg", false, "sample.jpg", "logo.jpg", {"logo.jpg"}},
-        {"another picture of the same name", "pdf_rgb.jpg", false, "sample.jpg", "logo2.jpg",
+        {"a new name", nullptr, none, false, "sample.jpg", "logo.jpg", {"logo.jpg"}},
+        {"inside the image folder", "sample.jpg", none, true, nullptr, "logo.jpg", {"logo.jpg"}},
+        {"the same picture again from elsewhere", "sample.jpg", none, false, "sample.jpg", "logo.jpg", {"logo.jpg"}},
+        {"another picture of the same name", "pdf_rgb.jpg", none, false, "sample.jpg", "logo2.jpg",
          {"logo.jpg", "logo2.jpg"}},
+        {"a link to nowhere of that name", nullptr, link, false, "sample.jpg", "logo2.jpg", {"logo.jpg", "logo2.jpg"}},
+        {"a folder of that name", nullptr, folder, false, "sample.jpg", "logo2.jpg", {"logo.jpg", "logo2.jpg"}},
     };
+    const std::string nowhere = m_dir + "/nowhere.jpg";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(m_dir + "/bilder");
         std::filesystem::create_directory(m_dir + "/bilder");
         if (c.inFolder)
             PlacePicture(c.inFolder, Image("logo.jpg"));
+        if (c.takenBy == link)
+            std::filesystem::create_symlink(nowhere, Image("logo.jpg"));
+        if (c.takenBy == folder)
+            std::filesystem::create_directory(Image("logo.jpg"));
         if (c.chosen)
             PlacePicture(c.chosen, Elsewhere("logo.jpg"));
         const std::string before = c.inFolder ? ReadBytes(Image("logo.jpg")) : std::string();
@@ -186,6 +197,8 @@ TEST_F(StempelDlgTest, ThePictureGetsANameOfItsOwnInTheImageFolder)
         if (c.inFolder) {
             EXPECT_EQ(ReadBytes(Image("logo.jpg")), before) << "a stamp's picture was replaced";
         }
+        EXPECT_FALSE(std::filesystem::exists(nowhere)) << "written through the link";
+        EXPECT_EQ(std::filesystem::is_symlink(Image("logo.jpg")), c.takenBy == link);
         EXPECT_EQ(ReadBytes(Image(c.stored)), ReadBytes(chosen));
     }
 }
@@ -356,13 +369,7 @@ TEST_F(StempelDlgTest, ATextStampsLinesAppearInTheReceiptsPdf)
     GuiDriver d(ReportToTest);
     d.ThenWaitForDialog(IDD_TOLVANE);
     d.ThenWaitUntilIdle();
-    d.Then([&d] {
-        auto* link = dynamic_cast<CHtmlTextCtrl*>(d.FindControl(IDC_TOLVANE_STAMP));
-        ASSERT_NE(link, nullptr);
-        RECT area{};
-        ASSERT_TRUE(link->GetAreaRect(0, &area));
-        EXPECT_TRUE(d.Click(link, CRect(area).CenterPoint()));
-    });
+    d.Then([&d] { guiinput::ClickLink(d, IDC_TOLVANE_STAMP); });
     d.ThenWaitUntil([] { return OpenMenu::Levels() == 1; }, "the stamp popup");
     d.Then([] { OpenMenu::Click(0, OpenMenu::Menu(0)->GetMenuItemCount() - 1); });
     d.ThenWaitForDialog(IDD_STAMP_EDIT);

@@ -24,6 +24,8 @@
 #include "ui/markup/HtmlTextCtrl.h"
 #include "ui/menus/MetroMenu.h"
 
+#include "common/GuiInput.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,23 +41,13 @@ namespace OpenMenu = Platform::OpenMenu;
 
 namespace {
 
-void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
-
-CString TextOf(GuiDriver& d, int id) { return GuiDriver::Text(d.FindControl(id)); }
+using guiinput::ClickLink;
+using guiinput::MenuTexts;
+using guiinput::ReportToTest;
+using guiinput::TextOf;
+using guiinput::ThenRetype;
 
 bool MenuOpen() { return OpenMenu::Levels() == 1; }
-
-// The texts of the open popup, top to bottom.
-std::vector<std::string> MenuTexts()
-{
-    std::vector<std::string> texts;
-    auto* menu = dynamic_cast<CMetroMenu*>(OpenMenu::Menu(0));
-    if (menu == nullptr)
-        return texts;
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
-        texts.emplace_back(menu->GetItemText(menu->GetMenuItemID(i)).GetString());
-    return texts;
-}
 
 // A fresh base folder with its data folder, the record store in it, German, a
 // fixed today, and the editor installed.
@@ -133,32 +125,6 @@ protected:
         return t.GetRecordId();
     }
 
-    // Replaces the text of an edit as a user does: a click, select everything,
-    // type. The keys arrive through the event queue, so the script waits for them.
-    static void ThenRetype(GuiDriver& d, int id, const char* text)
-    {
-        const CString typed(text);
-        d.Then([&d, id, typed] {
-            CWnd* edit = d.FindControl(id);
-            ASSERT_NE(edit, nullptr);
-            d.Click(edit);
-            d.Key(edit, 'A', Platform::kControl);
-            if (!typed.IsEmpty())
-                d.Type(edit, typed);
-            else
-                d.Key(edit, VK_DELETE);
-        });
-        d.ThenWaitUntil([&d, id, typed] { return TextOf(d, id) == typed; }, std::string("the typed ") + text);
-    }
-    // A click on the first link of a markup text.
-    static void ClickLink(GuiDriver& d, int id)
-    {
-        auto* text = dynamic_cast<CHtmlTextCtrl*>(d.FindControl(id));
-        ASSERT_NE(text, nullptr);
-        RECT area{};
-        ASSERT_TRUE(text->GetAreaRect(0, &area));
-        EXPECT_TRUE(d.Click(text, CRect(area).CenterPoint()));
-    }
     static bool EditorOpen(GuiDriver& d) { return d.ModalTemplate() == IDD_TOLVANE; }
     static std::string Message(const GuiDriver& d, size_t i)
     {

@@ -386,6 +386,34 @@ TEST_F(ListOutputTest, PdfMailWhoseFileCannotBeSavedSaysSoAndSendsNothing)
     disk.Unfill();
 }
 
+TEST_F(ListOutputTest, APdfMailTheMailProgramDoesNotTakeIsTold)
+{
+    SelectRows({1});
+    const std::string pdf = DataPath("Tolvane12.pdf");
+    struct Case {
+        const char* name;
+        bool installed;
+    } cases[] = {
+        {"the mail program refuses", true},
+        {"no mail program", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailRecorder mail;
+        if (c.installed)
+            mail.Install(1);
+        const size_t boxes = driver.MessageBoxes().size();
+        Command(ID_RECEIPT_PDF_MAIL);
+        ASSERT_TRUE(driver.WaitUntil([&] { return driver.MessageBoxes().size() == boxes + 1; }, "the message"));
+        driver.WaitUntilIdle();
+        const Platform::ShownMessageBox& box = driver.MessageBoxes().back();
+        EXPECT_NE(box.text.Find("E-Mail nicht"), -1) << box.text;
+        EXPECT_NE(box.text.Find(pdf.c_str()), -1) << box.text;
+        EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_EQ(mail.Ran(), c.installed);
+    }
+}
+
 TEST_F(ListOutputTest, PrintingWithoutAUsablePrinterSaysSo)
 {
     struct Case {

@@ -55,9 +55,9 @@ TEST(ListPageTexts, TheFooterCountsRowsOrTheSelection)
 TEST(ListPageTexts, PdfNamesFollowTheReceiptNumber)
 {
     SetLanguage(0);
-    EXPECT_STREQ(CListenDlg::PdfFileName(0).GetString(), "tolvane.pdf");
-    EXPECT_STREQ(CListenDlg::PdfFileName(-3).GetString(), "tolvane.pdf");
-    EXPECT_STREQ(CListenDlg::PdfFileName(17).GetString(), "Tolvane17.pdf");
+    EXPECT_STREQ(CTolvane::PdfFileName(0).GetString(), "tolvane.pdf");
+    EXPECT_STREQ(CTolvane::PdfFileName(-3).GetString(), "tolvane.pdf");
+    EXPECT_STREQ(CTolvane::PdfFileName(17).GetString(), "Tolvane17.pdf");
 }
 
 // --- the rows --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +93,41 @@ TEST_F(FileTest, ErrorsAreResultsWithText)
     EXPECT_FALSE(f.Write("x", 1));
     EXPECT_EQ(CFile::GetFileSize(Path("missing").c_str()), -1);
     EXPECT_FALSE(CFile::Remove(Path("missing").c_str()));
+}
+
+// Creating only a new file: whatever holds the name (a file, a link, also one to
+// nowhere, a folder) makes the open fail with EEXIST and stays as it was.
+TEST_F(FileTest, ACreateNewOpenNeverTakesANameThatIsTaken)
+{
+    WriteAll(Path("file"), "schon da");
+    std::filesystem::create_symlink(Path("nowhere"), Path("link"));
+    std::filesystem::create_directory(Path("folder"));
+    const struct {
+        const char* name;
+        const char* path;
+        bool opens;
+    } rows[] = {
+        {"a free name", "new", true},
+        {"a file", "file", false},
+        {"a link to nowhere", "link", false},
+        {"a folder", "folder", false},
+    };
+    constexpr UINT kCreateNew = CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFile f;
+        Platform::SetLastError(0);
+        EXPECT_EQ(f.Open(Path(row.path).c_str(), kCreateNew), row.opens);
+        EXPECT_EQ(Platform::GetLastError(), row.opens ? 0 : EEXIST);
+        if (row.opens) {
+            ASSERT_TRUE(f.Write("neu", 3));
+            EXPECT_TRUE(f.Close());
+        }
+    }
+    EXPECT_EQ(ReadAll(Path("new")), "neu");
+    EXPECT_EQ(ReadAll(Path("file")), "schon da");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
 }
 
 // A handle's read-only attribute and the path's answer follow the same rule:
@@ -193,6 +231,69 @@ TEST_F(FileTest, ATextFileOpenOfAPipeOrAFolderFailsAtOnce)
     CString line;
     ASSERT_TRUE(f.ReadString(line));
     EXPECT_EQ(line, "eins");
+}
+
+// A read that fails part way through a file is told, not taken for its end. The
+// failing file is real: this process's memory (/proc/self/mem) from a page of a
+// mapped file on into the next page of the mapping, which lies past the file's
+// end and cannot be read (EIO).
+TEST_F(FileTest, AReadThatFailsInTheMiddleIsNotTheEnd)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::string bytes(static_cast<size_t>(page), 'a');
+    for (long i = 99; i < page; i += 100)
+        bytes[static_cast<size_t>(i)] = '\n';
+    bytes.back() = '\n';
+    WriteAll(Path("page"), bytes);
+    const int fd = ::open(Path("page").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* mapped = ::mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const auto at = static_cast<LONGLONG>(reinterpret_cast<uintptr_t>(mapped));
+    struct Case {
+        const char* name;
+        UINT flags;
+        // Reads on until it gets nothing more; the bytes it got.
+        std::function<size_t(CStdioFile&)> read;
+    } cases[] = {
+        {"raw bytes", CFile::modeRead | CFile::typeBinary,
+         [](CStdioFile& f) {
+             std::vector<char> buffer(1000);
+             size_t total = 0;
+             while (const UINT n = f.Read(buffer.data(), static_cast<UINT>(buffer.size())))
+                 total += n;
+             return total;
+         }},
+        {"lines", CFile::modeRead,
+         [](CStdioFile& f) {
+             size_t total = 0;
+             CString line;
+             while (f.ReadString(line))
+                 total += static_cast<size_t>(line.GetLength()) + 1;
+             return total;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStdioFile f;
+        ASSERT_TRUE(f.Open("/proc/self/mem", c.flags));
+        ASSERT_TRUE(f.Seek(at, CFile::begin));
+        Platform::SetLastError(0);
+        EXPECT_EQ(c.read(f), static_cast<size_t>(page)); // the first page, then the failure
+        EXPECT_TRUE(f.HasReadError());
+        EXPECT_EQ(Platform::GetLastError(), EIO);
+        f.Close();
+
+        // The end of a plain file is no error.
+        CStdioFile plain;
+        ASSERT_TRUE(plain.Open(Path("page").c_str(), c.flags));
+        Platform::SetLastError(0);
+        EXPECT_EQ(c.read(plain), static_cast<size_t>(page));
+        EXPECT_FALSE(plain.HasReadError());
+        EXPECT_EQ(Platform::GetLastError(), 0);
+    }
+    ::munmap(mapped, static_cast<size_t>(2 * page));
 }
 
 // A close is the last chance for a text file to report that its bytes did not

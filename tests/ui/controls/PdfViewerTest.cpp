@@ -12,6 +12,7 @@
 #include "ui/NewDialog.h"
 #include "ui/Theme.h"
 
+#include "common/PdfFiles.h"
 #include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,27 +33,14 @@ namespace {
 constexpr UINT IDD_VIEWER_TEST = 31870;
 constexpr int IDC_VIEWER = 31871;
 
-CStringW Wide(const std::string& s)
-{
-    return AnsiToWide(CString(s.c_str()));
-}
+using pdffiles::WritePdfWithBoxes;
+using pdffiles::Wide;
 
 // A4 pages, each with a black band from 50 to 90 points below the top edge over
 // the width between 50 and 545 points, a heading and lines of text below it.
 bool WriteManual(const std::string& path, int pages)
 {
-    CQuickPdfBinding& b = GetQuickPdfBinding();
-    if (!b.IsUsable())
-        return false;
-    const int i = b.m_iInstanceId;
-    b.m_pDPLNewDocument(i);
-    b.m_pDPLSetPageSize(i, Wide("A4").c_str());
-    b.m_pDPLSetMeasurementUnits(i, 0);
-    b.m_pDPLSetOrigin(i, 0);
-    const int helvetica = b.m_pDPLAddStandardFont(i, 4);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            b.m_pDPLNewPage(i);
+    return pdffiles::WriteA4Pdf(path, pages, [](CQuickPdfBinding& b, int i, int helvetica, int page) {
         b.m_pDPLSetFillColor(i, 0, 0, 0);
         b.m_pDPLDrawBox(i, 50, 792, 495, 40, 1);
         b.m_pDPLSelectFont(i, helvetica);
@@ -67,41 +55,7 @@ bool WriteManual(const std::string& path, int pages)
                                  .c_str());
         b.m_pDPLSetFillColor(i, 0.85, 0.85, 0.85);
         b.m_pDPLDrawBox(i, 50, 120, 495, 60, 1);
-    }
-    const int saved = b.m_pDPLSaveToFile(i, Wide(path).c_str());
-    b.m_pDPLRemoveDocument(i, b.m_pDPLSelectedDocument(i));
-    return saved != 0;
-}
-
-// A file written by hand whose pages have the given media boxes; none gives a
-// file of no pages.
-bool WritePdfWithBoxes(const std::string& path, const std::vector<std::string>& boxes)
-{
-    std::ostringstream out;
-    std::vector<size_t> offsets;
-    out << "%PDF-1.4\n";
-    offsets.push_back(static_cast<size_t>(out.tellp()));
-    out << "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
-    offsets.push_back(static_cast<size_t>(out.tellp()));
-    out << "2 0 obj << /Type /Pages /Count " << boxes.size() << " /Kids [";
-    for (size_t k = 0; k < boxes.size(); ++k)
-        out << " " << 3 + k << " 0 R";
-    out << " ] >> endobj\n";
-    for (size_t k = 0; k < boxes.size(); ++k) {
-        offsets.push_back(static_cast<size_t>(out.tellp()));
-        out << 3 + k << " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [" << boxes[k] << "] >> endobj\n";
-    }
-    const size_t xref = static_cast<size_t>(out.tellp());
-    out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
-    for (size_t o : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        out << line;
-    }
-    out << "trailer << /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
-    std::ofstream file(path, std::ios::binary);
-    file << out.str();
-    return static_cast<bool>(file);
+    });
 }
 
 bool IsDark(COLORREF c)
@@ -212,6 +166,33 @@ TEST_F(PdfViewerTest, PagesAre800PixelsCentredInAWideControlAndFillANarrowOne)
             EXPECT_EQ(Platform::GrabPixel(v, origin.x - 1, bandY), 0xFFFFFFu);
             EXPECT_EQ(Platform::GrabPixel(v, origin.x + shown, bandY), 0xFFFFFFu);
         }
+        m_dialog->DestroyWindow();
+    }
+}
+
+// A page goes straight into its picture when it renders exactly as wide as the
+// picture, also where its width in points is not whole (A4 is 595.28 points
+// wide, as most programs write it).
+TEST_F(PdfViewerTest, EveryPageRendersStraightIntoItsPicture)
+{
+    struct Case {
+        const char* name;
+        const char* box;
+        int width; // of the control
+    } cases[] = {
+        {"A4 of 595.28 points, 800 pixels", "0 0 595.28 841.89", 1000},
+        {"A4 of 595.28 points, a narrow control", "0 0 595.28 841.89", 437},
+        {"A4 across", "0 0 841.89 595.28", 1000},
+        {"whole points (US letter)", "0 0 612 792", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.File("pages.pdf");
+        ASSERT_TRUE(WritePdfWithBoxes(path, {c.box, c.box, c.box}));
+        const int before = GetQuickPdfPixelsPaintedInPlace();
+        CPdfViewer* v = Open(c.width, 300, path);
+        ASSERT_FALSE(v->GetRenderedPages().empty());
+        EXPECT_EQ(GetQuickPdfPixelsPaintedInPlace() - before, static_cast<int>(v->GetRenderedPages().size()));
         m_dialog->DestroyWindow();
     }
 }
