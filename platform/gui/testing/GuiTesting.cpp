@@ -95,7 +95,7 @@ COLORREF GrabPixel(CWnd* wnd, int x, int y)
 
 class PaintCounter::Filter : public QObject {
 public:
-    explicit Filter(QWidget* watched) : m_watched(watched) {}
+    Filter(QWidget* watched, bool withChildren) : m_watched(watched), m_withChildren(withChildren) {}
     int count = 0;
 
 protected:
@@ -103,7 +103,7 @@ protected:
     {
         if (event->type() == QEvent::Paint && m_watched != nullptr && receiver->isWidgetType()) {
             auto* w = static_cast<QWidget*>(receiver);
-            if (w == m_watched || m_watched->isAncestorOf(w))
+            if (w == m_watched || (m_withChildren && m_watched->isAncestorOf(w)))
                 ++count;
         }
         return false;
@@ -111,10 +111,30 @@ protected:
 
 private:
     QPointer<QWidget> m_watched;
+    bool m_withChildren;
 };
 
 PaintCounter::PaintCounter(CWnd* wnd)
-    : m_filter(std::make_unique<Filter>(wnd != nullptr && Win::IsLive(wnd->m_hWnd) ? wnd->m_hWnd->widget : nullptr))
+    : m_filter(std::make_unique<Filter>(wnd != nullptr && Win::IsLive(wnd->m_hWnd) ? wnd->m_hWnd->widget : nullptr, true))
+{
+    QCoreApplication::instance()->installEventFilter(m_filter.get());
+}
+
+namespace {
+
+QWidget* WidgetShowing(CWnd* wnd, POINT clientPoint)
+{
+    if (wnd == nullptr || !Win::IsLive(wnd->m_hWnd))
+        return nullptr;
+    QWidget* w = wnd->m_hWnd->widget;
+    QWidget* child = w->childAt(QPoint(clientPoint.x, clientPoint.y) + wnd->m_hWnd->ClientOrigin());
+    return child != nullptr ? child : w;
+}
+
+} // namespace
+
+PaintCounter::PaintCounter(CWnd* wnd, POINT clientPoint)
+    : m_filter(std::make_unique<Filter>(WidgetShowing(wnd, clientPoint), false))
 {
     QCoreApplication::instance()->installEventFilter(m_filter.get());
 }

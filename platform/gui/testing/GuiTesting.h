@@ -35,6 +35,9 @@ std::vector<COLORREF> GrabClientPixels(CWnd* wnd, int& width, int& height);
 class PaintCounter {
 public:
     explicit PaintCounter(CWnd* wnd);
+    // Only the paints of the part of the window that shows this client point
+    // (the rows of a list, say), not of its frame or scroll bars.
+    PaintCounter(CWnd* wnd, POINT clientPoint);
     ~PaintCounter();
     PaintCounter(const PaintCounter&) = delete;
     PaintCounter& operator=(const PaintCounter&) = delete;

@@ -2,6 +2,7 @@
 // context menu, the Delete key, and what the owner-drawn rows look like.
 #include "ListTestSupport.h"
 
+#include "foundation/TextHelpers.h"
 #include "foundation/WinHelpers.h"
 #include "foundation/XFont.h"
 #include "platform/gui/menus/CMenu.h"
@@ -402,3 +403,31 @@ TEST_F(ReportListWindow, AClickOnTheCheckBoxTogglesItsRow)
 }
 
 } // namespace
+
+// A list filled while it is not drawn, then given back its drawing, with its
+// totals strip drawn at once after, as a page does after a load, draws its rows
+// once: laid out when its drawing comes back, not by its first paint.
+TEST_F(ReportListWindow, AListRefilledWithoutDrawingDrawsItsRowsOnce)
+{
+    // Rows enough for a scroll bar already, as a month's receipts: the rows'
+    // area keeps its size.
+    std::vector<std::vector<const char*>> month(200, {"01.02.2026", "Anna"});
+    Fill({{"Datum", LVCFMT_LEFT, LIST_SORT_DATE_UP}, {"Name", LVCFMT_LEFT, LIST_SORT_TEXT}}, month);
+    driver.WaitUntilIdle();
+    Platform::PaintCounter rows(list, CellPoint(0, 0));
+    list->SendMessage(WM_SETREDRAW, FALSE);
+    list->DeleteAllItems();
+    for (int r = 0; r < 2000; ++r) {
+        const CString date = "05.06.2026";
+        const CString name = "Kunde " + FormatInteger(r);
+        const LPCTSTR cells[] = {date, name};
+        list->AddRow(cells, 2, -1, static_cast<DWORD_PTR>(r));
+    }
+    list->SortByColumn(0);
+    list->SendMessage(WM_SETREDRAW, TRUE);
+    // The totals drawn at once draw what waits to be drawn with them.
+    strip->Redraw();
+    strip->Redraw();
+    driver.WaitUntilIdle();
+    EXPECT_EQ(rows.Count(), 1);
+}
