@@ -19,6 +19,7 @@
 #include "platform/core/System.h"
 #include "platform/gui/kernel/FirstCopy.h"
 #include "print/ReceiptForm.h"
+#include "records/BackupArchive.h"
 #include "records/Stammdaten.h"
 #include "records/Titel.h"
 #include "records/Tolvane.h"
@@ -223,6 +224,8 @@ BOOL CtolvaneApp::InitInstance()
     GetLanguageTable().SetAvailable(3, 1);
     GetLanguageTable().SetAvailable(4, 1);
 
+    // A restore killed between its renames is finished before the store opens.
+    (void)BackupArchive::FinishPendingRestore();
     g_VarBase.SetFileName(GetDataFilePath("tolvane.vdt"));
     EnsureStandardTitles();
     InstallReceiptEditor();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -124,11 +125,15 @@ bool CFile::Open(const char* path, UINT flags)
         mode = O_RDWR;
     else if (flags & modeWrite)
         mode = O_WRONLY;
-    if (flags & modeCreate) {
+    if (flags & modeCreateNew)
+        mode |= O_CREAT | O_EXCL;
+    else if (flags & modeCreate) {
         mode |= O_CREAT;
         if (!(flags & modeNoTruncate))
             mode |= O_TRUNC;
     }
+    if (flags & modeNoFollow)
+        mode |= O_NOFOLLOW;
     mode |= O_CLOEXEC;
     std::string native = Platform::ToNativePath(path);
     int fd = ::open(native.c_str(), mode, 0666);
@@ -437,6 +442,41 @@ bool DirectoryExists(const char* path)
 {
     struct stat st {};
     return ::stat(ToNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+PathKind GetPathKind(const char* path)
+{
+    struct stat st {};
+    if (::lstat(ToNativePath(path).c_str(), &st) != 0)
+        return PathKind::missing;
+    if (S_ISLNK(st.st_mode))
+        return PathKind::link;
+    if (S_ISDIR(st.st_mode))
+        return PathKind::folder;
+    return S_ISREG(st.st_mode) ? PathKind::file : PathKind::other;
+}
+
+bool SyncFolder(const char* path)
+{
+    const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail();
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (!synced)
+        Fail();
+    ::close(fd);
+    return synced;
+}
+
+bool RenameNoReplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, ToNativePath(from).c_str(), AT_FDCWD, ToNativePath(to).c_str(), RENAME_NOREPLACE) != 0) {
+        Fail();
+        return false;
+    }
+    return true;
 }
 
 bool CreateDirectory(const char* path)

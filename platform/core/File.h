@@ -20,6 +20,11 @@ public:
         shareDenyRead = 0x0030,
         shareDenyNone = 0x0040,
         modeNoInherit = 0x0080,
+        // The last part of the path must not be a symbolic link: the open fails
+        // instead of following it (for names that come from outside).
+        modeNoFollow = 0x0100,
+        // Creates the file and fails when the name exists already (any kind).
+        modeCreateNew = 0x0200,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
@@ -123,6 +128,14 @@ bool IsRegularFile(const char* path);
 void TakeSystemError();
 
 bool DirectoryExists(const char* path);
+
+// What a path names, its last part not followed when it is a symbolic link.
+enum class PathKind { missing, file, folder, link, other };
+PathKind GetPathKind(const char* path);
+// Makes the names in a folder (files created, renamed or removed there) durable.
+[[nodiscard]] bool SyncFolder(const char* path);
+// Renames only when no file of the new name exists; fails with EEXIST otherwise.
+[[nodiscard]] bool RenameNoReplace(const char* from, const char* to);
 bool CreateDirectory(const char* path);
 CString GetCurrentDirectory();
 bool SetCurrentDirectory(const char* path);

@@ -41,3 +41,18 @@ TEST(CrashTrials, EveryAcknowledgedSettingSurvivesSigkill)
     EXPECT_EQ(r.unreadableFiles, 0);
     EXPECT_EQ(r.leftoverFiles, 0);
 }
+
+TEST(CrashTrials, ARestoreKilledAnywhereLeavesTheOldOrTheNewDataWhole)
+{
+    const int trials = static_cast<int>(EnvNumber("RELIABILITY_RESTORE_TRIALS", 40));
+    const uint64_t seed = Seed();
+    RestoreCrashResult r = RunRestoreCrashTrials(trials, seed);
+    std::printf("restore crash trials: %d run, %d left the old data whole, %d the new data whole (%d of them "
+                "finished at the next start), %d mixed, %d left temporary files, seed %llu\n%s",
+                r.trials, r.oldWhole, r.newWhole, r.finishedAtStart, r.mixed, r.leftovers,
+                static_cast<unsigned long long>(seed), r.report.c_str());
+    EXPECT_EQ(r.trials, trials);
+    EXPECT_EQ(r.mixed, 0);
+    EXPECT_EQ(r.leftovers, 0);
+    EXPECT_EQ(r.oldWhole + r.newWhole, trials);
+}

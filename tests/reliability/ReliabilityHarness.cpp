@@ -1,6 +1,7 @@
 #include "ReliabilityHarness.h"
 
 #include "foundation/Folders.h"
+#include "records/BackupArchive.h"
 #include "foundation/ZalStammdaten.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Profile.h"
@@ -747,6 +748,121 @@ SettingsResult RunSettingsCrashTrials(int trials, uint64_t seed)
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("daten")))
         if (entry.path().filename().string().rfind("data.ini.tmp", 0) == 0)
             ++result.leftoverFiles;
+    return result;
+}
+
+RestoreCrashResult RunRestoreCrashTrials(int trials, uint64_t seed)
+{
+    RestoreCrashResult result;
+    ScratchDir dir;
+    if (!dir.Ok())
+        return result;
+    BaseFolder base(dir.Path());
+    std::filesystem::create_directories(dir.Path("bilder"));
+    std::filesystem::create_directories(dir.Path("new"));
+    std::mt19937_64 rng(seed);
+
+    // The files of a store with many pictures, old and new; the archive holds the new ones.
+    struct File {
+        BackupArchive::Folder folder;
+        std::string name;
+        std::string oldBytes;
+        std::string newBytes;
+    };
+    std::vector<File> files;
+    auto bytes = [&](size_t n, char mark) {
+        std::string b(n, mark);
+        for (size_t i = 0; i < n; i += 97)
+            b[i] = static_cast<char>(rng());
+        return b;
+    };
+    files.push_back({BackupArchive::Folder::data, "tolvane.vdt", bytes(256 * 1024, 'o'), bytes(300 * 1024, 'n')});
+    files.push_back({BackupArchive::Folder::data, "data.ini", "[GLOBAL]\r\nNUMMER=1\r\n", "[GLOBAL]\r\nNUMMER=2\r\n"});
+    for (int i = 0; i < 40; ++i)
+        files.push_back({BackupArchive::Folder::images, "stempel" + std::to_string(i) + ".jpg", bytes(8 * 1024, 'o'),
+                         bytes(6 * 1024 + static_cast<size_t>(i) * 100, 'n')});
+    auto pathOf = [&](const File& f) {
+        return (f.folder == BackupArchive::Folder::data ? GetDataFilePath(f.name.c_str()) : GetImageFilePath(f.name.c_str())).str();
+    };
+    std::vector<BackupArchive::Source> sources;
+    for (const File& f : files) {
+        const std::string source = dir.Path("new/" + f.name);
+        std::ofstream(source, std::ios::binary) << f.newBytes;
+        sources.push_back({CString(f.name.c_str()), f.folder, CString(source.c_str())});
+    }
+    const std::string archive = dir.Path("new.bk4");
+    const BackupArchive::Identity identity = BackupArchive::GetProgramIdentity();
+    if (!BackupArchive::WriteArchive(sources, archive.c_str(), identity, BackupArchive::Durability::cached,
+                                     BackupArchive::ExistingArchive::replace)
+             .Ok()) {
+        result.report = "the archive could not be written\n";
+        return result;
+    }
+    auto putOld = [&] {
+        for (const File& f : files)
+            std::ofstream(pathOf(f), std::ios::binary | std::ios::trunc) << f.oldBytes;
+    };
+    auto restoreInChild = [&]() -> pid_t {
+        pid_t pid = ForkWorker();
+        if (pid == 0) {
+            TellParentTheWorkStarts();
+            _exit(BackupArchive::RestoreArchive(archive.c_str(), identity).Ok() ? 0 : 1);
+        }
+        return pid;
+    };
+
+    // How long one whole restore takes here, so that the kills spread over it.
+    putOld();
+    pid_t pid = restoreInChild();
+    const auto started = std::chrono::steady_clock::now();
+    if (pid < 0 || WaitFor(pid) != 0) {
+        result.report = "a restore without a kill failed\n";
+        return result;
+    }
+    const auto window = std::max<long long>(
+        200, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+
+    for (int t = 0; t < trials; ++t) {
+        putOld();
+        const auto delay = std::chrono::microseconds(static_cast<long long>(rng() % static_cast<uint64_t>(window * 11 / 10)));
+        pid = restoreInChild();
+        if (pid < 0)
+            break;
+        std::this_thread::sleep_for(delay);
+        kill(pid, SIGKILL);
+        WaitFor(pid);
+        ++result.trials;
+
+        // The next start.
+        if (BackupArchive::FinishPendingRestore() == BackupArchive::RecoveryStatus::finished)
+            ++result.finishedAtStart;
+        int old = 0;
+        int fresh = 0;
+        for (const File& f : files) {
+            std::ifstream in(pathOf(f), std::ios::binary);
+            const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            old += got == f.oldBytes ? 1 : 0;
+            fresh += got == f.newBytes ? 1 : 0;
+        }
+        const int n = static_cast<int>(files.size());
+        if (old == n)
+            ++result.oldWhole;
+        else if (fresh == n)
+            ++result.newWhole;
+        else {
+            ++result.mixed;
+            if (result.report.size() < 2000)
+                result.report += "trial " + std::to_string(t) + ": " + std::to_string(old) + " files old, "
+                    + std::to_string(fresh) + " new of " + std::to_string(n) + "\n";
+        }
+        bool left = false;
+        for (const char* folder : {"daten", "bilder"})
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path(folder))) {
+                const std::string name = entry.path().filename().string();
+                left = left || (name.rfind(".restore-", 0) == 0 && name != ".restore-lock");
+            }
+        result.leftovers += left ? 1 : 0;
+    }
     return result;
 }
 

@@ -5,7 +5,8 @@
 //
 // The tests run short versions; scripts/fuzz-long.sh scales them through
 //   RELIABILITY_CRASH_TRIALS, RELIABILITY_PROCESSES, RELIABILITY_OPS,
-//   RELIABILITY_SETTINGS_TRIALS, RELIABILITY_SETTINGS_KEYS, RELIABILITY_SEED.
+//   RELIABILITY_SETTINGS_TRIALS, RELIABILITY_SETTINGS_KEYS, RELIABILITY_RESTORE_TRIALS,
+//   RELIABILITY_SEED.
 #pragma once
 
 #include "records/RecordFileChecker.h"
@@ -163,5 +164,18 @@ struct SettingsResult {
 SettingsResult RunSettingsConcurrency(int processes, int keys);
 // A writer killed at a random moment, trial after trial on one data.ini.
 SettingsResult RunSettingsCrashTrials(int trials, uint64_t seed);
+
+struct RestoreCrashResult {
+    int trials = 0;
+    int oldWhole = 0;        // after the next start: every file as before the restore
+    int newWhole = 0;        // after the next start: every file as in the archive
+    int mixed = 0;           // some files old, some new, or a file neither
+    int finishedAtStart = 0; // killed between the renames: the next start finished the restore
+    int leftovers = 0;       // trials after which a temporary file of the restore was still there
+    std::string report;
+};
+// A restore killed at a random moment, trial after trial, then the next start's
+// FinishPendingRestore; the files are then held against the old and the new data.
+RestoreCrashResult RunRestoreCrashTrials(int trials, uint64_t seed);
 
 } // namespace Reliability

@@ -322,3 +322,56 @@ TEST_F(FileTest, NamesOutside1252ReachTheSystemUnchanged)
     }
     EXPECT_EQ(entries, std::size(names));
 }
+
+// Names that come from outside: a link is never followed with modeNoFollow,
+// modeCreateNew never takes an existing name, and the path kinds and the
+// rename that keeps an existing file tell links from files.
+TEST_F(FileTest, NoFollowAndCreateNewRefuseLinksAndExistingNames)
+{
+    const std::string target = m_dir + "/target";
+    const std::string link = m_dir + "/link";
+    std::ofstream(target) << "outside";
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_symlink(m_dir + "/nowhere", m_dir + "/dangling");
+    std::filesystem::create_directory(m_dir + "/folder");
+    struct Case {
+        const char* what;
+        std::string path;
+        UINT flags;
+        bool opens;
+        int error;
+    };
+    const UINT write = CFile::modeWrite | CFile::typeBinary;
+    const Case cases[] = {
+        {"a link, followed", link, CFile::modeRead, true, 0},
+        {"a link, not followed", link, CFile::modeRead | CFile::modeNoFollow, false, ELOOP},
+        {"a link, created over", link, write | CFile::modeCreate | CFile::modeNoFollow, false, ELOOP},
+        {"a dangling link, created new", m_dir + "/dangling", write | CFile::modeCreateNew | CFile::modeNoFollow, false, EEXIST},
+        {"an existing file, created new", target, write | CFile::modeCreateNew, false, EEXIST},
+        {"a new name, created new", m_dir + "/fresh", write | CFile::modeCreateNew | CFile::modeNoFollow, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFile file;
+        EXPECT_EQ(file.Open(c.path.c_str(), c.flags), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(Platform::GetLastError(), c.error);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/nowhere"));
+    EXPECT_EQ(ReadAll(target), "outside");
+
+    using Platform::PathKind;
+    EXPECT_EQ(Platform::GetPathKind(target.c_str()), PathKind::file);
+    EXPECT_EQ(Platform::GetPathKind(link.c_str()), PathKind::link);
+    EXPECT_EQ(Platform::GetPathKind((m_dir + "/dangling").c_str()), PathKind::link);
+    EXPECT_EQ(Platform::GetPathKind((m_dir + "/folder").c_str()), PathKind::folder);
+    EXPECT_EQ(Platform::GetPathKind((m_dir + "/none").c_str()), PathKind::missing);
+    EXPECT_TRUE(Platform::SyncFolder(m_dir.c_str()));
+    EXPECT_FALSE(Platform::SyncFolder((m_dir + "/none").c_str()));
+
+    EXPECT_FALSE(Platform::RenameNoReplace((m_dir + "/fresh").c_str(), target.c_str()));
+    EXPECT_EQ(Platform::GetLastError(), EEXIST);
+    EXPECT_TRUE(Platform::RenameNoReplace((m_dir + "/fresh").c_str(), (m_dir + "/moved").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(m_dir + "/moved"));
+}
