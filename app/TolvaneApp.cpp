@@ -3,6 +3,7 @@
 #include "app/BaseFolder.h"
 #include "app/CommandLine.h"
 #include "app/dialogs/StempelDlg.h"
+#include "app/dialogs/UebernahmeDlg.h"
 #include "app/dialogs/TitelDlg.h"
 #include "app/editor/TolvaneDlg.h"
 #include "app/frame/MainChildFrame.h"
@@ -44,8 +45,7 @@ constexpr UINT kNoSingleCopyMessage = 381;
 constexpr DWORD kFirstCopyWaitMs = 10000;
 constexpr DWORD kFirstCopyPollMs = 100;
 
-BOOL NoTakeover(CWnd*) { return FALSE; }
-TakeoverOfferHook g_takeoverOffer = &NoTakeover;
+TakeoverOfferHook g_takeoverOffer = &OfferTakeover;
 
 BOOL ImportReceiptFile(CTolvane& receipt, const CString& file, CWnd* editorParent)
 {
@@ -190,7 +190,7 @@ MainFrameMaker SetMainFrameMaker(MainFrameMaker maker)
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook)
 {
     TakeoverOfferHook previous = g_takeoverOffer;
-    g_takeoverOffer = hook != nullptr ? hook : &NoTakeover;
+    g_takeoverOffer = hook != nullptr ? hook : &OfferTakeover;
     return previous;
 }
 
@@ -320,6 +320,9 @@ BOOL CtolvaneApp::RunImport(const CString& file)
 
 BOOL CtolvaneApp::OnIdle(LONG count)
 {
+    // The takeover's worker has the store and the settings meanwhile.
+    if (IsTakeoverRunning())
+        return FALSE;
     if (auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd); frame != nullptr && ::IsWindow(frame->m_hWnd))
         if (CMainChildFrame* child = frame->GetChildFrame(); child != nullptr && child->GetPage() != nullptr)
             child->OnIdleUpdate();
