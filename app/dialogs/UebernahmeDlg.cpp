@@ -15,6 +15,7 @@
 #include "records/Tolvane.h"
 #include "records/Tolvane1.h"
 #include "records/Tolvane1Base.h"
+#include "records/VarBase.h"
 
 #include <algorithm>
 #include <system_error>
@@ -110,7 +111,7 @@ CUebernahmeDlg::~CUebernahmeDlg()
     // A dialog never goes while its worker runs (Cancel only asks it to stop);
     // this is the last guard should its window be destroyed from outside.
     if (m_worker.joinable()) {
-        m_cancelRequested = true;
+        m_takeover->m_cancelRequested = true;
         m_worker.join();
     }
     LeaveRunning();
@@ -186,10 +187,9 @@ void CUebernahmeDlg::OnStart()
     }
     if (CWnd* text = GetDlgItem(IDC_TAKEOVER_WORKING))
         text->ShowWindow(SW_SHOW);
-    m_recordsTotal = g_TolvaneLegacyFile.GetRecordCount();
-    m_recordsDone = 0;
+    m_takeover = std::make_unique<CPredecessorTakeover>(m_backupPath);
     if (auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_TAKEOVER_PROGRESS))) {
-        progress->SetRange32(0, std::max(1, m_recordsTotal.load()));
+        progress->SetRange32(0, std::max(1, g_TolvaneLegacyFile.GetRecordCount()));
         progress->SetPos(0);
         progress->ShowWindow(SW_SHOW);
     }
@@ -214,7 +214,7 @@ void CUebernahmeDlg::OnStart()
 void CUebernahmeDlg::OnCancel()
 {
     if (m_working) {
-        m_cancelRequested = true;
+        m_takeover->m_cancelRequested = true;
         if (CWnd* cancel = GetDlgItem(IDCANCEL))
             cancel->EnableWindow(FALSE);
         return;
@@ -238,8 +238,8 @@ void CUebernahmeDlg::OnTimer(UINT_PTR id)
 
 void CUebernahmeDlg::ShowProgress()
 {
-    if (auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_TAKEOVER_PROGRESS)))
-        progress->SetPos(m_recordsDone.load());
+    if (auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_TAKEOVER_PROGRESS)); progress && m_takeover)
+        progress->SetPos(m_takeover->m_placesDone.load());
 }
 
 void CUebernahmeDlg::OnDestroy()
@@ -272,8 +272,8 @@ void CUebernahmeDlg::FinishWork()
     ShowProgress();
     for (const Message& m : m_keptMessages)
         ShowMessageBox(m.text, m.flags, m.countdown);
-    if (!m_failure.IsEmpty())
-        ShowMessageBox(m_failure, MB_ICONEXCLAMATION);
+    if (!m_takeover->m_failure.IsEmpty())
+        ShowMessageBox(m_takeover->m_failure, MB_ICONEXCLAMATION);
     EndDialog(m_outcome == Outcome::done ? IDOK : IDCANCEL);
 }
 
@@ -295,13 +295,13 @@ void CUebernahmeDlg::TakeoverThreadProc(CUebernahmeDlg* dialog)
 {
     (void)SetThreadMessageBoxHandler(
         [dialog](const CString& text, UINT flags, int countdown) { return dialog->HandOverMessage(text, flags, countdown); });
-    dialog->Convert();
+    dialog->m_outcome = dialog->m_takeover->Run();
     (void)SetThreadMessageBoxHandler({});
     dialog->m_working = false;
     dialog->PostMessage(WM_TAKEOVER_DONE);
 }
 
-void CUebernahmeDlg::Convert()
+TakeoverOutcome CPredecessorTakeover::Run()
 {
     const CString oldFile = g_TolvaneLegacyFile.GetFileName();
     CTolvane1 old;
@@ -310,8 +310,7 @@ void CUebernahmeDlg::Convert()
     if (!more && old.ReadFailed()) {
         FormatTranslated(m_failure, IDS_TAKEOVER_UNREADABLE, oldFile.GetString(),
                          g_TolvaneLegacyFile.GetErrorText().GetString());
-        m_outcome = Outcome::failed;
-        return;
+        return TakeoverOutcome::failed;
     }
 
     bool complete = true;
@@ -345,6 +344,15 @@ void CUebernahmeDlg::Convert()
     settings.WriteLong(CStammdaten::kStampId, stampId);
 
     const CString title = Translated(CTitel::kReceiptTitleId);
+    // Held open over all the inserts, which would each open and close it.
+    struct HeldStore {
+        BOOL open = g_VarBase.Open();
+        ~HeldStore()
+        {
+            if (open)
+                g_VarBase.Close();
+        }
+    } heldStore;
     int stored = 0;
     int read = 0;
     while (more) {
@@ -355,7 +363,7 @@ void CUebernahmeDlg::Convert()
             ++stored;
         else
             complete = false;
-        m_recordsDone = old.GetDnr() + 1;
+        m_placesDone = old.GetDnr() + 1;
         if (g_stepHook)
             g_stepHook(stored);
         if (m_cancelRequested)
@@ -366,16 +374,14 @@ void CUebernahmeDlg::Convert()
         FormatTranslated(m_failure, IDS_TAKEOVER_READ_FAILED, oldFile.GetString(),
                          g_TolvaneLegacyFile.GetErrorText().GetString(), Number(stored).GetString(),
                          m_backupPath.GetString());
-        m_outcome = Outcome::failed;
-        return;
+        return TakeoverOutcome::failed;
     }
     if (!complete) {
         FormatTranslated(m_failure, IDS_TAKEOVER_INCOMPLETE, Number(stored).GetString(), Number(read).GetString(),
                          m_backupPath.GetString());
-        m_outcome = Outcome::failed;
-        return;
+        return TakeoverOutcome::failed;
     }
-    m_outcome = m_cancelRequested ? Outcome::cancelled : Outcome::done;
+    return m_cancelRequested ? TakeoverOutcome::cancelled : TakeoverOutcome::done;
 }
 
 BOOL OfferTakeover(CWnd* parent)

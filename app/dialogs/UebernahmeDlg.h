@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -37,22 +38,44 @@ class CTolvane1;
 // stay behind).
 void ConvertPredecessorReceipt(const CTolvane1& old, const CString& title, int stampId, CTolvane& receipt);
 
+enum class TakeoverOutcome {
+    none,      // not started
+    done,      // every record converted
+    cancelled, // stopped by the user; what was converted stays
+    failed,    // the predecessor's file or the store failed
+};
+
+// The conversion itself, on whichever thread runs it: this program's settings
+// replaced by the predecessor's, its record file emptied, the old stamp and the
+// old receipts stored. The message boxes of the store go through the thread's
+// message box handler.
+class CPredecessorTakeover {
+public:
+    // The automatic backup made before, named in the failure messages.
+    explicit CPredecessorTakeover(const CString& backupPath) : m_backupPath(backupPath) {}
+
+    TakeoverOutcome Run();
+
+    // Set from any thread: the conversion stops after the record being stored.
+    std::atomic<bool> m_cancelRequested{false};
+    // The places read so far in the predecessor's file (its records, free ones too).
+    std::atomic<int> m_placesDone{0};
+    // After Run: the message for a failed conversion, empty otherwise.
+    CString m_failure;
+
+private:
+    CString m_backupPath;
+};
+
 class CUebernahmeDlg : public CNewDialog {
 public:
-    enum class Outcome {
-        none,      // not started
-        done,      // every record converted
-        cancelled, // stopped by the user; what was converted stays
-        failed,    // the predecessor's file or the store failed; the user was told
-    };
+    using Outcome = TakeoverOutcome;
 
     explicit CUebernahmeDlg(CWnd* parent = nullptr);
     ~CUebernahmeDlg() override;
 
     // Set while the worker runs; the worker clears it when it ends.
     std::atomic<bool> m_working{false};
-    // Cancel during the work; the worker stops after the record it is storing.
-    std::atomic<bool> m_cancelRequested{false};
     // Start at once, without the confirmation (the offer at the first start).
     BOOL m_autoStart = FALSE;
     // The predecessor's installation folder (field 1119).
@@ -87,7 +110,6 @@ private:
 
     // The worker thread's function.
     static void TakeoverThreadProc(CUebernahmeDlg* dialog);
-    void Convert();
     // Its messages: questions go to the user-interface thread and wait for the
     // answer there, notes are kept for the end.
     int HandOverMessage(const CString& text, UINT flags, int countdown);
@@ -96,12 +118,10 @@ private:
     void FinishWork();
 
     std::thread m_worker;
-    std::atomic<int> m_recordsTotal{0};
-    std::atomic<int> m_recordsDone{0};
+    std::unique_ptr<CPredecessorTakeover> m_takeover;
     // Written by the worker, read after it was joined.
     Outcome m_outcome = Outcome::none;
     std::vector<Message> m_keptMessages;
-    CString m_failure;
     CString m_backupPath;
     bool m_finished = false;
     // Counted in IsTakeoverRunning.

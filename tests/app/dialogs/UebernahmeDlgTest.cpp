@@ -490,19 +490,18 @@ TEST_F(TakeoverTest, AReadErrorReportsFailureWithTheBackupsPath)
     }
 }
 
-// A store that fails during the conversion: its message is shown once, on the
-// user-interface thread and after the work, and the takeover reports that not
-// everything was taken over.
+// A store that fails during the conversion (its file may grow no more): its
+// message is shown once, on the user-interface thread and after the work, and
+// the takeover reports that not everything was taken over.
 TEST_F(TakeoverTest, StoreErrorsOfTheWorkerAreShownOnceOnTheUserInterfaceThread)
 {
     Installation installation;
-    installation.Store(Receipts(20));
+    installation.Store(Receipts(40));
     const std::string store = StorePath();
+    std::optional<FileSizeLimit> limit;
     SetTakeoverStepHook([&](int stored) {
-        if (stored != 5)
-            return;
-        std::filesystem::remove(store);
-        std::filesystem::create_directory(store);
+        if (stored == 5)
+            limit.emplace(static_cast<rlim_t>(std::filesystem::file_size(store)));
     });
     std::mutex mutex;
     std::vector<std::thread::id> threads;
@@ -519,16 +518,19 @@ TEST_F(TakeoverTest, StoreErrorsOfTheWorkerAreShownOnceOnTheUserInterfaceThread)
     CUebernahmeDlg dlg;
     dlg.m_autoStart = TRUE;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    limit.reset();
     EXPECT_TRUE(d.RunScript());
     (void)Platform::SetMessageBoxTestHandler(driverHandler);
     EXPECT_EQ(dlg.GetOutcome(), CUebernahmeDlg::Outcome::failed);
     ASSERT_EQ(d.MessageBoxes().size(), 2u);
     EXPECT_TRUE(Contains(Message(d, 0), store)) << Message(d, 0);
-    EXPECT_TRUE(Contains(Message(d, 1), "5 von 20 Belegen")) << Message(d, 1);
+    const size_t stored = StoredReceiptCount();
+    EXPECT_GE(stored, 5u);
+    EXPECT_LT(stored, 40u);
+    EXPECT_TRUE(Contains(Message(d, 1), std::to_string(stored) + " von 40 Belegen")) << Message(d, 1);
     EXPECT_TRUE(Contains(Message(d, 1), dlg.GetBackupPath().GetString())) << Message(d, 1);
     for (std::thread::id id : threads)
         EXPECT_EQ(id, std::this_thread::get_id());
-    std::filesystem::remove(store);
 }
 
 // What the takeover makes of a predecessor installation: its receipts, its
