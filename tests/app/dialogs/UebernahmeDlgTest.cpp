@@ -4,6 +4,7 @@
 #include "app/dialogs/BackupDlg.h"
 #include "app/dialogs/UebernahmeDlg.h"
 
+#include "foundation/FileDialogs.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
@@ -211,6 +212,40 @@ TEST_F(TakeoverTest, StartIsEnabledOnlyWhileAFolderIsGiven)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(d.RunScript());
     EXPECT_TRUE(d.MessageBoxes().empty());
+}
+
+// Browse offers the predecessor's program file; the chosen file's folder
+// becomes the folder.
+TEST_F(TakeoverTest, BrowseTakesTheFolderOfTheChosenProgram)
+{
+    Installation installation;
+    SetPredecessorFolder("");
+    std::string filterSeen;
+    std::string nameSeen;
+    const std::string chosen = installation.Folder() + "/tolvane.exe";
+    SetOpenFileDialogHook([&](const char* filter, const char*, CString& fileName, CString& path) {
+        filterSeen = filter;
+        nameSeen = fileName.GetString();
+        path = chosen.c_str();
+        fileName = "tolvane.exe";
+        return TRUE;
+    });
+    CUebernahmeDlg dlg;
+    dlg.m_folder.Empty();
+    GuiDriver d(ReportToTest);
+    d.ThenWaitForDialog(IDD_TAKEOVER);
+    ThenClick(d, IDC_TAKEOVER_BROWSE);
+    d.ThenWaitUntil([&] { return StartEnabled(d); }, "a folder chosen");
+    d.Then([&] {
+        EXPECT_EQ(std::string(GuiDriver::Text(d.FindControl(IDC_TAKEOVER_FOLDER)).GetString()),
+                  installation.Folder() + "/");
+        d.Key(nullptr, VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(d.RunScript());
+    SetOpenFileDialogHook({});
+    EXPECT_EQ(filterSeen, "Programm|tolvane.exe||");
+    EXPECT_EQ(nameSeen, "tolvane.exe");
 }
 
 // A folder without the predecessor's record file says so (267), puts the focus
