@@ -21,6 +21,7 @@
 #include "platform/gui/kernel/FirstCopy.h"
 #include "print/ReceiptForm.h"
 #include "records/BackupArchive.h"
+#include "records/PredecessorTakeover.h"
 #include "records/Stammdaten.h"
 #include "records/Titel.h"
 #include "records/Tolvane.h"
@@ -242,6 +243,8 @@ BOOL CtolvaneApp::InitInstance()
         m_appExitCode = 0;
         return FALSE;
     }
+    // Only the running copy: another one may be taking data over just now.
+    (void)UndoInterruptedTakeover();
 
     // The frame is ours until its window exists: a creation that fails in
     // OnCreate destroys the window it made, and a frame that deletes itself with

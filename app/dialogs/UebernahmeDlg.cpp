@@ -29,7 +29,6 @@ constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressIntervalMs = 250;
 
 std::atomic<int> g_runningTakeovers{0};
-TakeoverStepHook g_stepHook;
 
 CString Translated(UINT id)
 {
@@ -38,59 +37,7 @@ CString Translated(UINT id)
     return text;
 }
 
-CString Number(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
-
-// The whole file copied over the target (made or emptied); false with the
-// system's error set when it could not be read or written.
-bool CopyWholeFile(const CString& from, const CString& to)
-{
-    CFile in;
-    if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary))
-        return false;
-    CFile out;
-    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return false;
-    std::vector<char> chunk(65536);
-    for (;;) {
-        const long long got = in.Read(chunk.data(), chunk.size());
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (!out.Write(chunk.data(), static_cast<size_t>(got)))
-            return false;
-    }
-    return out.Close();
-}
-
 } // namespace
-
-void ConvertPredecessorReceipt(const CTolvane1& old, const CString& title, int stampId, CTolvane& receipt)
-{
-    receipt.Clear();
-    receipt.m_number = old.GetNummer();
-    receipt.SetDate(old.GetDate());
-    receipt.m_vatRate = old.GetVatRate();
-    receipt.m_gross = old.GetGross();
-    receipt.SetPayer(old.GetPayer());
-    receipt.SetPurpose(old.GetPurpose());
-    receipt.SetPlace(old.GetPlace());
-    receipt.SetNotes(old.GetNotes());
-    receipt.SetTitle(title);
-    receipt.SetStampId(stampId);
-}
-
-TakeoverStepHook SetTakeoverStepHook(TakeoverStepHook hook)
-{
-    TakeoverStepHook previous = std::move(g_stepHook);
-    g_stepHook = std::move(hook);
-    return previous;
-}
 
 bool IsTakeoverRunning() { return g_runningTakeovers.load() > 0; }
 
@@ -299,89 +246,6 @@ void CUebernahmeDlg::TakeoverThreadProc(CUebernahmeDlg* dialog)
     (void)SetThreadMessageBoxHandler({});
     dialog->m_working = false;
     dialog->PostMessage(WM_TAKEOVER_DONE);
-}
-
-TakeoverOutcome CPredecessorTakeover::Run()
-{
-    const CString oldFile = g_TolvaneLegacyFile.GetFileName();
-    CTolvane1 old;
-    // A file that cannot be read at all leaves everything as it was.
-    bool more = old.ReadNext() != FALSE;
-    if (!more && old.ReadFailed()) {
-        FormatTranslated(m_failure, IDS_TAKEOVER_UNREADABLE, oldFile.GetString(),
-                         g_TolvaneLegacyFile.GetErrorText().GetString());
-        return TakeoverOutcome::failed;
-    }
-
-    bool complete = true;
-    const CString settingsFile = GetDataFilePath("data.ini");
-    (void)DeleteFileQuietly(settingsFile);
-    const CString oldSettings = GetPredecessorDataPath("tolvane.ini");
-    if (CFile::Exists(oldSettings) && !CopyWholeFile(oldSettings, settingsFile)) {
-        ShowFileError(oldSettings);
-        complete = false;
-    }
-    // The settings are the predecessor's from here on.
-    CTolvane().RemoveStoreFile();
-
-    CStammdaten settings;
-    int stampId = 0;
-    const CString stampPath = settings.GetPredecessorStamp();
-    if (!stampPath.IsEmpty()) {
-        const CString name = GetFileNamePart(stampPath);
-        // A stamp whose picture is gone is still made; it shows no picture.
-        (void)CopyWholeFile(stampPath, GetImageFilePath(name));
-        CStempel stamp;
-        stamp.SetKind(CStempel::kindImage);
-        stamp.SetName(name);
-        stamp.SetImageFile(name);
-        stamp.SetAutoSize(settings.GetInt(CStammdaten::kPredecessorOriginalSize, 0) == 0 ? 1 : 0);
-        if (stamp.Insert())
-            stampId = stamp.GetRecordId();
-        else
-            complete = false;
-    }
-    settings.WriteLong(CStammdaten::kStampId, stampId);
-
-    const CString title = Translated(CTitel::kReceiptTitleId);
-    // Held open over all the inserts, which would each open and close it.
-    struct HeldStore {
-        BOOL open = g_VarBase.Open();
-        ~HeldStore()
-        {
-            if (open)
-                g_VarBase.Close();
-        }
-    } heldStore;
-    int stored = 0;
-    int read = 0;
-    while (more) {
-        ++read;
-        CTolvane receipt;
-        ConvertPredecessorReceipt(old, title, stampId, receipt);
-        if (receipt.Insert())
-            ++stored;
-        else
-            complete = false;
-        m_placesDone = old.GetDnr() + 1;
-        if (g_stepHook)
-            g_stepHook(stored);
-        if (m_cancelRequested)
-            old.StopReading();
-        more = old.ReadNext() != FALSE;
-    }
-    if (old.ReadFailed()) {
-        FormatTranslated(m_failure, IDS_TAKEOVER_READ_FAILED, oldFile.GetString(),
-                         g_TolvaneLegacyFile.GetErrorText().GetString(), Number(stored).GetString(),
-                         m_backupPath.GetString());
-        return TakeoverOutcome::failed;
-    }
-    if (!complete) {
-        FormatTranslated(m_failure, IDS_TAKEOVER_INCOMPLETE, Number(stored).GetString(), Number(read).GetString(),
-                         m_backupPath.GetString());
-        return TakeoverOutcome::failed;
-    }
-    return m_cancelRequested ? TakeoverOutcome::cancelled : TakeoverOutcome::done;
 }
 
 BOOL OfferTakeover(CWnd* parent)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/Collections.h"
+#include "records/PredecessorTakeover.h"
 #include "ui/NewDialog.h"
 
 #include <atomic>
@@ -25,47 +26,7 @@ constexpr UINT IDS_TAKEOVER_PROGRAM = 265;
 constexpr UINT IDS_TAKEOVER_QUESTION = 266;
 constexpr UINT IDS_TAKEOVER_NOT_FOUND = 267;
 constexpr UINT IDS_TAKEOVER_CONFIRM = 268;
-constexpr UINT IDS_TAKEOVER_READ_FAILED = 30200;
-constexpr UINT IDS_TAKEOVER_UNREADABLE = 30201;
 constexpr UINT IDS_TAKEOVER_NO_BACKUP = 30202;
-constexpr UINT IDS_TAKEOVER_INCOMPLETE = 30203;
-
-class CTolvane;
-class CTolvane1;
-
-// One old receipt as a new one: number, date, rate, gross and the four texts,
-// with the title text and the stamp given (the second date and the last text
-// stay behind).
-void ConvertPredecessorReceipt(const CTolvane1& old, const CString& title, int stampId, CTolvane& receipt);
-
-enum class TakeoverOutcome {
-    none,      // not started
-    done,      // every record converted
-    cancelled, // stopped by the user; what was converted stays
-    failed,    // the predecessor's file or the store failed
-};
-
-// The conversion itself, on whichever thread runs it: this program's settings
-// replaced by the predecessor's, its record file emptied, the old stamp and the
-// old receipts stored. The message boxes of the store go through the thread's
-// message box handler.
-class CPredecessorTakeover {
-public:
-    // The automatic backup made before, named in the failure messages.
-    explicit CPredecessorTakeover(const CString& backupPath) : m_backupPath(backupPath) {}
-
-    TakeoverOutcome Run();
-
-    // Set from any thread: the conversion stops after the record being stored.
-    std::atomic<bool> m_cancelRequested{false};
-    // The places read so far in the predecessor's file (its records, free ones too).
-    std::atomic<int> m_placesDone{0};
-    // After Run: the message for a failed conversion, empty otherwise.
-    CString m_failure;
-
-private:
-    CString m_backupPath;
-};
 
 class CUebernahmeDlg : public CNewDialog {
 public:
@@ -133,11 +94,6 @@ private:
 // found, question 266, then the dialog that starts at once. TRUE when the
 // takeover was completed (the caller restarts the program).
 BOOL OfferTakeover(CWnd* parent);
-
-// Tests: called on the worker after each record it stored, with the number
-// stored so far (to slow the work or change the file under it). Empty: none.
-using TakeoverStepHook = std::function<void(int stored)>;
-TakeoverStepHook SetTakeoverStepHook(TakeoverStepHook hook);
 
 // True while a takeover's worker uses the record store and the settings: the
 // idle updates leave them alone meanwhile.

@@ -632,6 +632,7 @@ TEST_F(TakeoverTest, TheTakeoverMapsThePredecessorsData)
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_TRUE(d.RunScript());
         EXPECT_TRUE(d.MessageBoxes().empty()) << Message(d, 0);
+        EXPECT_FALSE(std::filesystem::exists(m_dir + "/daten/" + kTakeoverPendingName)) << "the note goes at the end";
 
         const std::vector<CStempel> stamps = StoredStamps();
         ASSERT_EQ(stamps.size(), c.stamp ? 1u : 0u);
