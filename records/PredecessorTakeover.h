@@ -3,8 +3,8 @@
 // emptied, the old stamp and the old receipts stored. It opens no window; the
 // store's messages go through the message box handler of the thread that runs
 // it. While it changes the data, a note in the data folder names the automatic
-// backup made before: a takeover cut off midway (the program killed, the
-// machine off) is undone from that backup at the next start.
+// backup made before: a takeover cut off midway (the program killed) is
+// undone from that backup at the next start.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -62,8 +62,8 @@ private:
 using TakeoverStepHook = std::function<void(int stored)>;
 TakeoverStepHook SetTakeoverStepHook(TakeoverStepHook hook);
 
-// At start, before the store is opened (after BackupArchive::FinishPendingRestore):
-// a takeover cut off midway is undone, the data of before restored from the
+// At start, in the copy that runs on the data folder (after
+// BackupArchive::FinishPendingRestore): a takeover cut off midway is undone, the data of before restored from the
 // backup its note names. TRUE when there was one and it is undone now; a
 // restore that fails keeps the note and is tried again at the next start.
 BOOL UndoInterruptedTakeover();
