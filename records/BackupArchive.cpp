@@ -129,6 +129,22 @@ bool IsBareName(const CString& name)
     return true;
 }
 
+// The names the restore gives its own temporary files: ".restore-<n>.tmp" and
+// the list while it is written. Nothing else is ever removed.
+bool IsOwnTemporaryName(const CString& name)
+{
+    if (name.CompareNoCase(".restore-pending.new") == 0)
+        return true;
+    const std::string& s = name.str();
+    const size_t prefix = std::strlen(kOwnPrefix);
+    if (s.size() <= prefix + 4 || !HasOwnPrefix(name) || s.compare(s.size() - 4, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = prefix; i < s.size() - 4; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
 // Holds the restore's lock file in the data folder.
 class RestoreLock {
 public:
@@ -222,15 +238,14 @@ bool ParsePendingList(const std::string& text, std::vector<PendingRename>& renam
             return false;
         PendingRename r {line[0] == '0' ? Folder::data : Folder::images, CString(line.substr(tab1 + 1, tab2 - tab1 - 1)),
                          CString(line.substr(tab2 + 1))};
-        if (!IsBareName(r.temp) || !HasOwnPrefix(r.temp) || !IsPlainEntryName(r.target))
+        if (!IsOwnTemporaryName(r.temp) || r.temp.CompareNoCase(".restore-pending.new") == 0 || !IsPlainEntryName(r.target))
             return false;
         renames.push_back(std::move(r));
     }
     return true;
 }
 
-// Removes the restore's temporary files (all own names but the lock) from both
-// folders; true when none is left.
+// Removes the restore's temporary files from both folders; true when none is left.
 bool RemoveLeftovers()
 {
     bool ok = true;
@@ -238,7 +253,7 @@ bool RemoveLeftovers()
         std::vector<CString> names;
         Platform::ListFiles(FolderPath(folder), "*", names);
         for (const CString& name : names)
-            if (HasOwnPrefix(name) && name.CompareNoCase(kLockName) != 0 && name.CompareNoCase(kPendingListName) != 0)
+            if (IsOwnTemporaryName(name))
                 ok = CFile::Remove(TargetPath(folder, name)) && ok;
     }
     return ok;
@@ -250,7 +265,7 @@ bool AnyLeftovers()
         std::vector<CString> names;
         Platform::ListFiles(FolderPath(folder), "*", names);
         for (const CString& name : names)
-            if (HasOwnPrefix(name) && name.CompareNoCase(kLockName) != 0)
+            if (IsOwnTemporaryName(name))
                 return true;
     }
     return false;

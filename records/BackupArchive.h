@@ -32,9 +32,9 @@
 // then goes into a new file beside its target, flushed; when all are complete,
 // the list of pending renames ".restore-pending" is written into the data folder
 // and flushed, the renames follow, and the list goes. A restore killed between
-// the renames is finished by FinishPendingRestore at the next start. Files whose
-// name starts with ".restore-" in the data and image folders are the restore's
-// own; archives cannot name them.
+// the renames is finished by FinishPendingRestore at the next start, which also
+// removes the temporary files (".restore-<n>.tmp") of a restore killed before its
+// list was whole. Archives cannot name files that start with ".restore-".
 //
 // Pending-renames list: text lines ending in "\n":
 //   "tolvane-restore 1"

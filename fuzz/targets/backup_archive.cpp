@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(after.count(path) && after.at(path) == content, "%s is not as its last entry", path.c_str());
     }
     for (const auto& [path, content] : after) {
-        FUZZ_CHECK(path.find(".restore-") == std::string::npos, "the restore's file %s is left", path.c_str());
+        const std::string name = path.substr(path.rfind('/') + 1);
+        FUZZ_CHECK(name.rfind(".restore-", 0) != 0, "the restore's file %s is left", path.c_str());
         if (!entries.count(path))
             FUZZ_CHECK(before.count(path) && before.at(path) == content, "%s changed without an entry", path.c_str());
     }

@@ -1,5 +1,5 @@
 // The backup archive: its bytes for a store with stamps, the round trip, the
-// Part's edge cases, the counts, hostile archives that must touch nothing, the
+// edge cases of the format, the counts, hostile archives that must touch nothing, the
 // automatic backups' names, a full disk, and the restart after a restore that
 // was killed between its renames.
 #include "StoredRecordTestSupport.h"
@@ -252,7 +252,7 @@ TEST_F(BackupArchiveTest, ARestoreBringsBackEveryFileByteForByte)
     EXPECT_EQ(Ini(), "[GLOBAL]\r\nNUMMER=5\r\n");
 }
 
-// The Part's cases on reading: other versions are refused before anything is
+// Cases on reading: other versions are refused before anything is
 // written, a count below the entries present stops there, and an archive that
 // ends early (a header missing or cut, or the bytes of an entry cut short)
 // fails and changes nothing.
@@ -610,6 +610,8 @@ TEST_F(BackupArchiveTest, TheNextStartFinishesARestoreKilledBetweenItsRenames)
         {"killed while the list was written", 0, list.substr(0, list.size() - 6), false},
         {"killed before the list", 0, "", false},
     };
+    // A picture of the user's whose name only looks like the restore's.
+    WriteFileBytes(Image(".restore-mine.jpg"), "mine");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const Target& t : targets) {
@@ -627,7 +629,8 @@ TEST_F(BackupArchiveTest, TheNextStartFinishesARestoreKilledBetweenItsRenames)
             EXPECT_EQ(ReadFileBytes(pathOf(t.folder, t.name)), std::string(c.newData ? "new " : "old ") + t.name) << t.name;
         auto after = Snapshot(m_dir);
         after.erase("daten/.restore-lock");
-        EXPECT_EQ(after.size(), 6u) << Names(after); // two folders, four files
+        EXPECT_EQ(after.size(), 7u) << Names(after); // two folders, four files and the user's picture
+        EXPECT_EQ(ReadFileBytes(Image(".restore-mine.jpg")), "mine");
         // Nothing more to do at the start after that.
         EXPECT_EQ(BackupArchive::FinishPendingRestore(), BackupArchive::RecoveryStatus::nothing);
     }
