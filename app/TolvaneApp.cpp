@@ -3,6 +3,7 @@
 #include "app/BaseFolder.h"
 #include "app/CommandLine.h"
 #include "app/dialogs/StempelDlg.h"
+#include "app/dialogs/UebernahmeDlg.h"
 #include "app/dialogs/TitelDlg.h"
 #include "app/editor/TolvaneDlg.h"
 #include "app/frame/MainChildFrame.h"
@@ -20,6 +21,7 @@
 #include "platform/gui/kernel/FirstCopy.h"
 #include "print/ReceiptForm.h"
 #include "records/BackupArchive.h"
+#include "records/PredecessorTakeover.h"
 #include "records/Stammdaten.h"
 #include "records/Titel.h"
 #include "records/Tolvane.h"
@@ -44,8 +46,7 @@ constexpr UINT kNoSingleCopyMessage = 381;
 constexpr DWORD kFirstCopyWaitMs = 10000;
 constexpr DWORD kFirstCopyPollMs = 100;
 
-BOOL NoTakeover(CWnd*) { return FALSE; }
-TakeoverOfferHook g_takeoverOffer = &NoTakeover;
+TakeoverOfferHook g_takeoverOffer = &OfferTakeover;
 
 BOOL ImportReceiptFile(CTolvane& receipt, const CString& file, CWnd* editorParent)
 {
@@ -190,7 +191,7 @@ MainFrameMaker SetMainFrameMaker(MainFrameMaker maker)
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook)
 {
     TakeoverOfferHook previous = g_takeoverOffer;
-    g_takeoverOffer = hook != nullptr ? hook : &NoTakeover;
+    g_takeoverOffer = hook != nullptr ? hook : &OfferTakeover;
     return previous;
 }
 
@@ -242,6 +243,8 @@ BOOL CtolvaneApp::InitInstance()
         m_appExitCode = 0;
         return FALSE;
     }
+    // Only the running copy: another one may be taking data over just now.
+    (void)UndoInterruptedTakeover();
 
     // The frame is ours until its window exists: a creation that fails in
     // OnCreate destroys the window it made, and a frame that deletes itself with
@@ -320,6 +323,9 @@ BOOL CtolvaneApp::RunImport(const CString& file)
 
 BOOL CtolvaneApp::OnIdle(LONG count)
 {
+    // The takeover's worker has the store and the settings meanwhile.
+    if (IsTakeoverRunning())
+        return FALSE;
     if (auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd); frame != nullptr && ::IsWindow(frame->m_hWnd))
         if (CMainChildFrame* child = frame->GetChildFrame(); child != nullptr && child->GetPage() != nullptr)
             child->OnIdleUpdate();

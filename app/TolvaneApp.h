@@ -26,7 +26,7 @@ private:
 };
 
 // The predecessor takeover offer when no receipt exists yet: TRUE when data were
-// taken over (the program then restarts). Until it is built it finds nothing.
+// taken over (the program then restarts). OfferTakeover unless a test puts in its own.
 using TakeoverOfferHook = BOOL (*)(CWnd* mainWindow);
 TakeoverOfferHook SetTakeoverOfferHook(TakeoverOfferHook hook);
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+thread_local ThreadMessageBoxHandler t_threadHandler;
+
 // A bold first line becomes the box's heading.
 CString PromoteStrongTitle(const CString& text)
 {
@@ -32,8 +34,17 @@ CString PromoteStrongTitle(const CString& text)
 
 } // namespace
 
+ThreadMessageBoxHandler SetThreadMessageBoxHandler(ThreadMessageBoxHandler handler)
+{
+    ThreadMessageBoxHandler previous = std::move(t_threadHandler);
+    t_threadHandler = std::move(handler);
+    return previous;
+}
+
 int ShowMessageBox(const char* text, UINT flags, int countdown)
 {
+    if (t_threadHandler)
+        return t_threadHandler(CString(text ? text : ""), flags, countdown);
     return Platform::ShowPlatformMessageBox(PromoteStrongTitle(text ? text : ""), flags, countdown);
 }
 

@@ -114,11 +114,18 @@ protected:
     // Starts the program as its entry point does and runs it until it ends.
     int RunProgram(const std::function<void(Platform::GuiDriver&)>& script, std::vector<CString> extraArgs = {})
     {
+        CtolvaneApp app;
+        return RunProgramWith(app, script, std::move(extraArgs));
+    }
+    // The same with an application object of the test's (one that only counts
+    // its restarts, say).
+    int RunProgramWith(CtolvaneApp& app, const std::function<void(Platform::GuiDriver&)>& script,
+                       std::vector<CString> extraArgs = {})
+    {
         // The arguments as the entry point hands them over.
         std::vector<CString> args = {Platform::FromNativePath("/base:" + m_base)};
         for (CString& a : extraArgs)
             args.push_back(a);
-        CtolvaneApp app;
         app.SetArguments(args);
         Platform::GuiDriver d(ReportToTest);
         d.ThenWaitUntil([] { return Frame() != nullptr && GetCurrentMainPage() != nullptr; }, "the main window");

@@ -2,6 +2,10 @@
 
 #include "foundation/MessageBox.h"
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using testsupport::LanguageFixture;
@@ -53,3 +57,26 @@ TEST_F(MessageBoxIdTest, LoadsAndTranslatesTheString)
 }
 
 } // namespace
+
+// A thread's own handler takes that thread's boxes, with their answer, and
+// only those; without it the boxes go where every other box goes.
+TEST(MessageBoxTest, AThreadsHandlerTakesOnlyThatThreadsBoxes)
+{
+    MessageBoxRecorder boxes(IDNO);
+    std::vector<std::string> handed;
+    std::thread worker([&] {
+        (void)SetThreadMessageBoxHandler([&](const CString& text, UINT flags, int) {
+            handed.push_back(std::string(text.GetString()) + "/" + std::to_string(flags));
+            return IDYES;
+        });
+        EXPECT_EQ(ShowMessageBox("vom Arbeiter", MB_YESNO), IDYES);
+        (void)SetThreadMessageBoxHandler({});
+        EXPECT_EQ(ShowMessageBox("danach", MB_YESNO), IDNO);
+    });
+    worker.join();
+    EXPECT_EQ(ShowMessageBox("hier", MB_YESNO), IDNO);
+    EXPECT_EQ(handed, std::vector<std::string>{"vom Arbeiter/4"});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "danach");
+    EXPECT_EQ(boxes.boxes[1].text, "hier");
+}
