@@ -14,6 +14,7 @@
 #include "platform/core/MessageBoxHook.h"
 
 #include "RatioReporter.h"
+#include "SampleReceipts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,17 +98,7 @@ void SetUp()
     }
     for (int i = 0; i < kReceipts; ++i) {
         CTolvane r;
-        r.m_number = i + 1;
-        r.SetDate(CDateValue(1 + i % 28, 1 + i % 12, 2020 + i % 6));
-        r.m_vatRate = i % 3 == 0 ? 700 : 1900;
-        r.m_gross = 100 + (i * 7919) % 500000;
-        CString payer;
-        payer.Format("Kunde %d, M\xFCller B\xFCrobedarf GmbH", 10000 + i);
-        r.SetPayer(payer);
-        r.SetPurpose("B\xFCromaterial und Porto");
-        r.SetPlace("K\xF6ln");
-        r.SetNotes("Gebucht auf Konto 4930");
-        r.SetTitle("Tolvane");
+        FillSampleReceipt(r, i, CDateValue(1 + i % 28, 1 + i % 12, 2020 + i % 6));
         Check(r.Insert(), "receipt insert");
     }
     g_VarBase.Close();
@@ -203,12 +194,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nRatio of the repetitions: min median max (goal)\n");
-    const RatioSpread b = RepetitionRatios(reporter, "Backup/Archive", "Backup/TarCf");
-    std::printf("%-34s %6.3f %6.3f %6.3f  (<= 1.5: %s)\n", "backup / tar cf", b.min, b.median, b.max,
-                b.median <= 1.5 ? "met" : "missed");
-    const RatioSpread r = RepetitionRatios(reporter, "Restore/ArchiveDurable", "Restore/TarXfSync");
-    std::printf("%-34s %6.3f %6.3f %6.3f  (<= 2.0: %s)\n", "durable restore / tar xf + sync", r.min, r.median, r.max,
-                r.median <= 2.0 ? "met" : "missed");
+    PrintRatioLine("backup / tar cf", RepetitionRatios(reporter, "Backup/Archive", "Backup/TarCf"), 1.5);
+    PrintRatioLine("durable restore / tar xf + sync",
+                   RepetitionRatios(reporter, "Restore/ArchiveDurable", "Restore/TarXfSync"), 2.0);
     std::filesystem::current_path("/");
     std::error_code ec;
     std::filesystem::remove_all(g_work, ec);

@@ -231,12 +231,10 @@ int main(int argc, char** argv)
 
     std::printf("\nHttp client against the curl tool (min median max over %d repetitions)\n", kRepetitions);
     // Time of curl / time of ours is our throughput over curl's.
-    const RatioSpread d = RepetitionRatios(reporter, "Download50MB/curl", "Download50MB/HttpClient");
-    std::printf("%-40s %6.3f %6.3f %6.3f  (>= 0.8: %s)\n", "download 50 MB, throughput ours / curl", d.min, d.median,
-                d.max, d.median >= 0.8 ? "met" : "missed");
-    const RatioSpread q = RepetitionRatios(reporter, "UpdateQuery/HttpClient", "UpdateQuery/curl");
-    std::printf("%-40s %6.3f %6.3f %6.3f  (<= 1.5: %s)\n", "update query, time ours / curl", q.min, q.median, q.max,
-                q.median <= 1.5 ? "met" : "missed");
+    PrintRatioLine("download 50 MB, throughput ours / curl",
+                   RepetitionRatios(reporter, "Download50MB/curl", "Download50MB/HttpClient"), 0.8, true);
+    PrintRatioLine("update query, time ours / curl", RepetitionRatios(reporter, "UpdateQuery/HttpClient", "UpdateQuery/curl"),
+                   1.5);
     std::printf("%-40s %6.1f MB  (a few MB: %s)\n", "download, largest peak growth", g_peakGrowthMb,
                 g_peakGrowthMb <= 8 ? "met" : "missed");
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,4 +60,13 @@ inline RatioSpread RepetitionRatios(const RatioReporter& reporter, const std::st
         return {};
     std::sort(r.begin(), r.end());
     return {r.front(), r[r.size() / 2], r.back()};
+}
+
+// One line of a benchmark's summary: the label, min median max, and whether the
+// median meets the goal (at most goal, or at least goal with atLeast).
+inline void PrintRatioLine(const char* label, const RatioSpread& s, double goal, bool atLeast = false)
+{
+    const bool met = atLeast ? s.median >= goal : s.median <= goal;
+    std::printf("%-40s %6.3f %6.3f %6.3f  (%s %.1f: %s)\n", label, s.min, s.median, s.max, atLeast ? ">=" : "<=", goal,
+                met ? "met" : "missed");
 }

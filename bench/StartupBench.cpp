@@ -14,6 +14,8 @@
 //     --keep fills the stores once into <folder>/<count> and reuses them later;
 //     --program starts another build of the program (one of an earlier commit).
 //   StartupBench --fill <folder> [count], then StartupBench --program|--switch <folder>
+#include "SampleReceipts.h"
+
 #include "app/TolvaneApp.h"
 #include "app/frame/MainChildDlg.h"
 #include "app/pages/ListenDlg.h"
@@ -70,19 +72,9 @@ void FillStore(const std::string& base, int count)
     today.SetToToday();
     for (int i = 0; i < count; ++i) {
         CTolvane r;
-        r.m_number = i + 1;
         const int month = i % 120; // months back from today
         const int m0 = today.GetYear() * 12 + (today.GetMonth() - 1) - month;
-        r.SetDate(CDateValue(1 + i % 28, m0 % 12 + 1, m0 / 12));
-        r.m_vatRate = i % 3 == 0 ? 700 : 1900;
-        r.m_gross = 100 + (i * 7919) % 500000;
-        CString payer;
-        payer.Format("Kunde %d, M\xFCller B\xFCrobedarf GmbH", 10000 + i);
-        r.SetPayer(payer);
-        r.SetPurpose("B\xFCromaterial und Porto");
-        r.SetPlace("K\xF6ln");
-        r.SetNotes("Gebucht auf Konto 4930");
-        r.SetTitle("Tolvane");
+        FillSampleReceipt(r, i, CDateValue(1 + i % 28, m0 % 12 + 1, m0 / 12));
         Check(r.Insert(), "store insert");
     }
     g_VarBase.Close();

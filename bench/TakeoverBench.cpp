@@ -165,9 +165,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nRatio of the repetitions: min median max (goal)\n");
-    const RatioSpread t = RepetitionRatios(reporter, "Takeover/Ours", "Takeover/ReadPlusInsert");
-    std::printf("%-34s %6.3f %6.3f %6.3f  (<= 2.0: %s)\n", "takeover / read + insert", t.min, t.median, t.max,
-                t.median <= 2.0 ? "met" : "missed");
+    PrintRatioLine("takeover / read + insert", RepetitionRatios(reporter, "Takeover/Ours", "Takeover/ReadPlusInsert"),
+                   2.0);
     std::filesystem::current_path("/");
     std::error_code ec;
     std::filesystem::remove_all(g_work, ec);
