@@ -1,0 +1,287 @@
+#include "ui/update/OnlineUpdate.h"
+
+#include "common/BaseFolderTest.h"
+#include "foundation/ProductInfo.h"
+#include "foundation/WinHelpers.h"
+#include "online/LoopbackHttpServer.h"
+#include "online/UpdateReply.h"
+#include "platform/core/Process.h"
+#include "platform/gui/kernel/ModalWait.h"
+#include "platform/gui/testing/GuiDriver.h"
+#include "platform/gui/testing/GuiTesting.h"
+#include "ui/WindowDialogs.h"
+#include "ui/update/ZalDownloadDlg.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+using Platform::GuiDriver;
+
+namespace {
+
+void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Ed25519 over data with a PEM private key of the test data; hex digits.
+std::string SignHex(const std::string& keyFile, const std::string& data)
+{
+    FILE* f = std::fopen(keyFile.c_str(), "r");
+    if (f == nullptr)
+        return std::string();
+    EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+    std::fclose(f);
+    if (key == nullptr)
+        return std::string();
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    unsigned char signature[64];
+    size_t length = sizeof signature;
+    const bool ok = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                    EVP_DigestSign(ctx, signature, &length, reinterpret_cast<const unsigned char*>(data.data()),
+                                   data.size()) == 1;
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    if (!ok)
+        return std::string();
+    std::string hex;
+    char two[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", signature[i]);
+        hex += two;
+    }
+    return hex + "\n";
+}
+
+const std::string kTestKey = std::string(TEST_DATA_DIR) + "/update/test_signing_key.pem";
+const std::string kOtherKey = std::string(TEST_DATA_DIR) + "/update/other_key.pem";
+
+// The test installer: writes its working folder and the update folder it was given.
+const std::string kInstaller = "#!/bin/sh\npwd > installer-ran.txt\necho \"$OVUpdate\" >> installer-ran.txt\n";
+
+class OnlineUpdateTest : public BaseFolderTest {
+protected:
+    void SetUp() override
+    {
+        BaseFolderTest::SetUp();
+        Platform::ProcessEvents();
+        InstallWindowDialogs();
+        CProductInfo& product = GetProductInfo();
+        m_saved = product;
+        product.m_versionStringId = 100;      // "406"
+        product.m_productNumberStringId = 101; // "13"
+        product.m_installerFileName = "tolv4.exe";
+        product.m_updateServerUrl = (server.Address() + "/").c_str();
+        SetUpdatePublicKeyForTesting(ReadFile(std::string(TEST_DATA_DIR) + "/update/test_signing_key.pub.pem").c_str());
+        ASSERT_TRUE(server.Running());
+    }
+    void TearDown() override
+    {
+        SetUpdatePublicKeyForTesting(CString());
+        GetProductInfo() = m_saved;
+        BaseFolderTest::TearDown();
+    }
+
+    void ServeVersion(const std::string& body) { server.SetBody("/check/update.php?q=13&lv=406", body); }
+    // The installer with its version and a signature made with keyFile over signedBytes + version.
+    void ServeInstaller(const std::string& bytes, const std::string& version, const std::string& keyFile,
+                        const std::string& signedBytes)
+    {
+        server.SetBody("/download/tolv4.run", bytes);
+        server.SetBody("/download/tolv4.run.version", version + "\n");
+        if (!keyFile.empty())
+            server.SetBody("/download/tolv4.run.sig", SignHex(keyFile, signedBytes + version));
+    }
+    std::string Marker() const { return m_dir + "/installer-ran.txt"; }
+    // Files the download left in the program folder, besides the data folder.
+    std::vector<std::string> LeftFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            if (entry.path().filename() != "daten")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    LoopbackHttpServer server;
+    CProductInfo m_saved;
+};
+
+TEST(UpdateReplyTest, ReadsVersionAndSizeWithBounds)
+{
+    struct Case {
+        const char* reply;
+        int version;
+        int size;
+    } cases[] = {
+        {"version=407\nsize=2048\n", 407, 2048},
+        {"<html><body bgcolor=\"#fff\">\nversion=407\nsize=12\n</body></html>", 407, 12},
+        {"size=12\n", -1, 12},
+        {"version=abc\n", 0, 0},
+        {"version=407=9\r\nsize= 12kb\r\n", 407, 12},
+        {"Version=407\n", -1, 0},
+        {"version=99999999999999999999999\nsize=99999999999999999\n", -1, 0},
+        {"version=-5\nsize=-1\n", -1, 0},
+        {"version=1000000\n", -1, 0},
+        {"<body version=407\n", -1, 0}, // a body tag that never closes: nothing
+        {"", -1, 0},
+    };
+    for (const Case& c : cases) {
+        const UpdateReply reply = ParseUpdateReply(c.reply);
+        EXPECT_EQ(reply.version, c.version) << c.reply;
+        EXPECT_EQ(reply.size, c.size) << c.reply;
+    }
+}
+
+TEST_F(OnlineUpdateTest, ManualCheckAnswersEveryVersionWithItsMessage)
+{
+    GuiDriver driver(ReportToTest);
+    struct Case {
+        const char* what;
+        const char* reply; // nullptr: the server refuses the connection
+        UINT message;
+    } cases[] = {
+        {"the same version", "version=406\nsize=10\n", 29036},
+        {"an older version", "version=405\n", 29036},
+        {"newer in the same line", "version=407\nsize=10\n", 29038},
+        {"the last of the line", "version=499\n", 29038},
+        {"a new line", "version=500\n", 29037},
+        {"no version key", "size=10\n", 29035},
+        {"connection refused", nullptr, 29035},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reply != nullptr) {
+            ServeVersion(c.reply);
+        } else {
+            // A port nobody listens on.
+            LoopbackHttpServer gone;
+            GetProductInfo().m_updateServerUrl = (gone.Address() + "/").c_str();
+        }
+        const size_t requests = server.Requests().size();
+        // The offer is declined: nothing is downloaded.
+        driver.AnswerNextMessageBox(IDCANCEL);
+        EXPECT_EQ(ManualUpdateCheck("tolv4.exe", nullptr), 0);
+        ASSERT_FALSE(driver.MessageBoxes().empty());
+        CString expected = LoadBrandedString(c.message);
+        EXPECT_EQ(driver.MessageBoxes().back().text.Left(expected.GetLength()), expected);
+        if (c.reply != nullptr) {
+            const auto sent = server.Requests();
+            ASSERT_EQ(sent.size(), requests + 1);
+            EXPECT_EQ(sent.back().line, "GET /check/update.php?q=13&lv=406 HTTP/1.1");
+        }
+        GetProductInfo().m_updateServerUrl = (server.Address() + "/").c_str();
+        EXPECT_TRUE(LeftFiles().empty());
+    }
+    // The settings dialog's "check now" reaches the check.
+    InstallOnlineUpdate();
+    ServeVersion("version=406\n");
+    const size_t boxes = driver.MessageBoxes().size();
+    ManualUpdateCheckHook hook = SetManualUpdateCheckHook(nullptr);
+    ASSERT_TRUE(hook);
+    EXPECT_EQ(hook("tolv4.exe", nullptr), 0);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+}
+
+TEST_F(OnlineUpdateTest, AutomaticCheckIsSilentUnlessItOffersAVersion)
+{
+    GuiDriver driver(ReportToTest);
+    struct Case {
+        const char* reply;
+        bool offered;
+    } cases[] = {
+        {"version=406\n", false}, {"version=500\n", false}, {"size=1\n", false}, {nullptr, false}, {"version=407\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply ? c.reply : "refused");
+        LoopbackHttpServer gone;
+        if (c.reply != nullptr)
+            ServeVersion(c.reply);
+        else
+            GetProductInfo().m_updateServerUrl = (gone.Address() + "/").c_str();
+        const size_t boxes = driver.MessageBoxes().size();
+        EXPECT_EQ(AutoUpdateCheck("tolv4.exe", nullptr), 0); // the offer gets its default: No
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes + (c.offered ? 1 : 0));
+        if (c.offered) {
+            EXPECT_EQ(driver.MessageBoxes().back().flags & MB_DEFBUTTON2, static_cast<UINT>(MB_DEFBUTTON2));
+        }
+        GetProductInfo().m_updateServerUrl = (server.Address() + "/").c_str();
+    }
+}
+
+TEST_F(OnlineUpdateTest, OnlyASignedNewerCompleteInstallerRuns)
+{
+    GuiDriver driver(ReportToTest);
+    const std::string other = "#!/bin/sh\ntouch installer-ran.txt\n";
+    struct Case {
+        const char* what;
+        std::string version;
+        std::string key;     // empty: no signature served
+        std::string signedBytes;
+        size_t closeAfter;   // the installer's connection drops after these bytes
+        int result;
+    } cases[] = {
+        {"unsigned", "407", "", kInstaller, std::string::npos, 0},
+        {"signed by another key", "407", kOtherKey, kInstaller, std::string::npos, 0},
+        {"signed for other bytes", "407", kTestKey, other, std::string::npos, 0},
+        {"truncated", "407", kTestKey, kInstaller, 10, 0},
+        {"signed, but not newer", "406", kTestKey, kInstaller, std::string::npos, 0},
+        {"signed and newer", "407", kTestKey, kInstaller, std::string::npos, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServeVersion("version=407\nsize=1\n");
+        ServeInstaller(kInstaller, c.version, c.key, c.signedBytes);
+        if (c.key.empty()) {
+            LoopbackHttpServer::Reply missing;
+            missing.status = 404;
+            missing.reason = "Not Found";
+            server.Set("/download/tolv4.run.sig", missing);
+        }
+        if (c.closeAfter != std::string::npos) {
+            LoopbackHttpServer::Reply half;
+            half.body = kInstaller;
+            half.closeAfter = c.closeAfter;
+            server.Set("/download/tolv4.run", half);
+        }
+        driver.AnswerNextMessageBox(IDOK);
+        bool exitPosted = false;
+        const int result = ManualUpdateCheck("tolv4.exe", nullptr);
+        (void)exitPosted;
+        EXPECT_EQ(result, c.result);
+        if (c.result == 1) {
+            ASSERT_TRUE(Platform::WaitProcessingEvents([&] { return ReadFile(Marker()).find('\n') != std::string::npos &&
+                                                                    ReadFile(Marker()).size() > m_dir.size() * 2; },
+                                                       10000));
+            EXPECT_EQ(ReadFile(Marker()), m_dir + "\n" + m_dir + "\n");
+            struct stat st {};
+            ASSERT_EQ(::stat((m_dir + "/tolv4.run").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+            EXPECT_EQ(LeftFiles(), std::vector<std::string>({"installer-ran.txt", "tolv4.run"}));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(std::filesystem::exists(Marker()));
+            EXPECT_TRUE(LeftFiles().empty()) << (LeftFiles().empty() ? "" : LeftFiles().front());
+            if (c.closeAfter == std::string::npos) {
+                EXPECT_EQ(driver.MessageBoxes().back().text.Left(30), LoadBrandedString(29041).Left(30));
+            }
+        }
+    }
+}
+
+} // namespace
