@@ -9,7 +9,10 @@
 #include "platform/gui/kernel/ModalWait.h"
 #include "platform/gui/testing/GuiDriver.h"
 #include "platform/gui/testing/GuiTesting.h"
+#include "platform/core/File.h"
+#include "platform/gui/kernel/CWinApp.h"
 #include "ui/WindowDialogs.h"
+#include "ui/skin/DialogSkinner.h"
 #include "ui/update/ZalDownloadDlg.h"
 
 #include <openssl/evp.h>
@@ -68,8 +71,14 @@ std::string SignHex(const std::string& keyFile, const std::string& data)
     return hex + "\n";
 }
 
-const std::string kTestKey = std::string(TEST_DATA_DIR) + "/update/test_signing_key.pem";
-const std::string kOtherKey = std::string(TEST_DATA_DIR) + "/update/other_key.pem";
+// The test keys beside this layer's other test data (TEST_DATA_DIR is "<tests>/data").
+std::string KeyPath(const char* name)
+{
+    const std::string data = TEST_DATA_DIR;
+    return data.substr(0, data.rfind('/')) + "/ui/data/update/" + name;
+}
+const std::string kTestKey = KeyPath("test_signing_key.pem");
+const std::string kOtherKey = KeyPath("other_key.pem");
 
 // The test installer: writes its working folder and the update folder it was given.
 const std::string kInstaller = "#!/bin/sh\npwd > installer-ran.txt\necho \"$OVUpdate\" >> installer-ran.txt\n";
@@ -87,11 +96,17 @@ protected:
         product.m_productNumberStringId = 101; // "13"
         product.m_installerFileName = "tolv4.exe";
         product.m_updateServerUrl = (server.Address() + "/").c_str();
-        SetUpdatePublicKeyForTesting(ReadFile(std::string(TEST_DATA_DIR) + "/update/test_signing_key.pub.pem").c_str());
+        ASSERT_FALSE(SignHex(kTestKey, "x").empty());
+        SetUpdatePublicKeyForTesting(ReadFile(KeyPath("test_signing_key.pub.pem")).c_str());
         ASSERT_TRUE(server.Running());
+        ASSERT_TRUE(m_main.CreateEx(0, "MainStandIn", "Haupt", WS_POPUP | WS_VISIBLE, 20, 30, 500, 400, nullptr, 0));
+        m_app.m_pMainWnd = &m_main;
     }
     void TearDown() override
     {
+        m_app.m_pMainWnd = nullptr;
+        m_main.DestroyWindow();
+        ASSERT_FALSE(SignHex(kTestKey, "x").empty());
         SetUpdatePublicKeyForTesting(CString());
         GetProductInfo() = m_saved;
         BaseFolderTest::TearDown();
@@ -118,8 +133,27 @@ protected:
         return names;
     }
 
+    // An installer that arrives slowly: 256 KiB in pieces of 4 KiB every 50 ms.
+    void ServeSlowInstaller()
+    {
+        LoopbackHttpServer::Reply slow;
+        slow.body = kInstaller + std::string(256 * 1024, '#');
+        slow.trickleBytes = 4096;
+        slow.trickleDelayMs = 50;
+        server.Set("/download/tolv4.run", slow);
+        server.SetBody("/download/tolv4.run.version", "407\n");
+        server.SetBody("/download/tolv4.run.sig", SignHex(kTestKey, slow.body + "407"));
+    }
+    static int ProgressPos(GuiDriver& driver)
+    {
+        CWnd* bar = driver.FindControl(IDC_DOWNLOAD_PROGRESS);
+        return bar != nullptr ? static_cast<int>(bar->SendMessage(PBM_GETPOS)) : -1;
+    }
+
     LoopbackHttpServer server;
     CProductInfo m_saved;
+    CWinApp m_app;
+    CWnd m_main;
 };
 
 TEST(UpdateReplyTest, ReadsVersionAndSizeWithBounds)
@@ -260,15 +294,20 @@ TEST_F(OnlineUpdateTest, OnlyASignedNewerCompleteInstallerRuns)
             server.Set("/download/tolv4.run", half);
         }
         driver.AnswerNextMessageBox(IDOK);
-        bool exitPosted = false;
+        driver.Spy(&m_main);
+        driver.ClearSpy();
         const int result = ManualUpdateCheck("tolv4.exe", nullptr);
-        (void)exitPosted;
-        EXPECT_EQ(result, c.result);
+        Platform::ProcessEvents();
+        bool exitPosted = false;
+        for (const Platform::SpiedMessage& m : driver.Spied())
+            exitPosted = exitPosted || (m.message == WM_COMMAND && LOWORD(m.wParam) == ID_APP_EXIT);
+        EXPECT_EQ(exitPosted, c.result == 1);
+        EXPECT_EQ(result, c.result) << driver.MessageBoxes().back().text;
         if (c.result == 1) {
             ASSERT_TRUE(Platform::WaitProcessingEvents([&] { return ReadFile(Marker()).find('\n') != std::string::npos &&
                                                                     ReadFile(Marker()).size() > m_dir.size() * 2; },
                                                        10000));
-            EXPECT_EQ(ReadFile(Marker()), m_dir + "\n" + m_dir + "\n");
+            EXPECT_EQ(ReadFile(Marker()), m_dir + "\n" + m_dir + "/\n");
             struct stat st {};
             ASSERT_EQ(::stat((m_dir + "/tolv4.run").c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -282,6 +321,67 @@ TEST_F(OnlineUpdateTest, OnlyASignedNewerCompleteInstallerRuns)
             }
         }
     }
+}
+
+TEST_F(OnlineUpdateTest, CancelDuringASlowDownloadStartsNothing)
+{
+    GuiDriver driver(ReportToTest);
+    SetDialogSkinnerHook([](CNewDialog* dialog, CSkinInfo& info) { SkinDialogControls(dialog, info); });
+    ServeVersion("version=407\nsize=260\n");
+    ServeSlowInstaller();
+    driver.AnswerNextMessageBox(IDOK);
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string picture = (folder / "download-dialog.png").string();
+    std::filesystem::remove(picture);
+    driver.ThenWaitForDialog(IDD_DOWNLOAD);
+    driver.ThenWaitUntil([&] { return ProgressPos(driver) >= 40; }, "the progress bar moved", 10000);
+    driver.Then([&] {
+        // A picture for people: the dialog with its bar part way.
+        EXPECT_TRUE(Platform::GrabWindowToPng(driver.ModalDialog(), picture.c_str()));
+        EXPECT_LT(ProgressPos(driver), 260);
+        EXPECT_TRUE(driver.Click(driver.FindControl(IDCANCEL)));
+    });
+    const size_t boxes = driver.MessageBoxes().size();
+    EXPECT_EQ(ManualUpdateCheck("tolv4.exe", nullptr), 0);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1); // the offer only: a cancel says nothing
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(Marker()));
+    EXPECT_TRUE(LeftFiles().empty());
+    EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+    SetDialogSkinnerHook(nullptr);
+}
+
+TEST_F(OnlineUpdateTest, DestroyingTheDialogWhileItLoadsReturnsInTime)
+{
+    GuiDriver driver(ReportToTest);
+    ServeSlowInstaller();
+    CFile file;
+    ASSERT_TRUE(file.Open((m_dir + "/part").c_str(), CFile::modeReadWrite | CFile::modeCreateNew | CFile::modePrivate));
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir + "/part").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    CZalDownloadDlg dialog(&m_main);
+    dialog.m_remotePath = "download/tolv4.run";
+    dialog.m_file = &file;
+    dialog.m_progressRange = 260;
+    long long elapsedMs = -1;
+    driver.ThenWaitForDialog(IDD_DOWNLOAD);
+    driver.ThenWaitUntil([&] { return dialog.IsBusy() && ProgressPos(driver) > 0; }, "the download runs", 10000);
+    driver.Then([&] {
+        const auto start = std::chrono::steady_clock::now();
+        dialog.DestroyWindow();
+        elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    });
+    EXPECT_NE(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_GE(elapsedMs, 0);
+    // At most the dialog's 4 s wait, with room for a loaded machine.
+    EXPECT_LT(elapsedMs, 5500);
+    EXPECT_FALSE(dialog.IsBusy());
+    (void)file.Close();
 }
 
 } // namespace
