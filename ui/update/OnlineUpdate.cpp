@@ -188,6 +188,7 @@ int RunDownloadDlg(const char* installerFileName, int sizeKb, CWnd* parent)
     const CString folder = GetProgramFolder();
     Platform::SetEnvironmentVariable("OVUpdate", folder);
     if (!Platform::StartDetachedProgram(finalPath, {}, folder)) {
+        CFile::Remove(finalPath);
         ShowMessageBox(LoadBrandedString(kMsgInstallerNotStarted), MB_OK | MB_ICONERROR);
         return 0;
     }

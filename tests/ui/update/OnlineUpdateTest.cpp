@@ -262,25 +262,28 @@ TEST_F(OnlineUpdateTest, OnlyASignedNewerCompleteInstallerRuns)
 {
     GuiDriver driver(ReportToTest);
     const std::string other = "#!/bin/sh\ntouch installer-ran.txt\n";
+    const std::string noProgram = "this is no program\n";
     struct Case {
         const char* what;
         std::string version;
+        std::string bytes;
         std::string key;     // empty: no signature served
         std::string signedBytes;
         size_t closeAfter;   // the installer's connection drops after these bytes
         int result;
     } cases[] = {
-        {"unsigned", "407", "", kInstaller, std::string::npos, 0},
-        {"signed by another key", "407", kOtherKey, kInstaller, std::string::npos, 0},
-        {"signed for other bytes", "407", kTestKey, other, std::string::npos, 0},
-        {"truncated", "407", kTestKey, kInstaller, 10, 0},
-        {"signed, but not newer", "406", kTestKey, kInstaller, std::string::npos, 0},
-        {"signed and newer", "407", kTestKey, kInstaller, std::string::npos, 1},
+        {"unsigned", "407", kInstaller, "", kInstaller, std::string::npos, 0},
+        {"signed by another key", "407", kInstaller, kOtherKey, kInstaller, std::string::npos, 0},
+        {"signed for other bytes", "407", kInstaller, kTestKey, other, std::string::npos, 0},
+        {"truncated", "407", kInstaller, kTestKey, kInstaller, 10, 0},
+        {"signed, but not newer", "406", kInstaller, kTestKey, kInstaller, std::string::npos, 0},
+        {"signed, but the system cannot start it", "407", noProgram, kTestKey, noProgram, std::string::npos, 0},
+        {"signed and newer", "407", kInstaller, kTestKey, kInstaller, std::string::npos, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ServeVersion("version=407\nsize=1\n");
-        ServeInstaller(kInstaller, c.version, c.key, c.signedBytes);
+        ServeInstaller(c.bytes, c.version, c.key, c.signedBytes);
         if (c.key.empty()) {
             LoopbackHttpServer::Reply missing;
             missing.status = 404;
@@ -316,8 +319,12 @@ TEST_F(OnlineUpdateTest, OnlyASignedNewerCompleteInstallerRuns)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             EXPECT_FALSE(std::filesystem::exists(Marker()));
             EXPECT_TRUE(LeftFiles().empty()) << (LeftFiles().empty() ? "" : LeftFiles().front());
+            // Refused: says so; not started: says that; a broken download: says nothing.
+            const UINT message = c.bytes == noProgram ? 29042 : 29041;
             if (c.closeAfter == std::string::npos) {
-                EXPECT_EQ(driver.MessageBoxes().back().text.Left(30), LoadBrandedString(29041).Left(30));
+                EXPECT_EQ(driver.MessageBoxes().back().text, LoadBrandedString(message));
+            } else {
+                EXPECT_EQ(driver.MessageBoxes().back().text, LoadBrandedString(29038));
             }
         }
     }
