@@ -3,6 +3,7 @@
 #include "common/BaseFolderTest.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/WinHelpers.h"
+#include "online/HttpClient.h"
 #include "online/LoopbackHttpServer.h"
 #include "online/UpdateReply.h"
 #include "platform/core/Process.h"
@@ -256,6 +257,24 @@ TEST_F(OnlineUpdateTest, AutomaticCheckIsSilentUnlessItOffersAVersion)
         }
         GetProductInfo().m_updateServerUrl = (server.Address() + "/").c_str();
     }
+}
+
+// The check at start runs before the main window takes input: a server that
+// keeps it waiting longer than the start-up's time-out is given up silently,
+// while the check the user asked for waits for the same reply.
+TEST_F(OnlineUpdateTest, TheStartupCheckGivesUpOnASlowServer)
+{
+    GuiDriver driver(ReportToTest);
+    LoopbackHttpServer::Reply slow;
+    slow.body = "version=407\n";
+    slow.delayMs = static_cast<int>(kHttpStartupTimeouts.totalMs) + 1500;
+    server.Set("/check/update.php?q=13&lv=406", slow);
+    EXPECT_EQ(AutoUpdateCheck("tolv4.exe", nullptr), 0);
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << "the offer came although the start-up check should have given up";
+    driver.AnswerNextMessageBox(IDCANCEL);
+    EXPECT_EQ(ManualUpdateCheck("tolv4.exe", nullptr), 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().back().text, LoadBrandedString(29038));
 }
 
 TEST_F(OnlineUpdateTest, OnlyASignedNewerCompleteInstallerRuns)
