@@ -30,6 +30,7 @@
 #include "ui/Theme.h"
 #include "ui/WindowDialogs.h"
 #include "ui/lists/ListPrint.h"
+#include "ui/update/OnlineUpdate.h"
 
 #include <cstdio>
 
@@ -216,6 +217,8 @@ BOOL CtolvaneApp::InitInstance()
     }
 
     InstallWindowDialogs();
+    InstallOnlineUpdate();
+    SetAutoUpdateCheckHook(&AutoUpdateCheck);
     CZalApp::InitInstance();
 
     g_ListFontSize = 100;

@@ -37,7 +37,7 @@ protected:
 };
 
 // The automatic update check of the start-up: TRUE when it started an installer
-// (the program then ends). Until downloaded installers can be checked for their
-// signature, nothing downloaded is ever started.
+// (the program then ends). The program installs the online update's check; the
+// default checks nothing.
 using AutoUpdateCheckHook = BOOL (*)(const char* installerFileName, CWnd* mainWindow);
 AutoUpdateCheckHook SetAutoUpdateCheckHook(AutoUpdateCheckHook hook);

@@ -136,7 +136,7 @@ bool CFile::Open(const char* path, UINT flags)
         mode |= O_NOFOLLOW;
     mode |= O_CLOEXEC;
     std::string native = Platform::ToNativePath(path);
-    int fd = ::open(native.c_str(), mode, 0666);
+    int fd = ::open(native.c_str(), mode, (flags & modePrivate) ? 0600 : 0666);
     if (fd < 0) {
         Fail();
         return false;
@@ -541,3 +541,14 @@ void ListFiles(const char* folder, const char* pattern, std::vector<CString>& na
 }
 
 } // namespace Platform
+
+bool CFile::MakeExecutable()
+{
+    if (m_fd < 0)
+        return false;
+    if (::fchmod(m_fd, 0700) != 0) {
+        Fail();
+        return false;
+    }
+    return true;
+}

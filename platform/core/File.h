@@ -26,6 +26,8 @@ public:
         // Creates the file, alone or with modeCreate; a name that is taken (also
         // by a link or a folder) fails with EEXIST and what is there stays untouched.
         modeCreateNew = 0x0200,
+        // A file this open creates gets mode 0600: only its owner may read it.
+        modePrivate = 0x0400,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
@@ -67,6 +69,8 @@ public:
     LONGLONG GetLength() const;
     [[nodiscard]] bool SetLength(ULONGLONG length);
     [[nodiscard]] bool Flush();
+    // Owner may read, write and run it (mode 0700), through this handle.
+    [[nodiscard]] bool MakeExecutable();
 
     // Exclusive lock of a byte range; fails at once when another handle holds an
     // overlapping lock, and when this handle already holds an overlapping range

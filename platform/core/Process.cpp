@@ -19,6 +19,11 @@ CString GetEnvironmentVariable(const char* name)
     return value != nullptr ? FromNativePath(value) : CString();
 }
 
+bool SetEnvironmentVariable(const char* name, const char* value)
+{
+    return name != nullptr && value != nullptr && ::setenv(name, ToNativePath(value).c_str(), 1) == 0;
+}
+
 CString GetUserDataFolder()
 {
     CString data = GetEnvironmentVariable("XDG_DATA_HOME");

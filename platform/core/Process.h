@@ -10,6 +10,8 @@ namespace Platform {
 
 // The variable's value (1252), empty when it is unset.
 CString GetEnvironmentVariable(const char* name);
+// Sets the variable for this process and the programs it starts afterwards.
+bool SetEnvironmentVariable(const char* name, const char* value);
 // $XDG_DATA_HOME, else $HOME/.local/share; no trailing "/". Empty when neither is known.
 CString GetUserDataFolder();
 // $XDG_DATA_HOME/applications or its default: where the desktop's menu looks for programs.

@@ -879,8 +879,9 @@ TEST_F(ProgramTest, TwoStartsAtOnceLeaveOneRunningCopy)
     running = -1;
 }
 
-// The start-up checks: the update check is due three days on after a start,
-// unless the setting "AutoUpdateService" is 0; nothing downloaded is started.
+// The start-up checks: the update server is asked when "updatecheck" is due
+// (empty, today or earlier), and the next check is then due three days on;
+// nothing is asked with "AutoUpdateService" 0 or before the date.
 TEST_F(ProgramTest, TheStartSchedulesTheNextUpdateCheckUnlessItIsOff)
 {
     const struct {
@@ -891,16 +892,24 @@ TEST_F(ProgramTest, TheStartSchedulesTheNextUpdateCheckUnlessItIsOff)
         {"no setting", "", true},
         {"on", "[GLOBAL]\r\nAutoUpdateService=1\r\n", true},
         {"off", "[GLOBAL]\r\nAutoUpdateService=0\r\n", false},
-        {"a check not yet due stays", "[GLOBAL]\r\nupdatecheck=20.06.2026\r\n", false},
+        {"off, though due", "[GLOBAL]\r\nAutoUpdateService=0\r\nupdatecheck=01.06.2026\r\n", false},
+        {"due today", "[GLOBAL]\r\nupdatecheck=15.06.2026\r\n", true},
+        {"due since earlier", "[GLOBAL]\r\nupdatecheck=10.06.2026\r\n", true},
+        {"a check not yet due stays", "[GLOBAL]\r\nupdatecheck=16.06.2026\r\n", false},
     };
+    // The server has this version: nothing newer, so nothing is offered.
+    m_updateServer.SetBody("/check/update.php?q=13&lv=406", "version=406\nsize=1\n");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove_all(m_base);
         std::filesystem::create_directories(m_base + "/daten");
         std::ofstream(m_base + "/daten/data.ini", std::ios::binary) << row.settings;
+        const size_t queries = UpdateQueries();
         EXPECT_EQ(RunProgram([&](GuiDriver& d) { Exit(d); }), 0);
         const std::string ini = ReadBytes(m_base + "/daten/data.ini");
         EXPECT_EQ(ini.find("updatecheck=18.06.2026") != std::string::npos, row.scheduled) << ini;
+        EXPECT_EQ(UpdateQueries(), queries + (row.scheduled ? 1 : 0));
+        EXPECT_TRUE(m_boxes.empty());
     }
     // The profile keeps the program's folder of data.
     EXPECT_NE(ReadBytes(m_home + "/registry.ini").find(m_base), std::string::npos);

@@ -10,6 +10,8 @@
 #include "app/frame/MetroBar.h"
 #include "app/pages/ListenDlg.h"
 #include "foundation/Folders.h"
+#include "foundation/ProductInfo.h"
+#include "online/LoopbackHttpServer.h"
 #include "platform/core/File.h"
 #include "platform/core/System.h"
 #include "platform/core/UserProfile.h"
@@ -45,6 +47,18 @@ inline void ReportToTest(const std::string& message) { ADD_FAILURE() << message;
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // The update server the start-up check asks: on loopback, answering 404
+    // unless a test sets a reply, so no start reaches out of the machine.
+    LoopbackHttpServer m_updateServer;
+    CString m_savedUpdateServer;
+    size_t UpdateQueries() const
+    {
+        size_t n = 0;
+        for (const auto& r : m_updateServer.Requests())
+            n += r.line == "GET /check/update.php?q=13&lv=406 HTTP/1.1" ? 1 : 0;
+        return n;
+    }
+
     static constexpr int kTodayDay = 15;
     static constexpr int kTodayMonth = 6;
     static constexpr int kTodayYear = 2026;
@@ -73,6 +87,8 @@ protected:
         // A German desktop: the first start takes its language and date format from it.
         Platform::SetLocaleOverride([] { return CString("dd.MM.yyyy"); }, [] { return CString("de"); });
         Platform::ProcessEvents(); // the application exists before any window object
+        m_savedUpdateServer = GetProductInfo().m_updateServerUrl;
+        GetProductInfo().m_updateServerUrl = (m_updateServer.Address() + "/").c_str();
         // Every run starts on the current month without a search, as a new process does.
         ResetListPeriodForTests();
         g_SearchText.Empty();
@@ -80,6 +96,7 @@ protected:
 
     void TearDown() override
     {
+        GetProductInfo().m_updateServerUrl = m_savedUpdateServer;
         Platform::SetLocalTimeOverride({});
         Platform::SetLocaleOverride({}, {});
         ResetListPeriodForTests();
