@@ -122,7 +122,8 @@ void CHandbuchDlg::LoadDocuments()
         for (int i = 0; i < count; ++i) {
             CString number;
             number.Format("%d", static_cast<int>(pages.GetAt(i)));
-            const LPCTSTR texts[] = {titles.GetAt(i).GetString(), number.GetString()};
+            const CString title = titles.GetAt(i);
+            const LPCTSTR texts[] = {title.GetString(), number.GetString()};
             contents->AddRow(texts, 2, -1, pages.GetAt(i));
         }
     }
@@ -166,8 +167,7 @@ void CHandbuchDlg::OnContentsDoubleClick(NMHDR*, LRESULT* result)
     CNewListCtrl5* contents = GetContents();
     if (contents == nullptr)
         return;
-    int position = 0;
-    const int row = contents->GetNextSelected(&position);
+    const int row = contents->GetNextSelected(nullptr);
     if (row < 0)
         return;
     GoToPage(static_cast<int>(contents->GetItemData(row)));
