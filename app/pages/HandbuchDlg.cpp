@@ -211,5 +211,5 @@ void CHandbuchDlg::PaintBackground(CDC* dc, const RECT& clip)
     GetClientRect(&client);
     CRect area;
     if (area.IntersectRect(&client, &clip))
-        dc->FillSolidRect(&area, GetThemeColor(0));
+        dc->FillSolidRect(&area, m_panelColor);
 }
