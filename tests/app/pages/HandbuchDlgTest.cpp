@@ -227,6 +227,8 @@ TEST_F(HandbuchDlgTest, TheContentsListShowsTheManualsOutlineAndHostileManualsSh
          {{"Eins", 1}, {"Zwei", 2}}, 2},
         {"no file", [](const std::string& p) { std::filesystem::remove(p); }, {}, 0},
         {"not a PDF", [](const std::string& p) { WriteFile(p, std::string("%PDF-1.4\n\0\0\0garbage", 20)); }, {}, 0},
+        {"fifty megabytes of nothing",
+         [](const std::string& p) { WriteFile(p, "%PDF-1.4\n" + std::string(50u << 20, '\0')); }, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
