@@ -129,6 +129,7 @@ void CHandbuchDlg::LoadDocuments()
     }
     SelectTab(g_ManualTab);
     Invalidate();
+    m_documentsLoaded = TRUE;
 }
 
 void CHandbuchDlg::SelectTab(int tab)

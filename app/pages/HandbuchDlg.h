@@ -33,6 +33,9 @@ public:
     CPdfViewer& GetViewer() { return m_viewer; }
     CReportCtrl& GetNotes() { return m_notes; }
 
+    // Once the posted load command has run.
+    BOOL AreDocumentsLoaded() const { return m_documentsLoaded; }
+
     void SelectTab(int tab);
     void GoToPage(int page);
 
@@ -52,4 +55,5 @@ protected:
 private:
     CPdfViewer m_viewer;
     CReportCtrl m_notes;
+    BOOL m_documentsLoaded = FALSE;
 };

@@ -159,6 +159,8 @@ protected:
         frame->SetChild(page);
         frame->ShowWindow(SW_SHOW);
         frame->RecalcLayout();
+        // A hostile file may take the engine a while under the sanitizers.
+        driver.WaitUntil([this] { return page->AreDocumentsLoaded() != FALSE; }, "the documents loaded", 120000);
         driver.WaitUntilIdle();
         ASSERT_NE(page->GetTabs(), nullptr);
         ASSERT_NE(page->GetContents(), nullptr);
@@ -186,6 +188,7 @@ protected:
         frame->page = page;
         frame->SetChild(page);
         frame->RecalcLayout();
+        driver.WaitUntil([this] { return page->AreDocumentsLoaded() != FALSE; }, "the documents loaded", 120000);
         driver.WaitUntilIdle();
     }
     void ClickTab(int tab)
