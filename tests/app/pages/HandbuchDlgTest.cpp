@@ -6,6 +6,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
+#include "platform/core/File.h"
 #include "platform/gui/dialogs/CPrintDialog.h"
 #include "platform/gui/printing/Printing.h"
 #include "platform/gui/testing/GuiDriver.h"
@@ -569,6 +570,29 @@ TEST_F(HandbuchDlgTest, ScreenshotsOfBothTabs)
         const std::string path = GuiDriver::PictureFolder() + (tab == 0 ? "/manual-page-manual.png" : "/manual-page-updates.png");
         EXPECT_TRUE(GuiDriver::GrabWindow(frame.get(), path)) << path;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The build puts the manual and the release notes where the program looks: in
+// manual/ beside the executable (the program folder of the running program).
+TEST_F(HandbuchDlgTest, TheBuiltManualAndNotesLieWhereTheProgramLooks)
+{
+    SetProgramFolder(Platform::GetExecutableFolder());
+    for (int language : {0, 2}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        const std::string manual = CHandbuchDlg::ManualPath().GetString();
+        const std::string notes = CHandbuchDlg::NotesPath().GetString();
+        const std::string code = language == 0 ? "de" : "com";
+        EXPECT_EQ(std::filesystem::path(manual).filename(), "manual_" + code + ".pdf");
+        EXPECT_EQ(std::filesystem::path(notes).filename(), "update_" + code + ".txt");
+        EXPECT_TRUE(std::filesystem::exists(manual)) << manual;
+        EXPECT_TRUE(std::filesystem::exists(notes)) << notes;
+    }
+    SetLanguage(0);
 }
 
 } // namespace
