@@ -34,6 +34,8 @@ public:
     // Pages are never shown wider than this; 0 or less fills the control.
     void SetMaxPageWidth(int width);
     void SetFrameColor(COLORREF color) { m_frameColor = color; }
+    // The loaded file, for its outline.
+    const CPdfDocument& GetDocument() const { return m_document; }
 
     // The layout of the last drawing.
     int GetPageCount() const { return m_pageCount; }
