@@ -16,22 +16,16 @@
 
 namespace pdffiles {
 
-// Pages with the given media boxes ("0 0 595 842"); none gives a file of no pages.
-inline bool WritePdfWithBoxes(const std::string& path, const std::vector<std::string>& boxes)
+// A PDF of the given objects, numbered from 1 in their order (the first the
+// catalog), with its cross-reference table.
+inline bool WritePdfObjects(const std::string& path, const std::vector<std::string>& objects)
 {
     std::ostringstream out;
     std::vector<size_t> offsets;
     out << "%PDF-1.4\n";
-    offsets.push_back(static_cast<size_t>(out.tellp()));
-    out << "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
-    offsets.push_back(static_cast<size_t>(out.tellp()));
-    out << "2 0 obj << /Type /Pages /Count " << boxes.size() << " /Kids [";
-    for (size_t k = 0; k < boxes.size(); ++k)
-        out << " " << 3 + k << " 0 R";
-    out << " ] >> endobj\n";
-    for (size_t k = 0; k < boxes.size(); ++k) {
+    for (size_t i = 0; i < objects.size(); ++i) {
         offsets.push_back(static_cast<size_t>(out.tellp()));
-        out << 3 + k << " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [" << boxes[k] << "] >> endobj\n";
+        out << i + 1 << " 0 obj " << objects[i] << " endobj\n";
     }
     const size_t xref = static_cast<size_t>(out.tellp());
     out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
@@ -44,6 +38,19 @@ inline bool WritePdfWithBoxes(const std::string& path, const std::vector<std::st
     std::ofstream file(path, std::ios::binary);
     file << out.str();
     return static_cast<bool>(file);
+}
+
+// Pages with the given media boxes ("0 0 595 842"); none gives a file of no pages.
+inline bool WritePdfWithBoxes(const std::string& path, const std::vector<std::string>& boxes)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (size_t k = 0; k < boxes.size(); ++k)
+        kids += " " + std::to_string(3 + k) + " 0 R";
+    objects.push_back("<< /Type /Pages /Count " + std::to_string(boxes.size()) + " /Kids [" + kids + " ] >>");
+    for (const std::string& box : boxes)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] >>");
+    return WritePdfObjects(path, objects);
 }
 
 inline CStringW Wide(const std::string& s) { return AnsiToWide(CString(s.c_str())); }

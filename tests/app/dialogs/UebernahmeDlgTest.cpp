@@ -24,6 +24,7 @@
 #include "ui/WindowDialogs.h"
 #include "ui/markup/HtmlTextCtrl.h"
 
+#include "common/GuiInput.h"
 #include "common/SmallFileSystem.h"
 #include "records/LegacyFileTestSupport.h"
 #include "records/RecordTestSupport.h"
@@ -164,20 +165,7 @@ protected:
     }
 
     // Replaces the folder field's text as a user does.
-    static void ThenType(GuiDriver& d, const std::string& text)
-    {
-        d.Then([&d, text] {
-            CWnd* edit = d.FindControl(IDC_TAKEOVER_FOLDER);
-            d.Click(edit);
-            d.Key(edit, 'A', Platform::kControl);
-            if (text.empty())
-                d.Key(edit, VK_DELETE);
-            else
-                d.Type(edit, text.c_str());
-        });
-        d.ThenWaitUntil([&d, text] { return GuiDriver::Text(d.FindControl(IDC_TAKEOVER_FOLDER)) == text.c_str(); },
-                        "the typed folder");
-    }
+    static void ThenType(GuiDriver& d, const std::string& text) { guiinput::ThenRetype(d, IDC_TAKEOVER_FOLDER, text.c_str()); }
     static bool StartEnabled(GuiDriver& d) { return GuiDriver::IsEnabled(d.FindControl(IDC_TAKEOVER_START)); }
     static void ThenClick(GuiDriver& d, int id)
     {

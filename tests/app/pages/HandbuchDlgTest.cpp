@@ -17,6 +17,8 @@
 #include "ui/bars/MyTabCtrl.h"
 #include "ui/lists/NewListCtrl3.h"
 
+#include "common/PdfFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,24 +80,7 @@ bool WriteCyclicOutlinePdf(const std::string& path)
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
     };
-    std::ostringstream out;
-    std::vector<size_t> offsets;
-    out << "%PDF-1.4\n";
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(static_cast<size_t>(out.tellp()));
-        out << i + 1 << " 0 obj " << objects[i] << " endobj\n";
-    }
-    const size_t xref = static_cast<size_t>(out.tellp());
-    out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
-    for (size_t o : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        out << line;
-    }
-    out << "trailer << /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
-    std::ofstream file(path, std::ios::binary);
-    file << out.str();
-    return static_cast<bool>(file);
+    return pdffiles::WritePdfObjects(path, objects);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
