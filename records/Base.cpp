@@ -640,7 +640,7 @@ int CBase::GetNextNumber(CData& scratch)
     return ComputeNextNumbers(scratch) ? m_nextNummer : 0;
 }
 
-BOOL CBase::AddRecord(CData& record)
+BOOL CBase::OpenWritable()
 {
     if (!Open())
         return FALSE;
@@ -649,11 +649,22 @@ BOOL CBase::AddRecord(CData& record)
         Close();
         return FALSE;
     }
-    if (!LockRange(kNumberingLockOffset, 1)) {
-        SetError(ErrorKind::lock, 0);
-        Close();
+    return TRUE;
+}
+
+BOOL CBase::LockNumbering()
+{
+    if (LockRange(kNumberingLockOffset, 1))
+        return TRUE;
+    SetError(ErrorKind::lock, 0);
+    Close();
+    return FALSE;
+}
+
+BOOL CBase::AddRecord(CData& record)
+{
+    if (!OpenWritable() || !LockNumbering())
         return FALSE;
-    }
     CData scratch;
     BOOL added = ComputeNextNumbers(scratch);
     if (added) {
@@ -762,18 +773,8 @@ int CBase::ExportRecords(CBase& target, CData& scratch, const CDataFilter* filte
 
 BOOL CBase::EmptyFile()
 {
-    if (!Open())
+    if (!OpenWritable() || !LockNumbering())
         return FALSE;
-    if (m_readOnly) {
-        SetError(ErrorKind::readOnly, EACCES);
-        Close();
-        return FALSE;
-    }
-    if (!LockRange(kNumberingLockOffset, 1)) {
-        SetError(ErrorKind::lock, 0);
-        Close();
-        return FALSE;
-    }
     BOOL done = SetRecordCount(0);
     m_positionIndex.clear();
     if (done && m_indexFile) {
@@ -787,13 +788,8 @@ BOOL CBase::EmptyFile()
 
 BOOL CBase::Pack(CData& scratch)
 {
-    if (m_recordSize <= 0 || !Open())
+    if (m_recordSize <= 0 || !OpenWritable())
         return FALSE;
-    if (m_readOnly) {
-        SetError(ErrorKind::readOnly, EACCES);
-        Close();
-        return FALSE;
-    }
     const LONGLONG length = m_file.GetLength();
     const int count = GetRecordCount();
     const ULONGLONG all = static_cast<ULONGLONG>(count) * static_cast<ULONGLONG>(m_recordSize);

@@ -187,6 +187,12 @@ protected:
     void ClearError();
 
 private:
+    // Opens the file for a change: FALSE, closed with the error kept, when it is
+    // read-only.
+    BOOL OpenWritable();
+    // Takes the numbering lock of an open file: FALSE, closed with the error kept,
+    // when another copy holds it.
+    BOOL LockNumbering();
     // The file's bytes of count records from first into out (zeros past the
     // file's end as known at open), under the lock of their range.
     BOOL ReadRecordBytes(int first, int count, BYTE* out, LONGLONG length);
