@@ -13,6 +13,7 @@
 #include "platform/core/File.h"
 #include "platform/gui/kernel/CWinApp.h"
 #include "ui/WindowDialogs.h"
+#include "ui/ZalUpdateDlg.h"
 #include "ui/skin/DialogSkinner.h"
 #include "ui/update/ZalDownloadDlg.h"
 
@@ -230,6 +231,26 @@ TEST_F(OnlineUpdateTest, ManualCheckAnswersEveryVersionWithItsMessage)
     ManualUpdateCheckHook hook = SetManualUpdateCheckHook(nullptr);
     ASSERT_TRUE(hook);
     EXPECT_EQ(hook("tolv4.exe", nullptr), 0);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+}
+
+// "Jetzt prüfen..." of the update settings dialog, clicked as a user clicks it,
+// asks the update server at once and tells what it answered.
+TEST_F(OnlineUpdateTest, CheckNowInTheSettingsDialogAsksTheServer)
+{
+    GuiDriver driver(ReportToTest);
+    InstallOnlineUpdate();
+    ServeVersion("version=406\n");
+    GetProductInfo().m_installerFileName = "tolv4.exe";
+    const size_t requests = server.Requests().size();
+    const size_t boxes = driver.MessageBoxes().size();
+    driver.ThenWaitForDialog(IDD_UPDATE_SETTINGS);
+    driver.Then([&] { EXPECT_TRUE(driver.Click(driver.FindControl(IDC_UPDATE_CHECK_NOW))); });
+    EXPECT_EQ(ShowUpdateSettingsDialog(nullptr), 0); // the newest version runs already
+    EXPECT_TRUE(driver.ScriptDone());
+    const auto sent = server.Requests();
+    ASSERT_EQ(sent.size(), requests + 1);
+    EXPECT_EQ(sent.back().line, "GET /check/update.php?q=13&lv=406 HTTP/1.1");
     EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
 }
 
