@@ -29,6 +29,7 @@
 #include "ui/lists/NewListCtrl3.h"
 #include "ui/markup/HtmlTextCtrl.h"
 
+#include "common/FreshBaseFolder.h"
 #include "common/GuiInput.h"
 #include "common/OutputFiles.h"
 #include "common/SmallFileSystem.h"
@@ -64,23 +65,11 @@ protected:
     void SetUp() override
     {
         Platform::ProcessEvents();
-        char tmpl[] = "/tmp/stamp-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        std::filesystem::create_directory(m_dir + "/daten");
-        std::filesystem::create_directory(m_dir + "/bilder");
+        m_folder.Begin("stamp-test", true);
+        if (HasFatalFailure())
+            return;
+        m_dir = m_folder.dir;
         std::filesystem::create_directory(m_dir + "/anderswo");
-        m_oldCwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(m_dir);
-        ResetBaseFolderForTests();
-        SetLanguage(0);
-        GetLanguageTable().RemoveAll();
-        m_previousStore = g_VarBase.GetFileName();
-        g_VarBase.SetFileName((m_dir + "/daten/tolvane.vdt").c_str());
-        g_VarBase.RemoveFile();
-        ResetThemeTables();
-        InitThemeColors(0, 0);
-        SetThemeValue(THEME_VALUE_UI_MODE, 1);
         SetThemeValue(THEME_VALUE_LIST_STYLE, 1);
         SetThemeResourceId(3, 147);
         InstallWindowDialogs();
@@ -96,14 +85,7 @@ protected:
         SetStampEditorHook({});
         SetTitleEditorHook({});
         Platform::SetFontFamiliesOverride({});
-        g_VarBase.RemoveFile();
-        g_VarBase.SetFileName(m_previousStore);
-        ResetThemeTables();
-        SetLanguage(0);
-        std::filesystem::current_path(m_oldCwd);
-        ResetBaseFolderForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        m_folder.End();
     }
 
     static CStammdaten& Settings()
@@ -172,8 +154,7 @@ protected:
     }
 
     std::string m_dir;
-    std::string m_oldCwd;
-    CString m_previousStore;
+    FreshBaseFolder m_folder;
 };
 
 } // namespace stamptest

@@ -24,6 +24,7 @@
 #include "ui/WindowDialogs.h"
 #include "ui/markup/HtmlTextCtrl.h"
 
+#include "common/FreshBaseFolder.h"
 #include "common/GuiInput.h"
 #include "common/SmallFileSystem.h"
 #include "records/LegacyFileTestSupport.h"
@@ -114,22 +115,10 @@ protected:
     void SetUp() override
     {
         Platform::ProcessEvents();
-        char tmpl[] = "/tmp/takeover-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        std::filesystem::create_directory(m_dir + "/daten");
-        std::filesystem::create_directory(m_dir + "/bilder");
-        m_oldCwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(m_dir);
-        ResetBaseFolderForTests();
-        SetLanguage(0);
-        GetLanguageTable().RemoveAll();
-        m_previousStore = g_VarBase.GetFileName();
-        g_VarBase.SetFileName((m_dir + "/daten/tolvane.vdt").c_str());
-        g_VarBase.RemoveFile();
-        ResetThemeTables();
-        InitThemeColors(0, 0);
-        SetThemeValue(THEME_VALUE_UI_MODE, 1);
+        m_folder.Begin("takeover-test", true);
+        if (HasFatalFailure())
+            return;
+        m_dir = m_folder.dir;
         InstallWindowDialogs();
         // This program's own data before the takeover.
         WriteBytes(SettingsPath(), "[GLOBAL]\r\nORT=Vorher\r\nSTAMPID=77\r\n");
@@ -143,13 +132,7 @@ protected:
     {
         SetTakeoverStepHook({});
         SetPredecessorFolder("");
-        g_VarBase.RemoveFile();
-        g_VarBase.SetFileName(m_previousStore);
-        ResetThemeTables();
-        std::filesystem::current_path(m_oldCwd);
-        ResetBaseFolderForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        m_folder.End();
     }
 
     std::string SettingsPath() const { return m_dir + "/daten/data.ini"; }
@@ -176,8 +159,7 @@ public:
     std::string m_dir;
 
 protected:
-    std::string m_oldCwd;
-    CString m_previousStore;
+    FreshBaseFolder m_folder;
     FixedToday m_today;
 };
 

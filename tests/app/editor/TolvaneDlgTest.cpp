@@ -24,6 +24,7 @@
 #include "ui/markup/HtmlTextCtrl.h"
 #include "ui/menus/MetroMenu.h"
 
+#include "common/FreshBaseFolder.h"
 #include "common/GuiInput.h"
 
 #include <gtest/gtest.h>
@@ -56,15 +57,10 @@ protected:
     void SetUp() override
     {
         Platform::ProcessEvents();
-        char tmpl[] = "/tmp/editor-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        std::filesystem::create_directory(m_dir + "/daten");
-        m_oldCwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(m_dir);
-        ResetBaseFolderForTests();
-        SetLanguage(0);
-        GetLanguageTable().RemoveAll();
+        m_folder.Begin("editor-test", false);
+        if (HasFatalFailure())
+            return;
+        m_dir = m_folder.dir;
         Platform::SetLocalTimeOverride([] {
             SYSTEMTIME st;
             st.wYear = 2024;
@@ -73,12 +69,6 @@ protected:
             st.wHour = 10;
             return st;
         });
-        m_previousStore = g_VarBase.GetFileName();
-        g_VarBase.SetFileName((m_dir + "/daten/tolvane.vdt").c_str());
-        g_VarBase.RemoveFile();
-        ResetThemeTables();
-        InitThemeColors(0, 0);
-        SetThemeValue(THEME_VALUE_UI_MODE, 1);
         InstallWindowDialogs();
         InstallReceiptEditor();
         Settings().WriteInt(CStammdaten::kVatRate, 1900);
@@ -90,15 +80,8 @@ protected:
         SetStampEditorHook({});
         Platform::SetPrintDialogHook(nullptr);
         Platform::ClearPrintToFileForTests();
-        g_VarBase.RemoveFile();
-        g_VarBase.SetFileName(m_previousStore);
         Platform::SetLocalTimeOverride({});
-        ResetThemeTables();
-        SetLanguage(0);
-        std::filesystem::current_path(m_oldCwd);
-        ResetBaseFolderForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        m_folder.End();
     }
 
     static int StoreReceipt(int number, int gross = 1000)
@@ -134,8 +117,7 @@ protected:
     // Made where needed: the settings file lies in the test's base folder.
     static CStammdaten Settings() { return CStammdaten(); }
     std::string m_dir;
-    std::string m_oldCwd;
-    CString m_previousStore;
+    FreshBaseFolder m_folder;
 };
 
 // Typing a gross amount and leaving the field shows net, VAT, words and cents,
