@@ -5,11 +5,14 @@
 #include "ProgramTestSupport.h"
 
 #include "app/dialogs/BackupDlg.h"
+#include "app/dialogs/UebernahmeDlg.h"
 #include "app/pages/OptionDlg.h"
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/TextHelpers.h"
 #include "ui/dialogs/ZalSpracheWaehlenDlg.h"
+
+#include "records/LegacyFileTestSupport.h"
 
 #include <algorithm>
 #include <iterator>
@@ -232,6 +235,34 @@ TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
     EXPECT_EQ(app.restarts, 0);
     EXPECT_FALSE(before.empty());
     EXPECT_TRUE(FileBytes(StorePath()) == before);
+}
+
+// The takeover tile replaces the data by the predecessor's and restarts.
+TEST_F(ProgramOptionsTest, TheTakeoverTileTakesThePredecessorsDataAndRestarts)
+{
+    StoreReceipts({{2, 6, 2026, 1, "Alpha GmbH", 1190}});
+    LegacyTest::Installation installation;
+    installation.Store(LegacyTest::NumberedFile(5, [](int) { return false; }));
+    CountingApp app;
+    const int code = RunProgramWith(app, [&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        ClickTileLink(d, 5);
+        d.ThenWaitForDialog(IDD_TAKEOVER);
+        TypeInto(d, IDC_TAKEOVER_FOLDER, installation.Folder().c_str());
+        d.Then([&d] {
+            d.AnswerNextMessageBox(IDOK); // yes, overwrite the data
+            EXPECT_TRUE(d.Click(d.FindControl(IDC_TAKEOVER_START)));
+        });
+    });
+    // The question before the data are replaced, then the restart.
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(German("Daten aus Vorgängerversion übernehmen")),
+              std::string::npos);
+    EXPECT_NE(std::string(m_boxes[1].text.GetString()).find("Programm wird neu gestartet"), std::string::npos);
+    EXPECT_EQ(app.restarts, 1);
+    EXPECT_EQ(code, 0);
+    g_VarBase.SetFileName(Platform::FromNativePath(StorePath()));
+    EXPECT_EQ(StoredPayers().size(), 5u);
 }
 
 TEST_F(ProgramOptionsTest, TheLanguageTileSwitchesToEnglishAndMakesThePageAnew)
