@@ -27,13 +27,6 @@ using Platform::GuiDriver;
 
 namespace {
 
-// The program with its restart counted instead of a new process started.
-class CountingApp : public CtolvaneApp {
-public:
-    void RestartProgram() override { ++restarts; }
-    int restarts = 0;
-};
-
 COptionDlg* OptionsPage() { return dynamic_cast<COptionDlg*>(GetCurrentMainPage()); }
 
 std::string German(const char* utf8) { return Utf8ToAnsi(utf8).GetString(); }
@@ -182,7 +175,7 @@ TEST_F(ProgramOptionsTest, EachLinkOpensItsDialogAndEscapeChangesNothing)
     m_oldLanguageDialog = SetLanguageDialogHook(&CZalSpracheWaehlenDlg::RunChoice);
     std::string store, settings;
     std::vector<UINT> opened;
-    CountingApp app;
+    RestartCountingApp app;
     RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         d.Then([&] {
@@ -221,7 +214,7 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
     std::optional<Platform::RepeatingStep> fileDialog;
     std::string backedUp, backedUpSettings;
     std::string changed;
-    CountingApp app;
+    RestartCountingApp app;
     const int code = RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         ClickTileLink(d, 6);
@@ -282,7 +275,7 @@ TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
     std::filesystem::copy_file(StorePath(), m_base + "/alt.bk4");
     std::optional<Platform::RepeatingStep> fileDialog;
     std::string before;
-    CountingApp app;
+    RestartCountingApp app;
     RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         d.Then([&] { before = FileBytes(StorePath()); });
@@ -309,7 +302,7 @@ TEST_F(ProgramOptionsTest, TheTakeoverTileTakesThePredecessorsDataAndRestarts)
     StoreReceipts({{2, 6, 2026, 1, "Alpha GmbH", 1190}});
     LegacyTest::Installation installation;
     installation.Store(LegacyTest::NumberedFile(5, [](int) { return false; }));
-    CountingApp app;
+    RestartCountingApp app;
     const int code = RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         ClickTileLink(d, 5);
