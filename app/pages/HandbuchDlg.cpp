@@ -101,6 +101,8 @@ BOOL CHandbuchDlg::OnInitDialog()
     }
     m_viewer.SubclassViewer(IDC_MANUAL_VIEW, this);
     m_viewer.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    // Light grey beside the pages, so the white pages stand out.
+    m_viewer.SetBackgroundColor(0xEBEBEB);
     m_notes.SubclassDlgItemWithVScroll(IDC_MANUAL_NOTES, this);
 
     SelectTab(g_ManualTab);
