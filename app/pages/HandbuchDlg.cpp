@@ -215,7 +215,9 @@ void CHandbuchDlg::PaintBackground(CDC* dc, const RECT& clip)
 {
     CRect client;
     GetClientRect(&client);
-    CRect area;
-    if (area.IntersectRect(&client, &clip))
-        dc->FillSolidRect(&area, m_panelColor);
+    // An empty clip (the erase before a paint) stands for the whole page.
+    CRect area = client;
+    if (!CRect(clip).IsRectEmpty() && !area.IntersectRect(&client, &clip))
+        return;
+    dc->FillSolidRect(&area, m_panelColor);
 }

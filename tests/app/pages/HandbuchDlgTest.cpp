@@ -448,7 +448,8 @@ TEST_F(HandbuchDlgTest, TheKeysAndTheWheelMoveTheReleaseNotes)
     }
 }
 
-// The manual's pages stand on light grey, without a frame around the viewer.
+// The manual's pages stand on light grey, without a frame around the viewer, on
+// a page painted in its panel colour.
 TEST_F(HandbuchDlgTest, TheManualsPagesStandOnGreyInABorderlessViewer)
 {
     ASSERT_TRUE(WriteManual(ManualFile("de"), 2, kThreeChapters));
@@ -463,6 +464,16 @@ TEST_F(HandbuchDlgTest, TheManualsPagesStandOnGreyInABorderlessViewer)
     ASSERT_GT(origin.x, 20);
     EXPECT_EQ(Platform::GrabPixel(&viewer, origin.x / 2, client.Height() / 2), 0xEBEBEBu);
     EXPECT_EQ(Platform::GrabPixel(&viewer, client.right - origin.x / 2, client.Height() / 2), 0xEBEBEBu);
+    // Around the tab strip and between the list and the viewer the page shows
+    // its own panel colour.
+    CRect pageClient;
+    page->GetClientRect(&pageClient);
+    CRect contents;
+    page->GetContents()->GetWindowRect(&contents);
+    page->ScreenToClient(&contents);
+    EXPECT_EQ(Platform::GrabPixel(page, pageClient.right - 5, 3), GetThemeColor(0));
+    EXPECT_EQ(Platform::GrabPixel(page, 5, 3), GetThemeColor(0));
+    EXPECT_EQ(Platform::GrabPixel(page, contents.right + 2, pageClient.Height() / 2), GetThemeColor(0));
     // The page itself stays white.
     const int y = std::min(origin.y + viewer.GetShownHeight() * 3 / 4, client.Height() - 5);
     EXPECT_EQ(Platform::GrabPixel(&viewer, origin.x + viewer.GetShownWidth() / 2, y), 0xFFFFFFu);
