@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -185,6 +186,23 @@ int Mnemonics(const std::string& text)
             ++count;
     }
     return count;
+}
+
+// The letter of the first "&" mnemonic, lower-cased; 0 without one.
+char MnemonicLetter(const std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(text[i + 1])))
+            return CodePage::Utf16ToAnsi(std::u16string(1, static_cast<char16_t>(std::towlower(
+                       CodePage::AnsiToCodePoint(static_cast<unsigned char>(text[i + 1]))))))[0];
+    }
+    return 0;
 }
 
 long Count(const std::string& text, char c) { return std::count(text.begin(), text.end(), c); }
@@ -366,6 +384,39 @@ TEST_P(EveryResourceText, HasAFaithfulTranslation)
         if (texts.places.count(german) == 0 && told.insert(german).second)
             std::printf("warning: %s: row %d is not a text of the resources: \"%s\"\n", name, r + 1,
                         Shown(german).c_str());
+    }
+}
+
+// The items of one menu level keep their mnemonics apart, as they are in German:
+// a letter two items share would only pick the first.
+TEST_P(EveryResourceText, KeepsTheMnemonicsOfAMenuApart)
+{
+    const int language = GetParam();
+    const auto rows = LoadRows(language);
+    const Resources::ResourceTable table = Resources::GetResourceTable();
+    for (std::size_t m = 0; m < table.menuCount; ++m) {
+        const Resources::MenuTemplate& menu = table.menus[m];
+        // Each item's level and the position of the popup it sits in.
+        std::map<std::pair<int, std::size_t>, std::map<char, std::string>> seen; // (level, parent) -> letter
+        std::vector<std::size_t> parents(16, static_cast<std::size_t>(-1));
+        for (std::size_t i = 0; i < menu.count; ++i) {
+            const Resources::MenuItem& item = menu.items[i];
+            const int level = std::clamp(item.level, 0, 15);
+            if (level + 1 < 16)
+                parents[static_cast<std::size_t>(level + 1)] = i;
+            if (item.text == nullptr || (item.flags & MF_SEPARATOR))
+                continue;
+            const std::string german = item.text;
+            const auto row = rows.find(german);
+            const std::string shown = row != rows.end() && !row->second.empty() ? row->second : german;
+            const char letter = MnemonicLetter(shown);
+            if (letter == 0 || MnemonicLetter(german) == 0)
+                continue;
+            auto& letters = seen[{level, parents[static_cast<std::size_t>(level)]}];
+            const auto [other, added] = letters.try_emplace(letter, shown);
+            EXPECT_TRUE(added) << kLanguageNames[language] << ": menu " << menu.id << ": \"" << Shown(shown)
+                               << "\" and \"" << Shown(other->second) << "\" share the mnemonic \"" << letter << "\"";
+        }
     }
 }
 
