@@ -171,38 +171,32 @@ std::multiset<std::string> Markers(const std::string& text)
     return result;
 }
 
-// "&" mnemonics: an "&" before a character that is neither "&" nor white space.
-int Mnemonics(const std::string& text)
+// The letters of the "&" mnemonics: each "&" before a character that is neither
+// "&" nor white space.
+std::string MnemonicLetters(const std::string& text)
 {
-    int count = 0;
+    std::string letters;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&')
             continue;
-        if (text[i + 1] == '&') {
+        if (text[i + 1] == '&')
             ++i;
-            continue;
-        }
-        if (!std::isspace(static_cast<unsigned char>(text[i + 1])))
-            ++count;
+        else if (!std::isspace(static_cast<unsigned char>(text[i + 1])))
+            letters += text[i + 1];
     }
-    return count;
+    return letters;
 }
 
-// The letter of the first "&" mnemonic, lower-cased; 0 without one.
+int Mnemonics(const std::string& text) { return static_cast<int>(MnemonicLetters(text).size()); }
+
+// The letter of the first mnemonic, lower-cased (umlauts too); 0 without one.
 char MnemonicLetter(const std::string& text)
 {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        if (!std::isspace(static_cast<unsigned char>(text[i + 1])))
-            return CodePage::Utf16ToAnsi(std::u16string(1, static_cast<char16_t>(std::towlower(
-                       CodePage::AnsiToCodePoint(static_cast<unsigned char>(text[i + 1]))))))[0];
-    }
-    return 0;
+    const std::string letters = MnemonicLetters(text);
+    if (letters.empty())
+        return 0;
+    const auto lower = static_cast<char16_t>(std::towlower(CodePage::AnsiToCodePoint(static_cast<unsigned char>(letters[0]))));
+    return CodePage::Utf16ToAnsi(std::u16string(1, lower))[0];
 }
 
 long Count(const std::string& text, char c) { return std::count(text.begin(), text.end(), c); }
