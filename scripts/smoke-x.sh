@@ -5,7 +5,7 @@
 # Prints "smoke: N passed, N failed" and exits non-zero when a run failed.
 set -uo pipefail
 program="$(realpath "${1:?usage: smoke-x.sh <program>}")"
-for tool in Xvfb xdotool xprop xwininfo wmctrl openbox import convert pdfinfo pdftoppm; do
+for tool in Xvfb xdotool xprop xwininfo wmctrl openbox import convert compare pdfinfo pdftoppm; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (scripts/install-deps.sh installs it)"; exit 2; }
 done
 
@@ -418,12 +418,90 @@ run_import() {
   passed=$((passed + 1))
 }
 
+# The options tile, second from the right of the tile bar (its picture only,
+# with its drop-down arrow): its centre, from the window's right edge.
+options_tile_from_right=57
+
+# selected_tab PNG: the box of the selected tab (filled with 0x3C3C3C) below
+# the tile bar, as "X1 Y1 X2 Y2" in the picture; nothing when there is none.
+# Eroding by 3 pixels leaves the filled box only, not text of that colour.
+selected_tab() {
+  local box
+  box="$(convert "$1" -crop "x200+0+40" +repage -fill black +opaque '#3C3C3C' -fill white -opaque '#3C3C3C' \
+    -morphology Erode Square:3 -format '%@' info: 2>/dev/null)"
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+  [ "$w" -ge 20 ] && [ "$h" -ge 6 ] && [ "$h" -le 60 ] || return 1
+  echo "$((x - 3)) $((y + 37)) $((x + w + 2)) $((y + 40 + h + 2))"
+}
+# colours_of PNG: how many different colours the picture holds.
+colours_of() { convert "$1" -format '%k' info:; }
+
+# The user opens the manual through the options tile's menu ("&Handbuch" by its
+# key), sees the manual, switches to the release notes and back with the
+# mouse; the window stays, and each tab shows a picture of its own.
+run_manual_page() {
+  local dir win x1 y1 x2 y2 u1 v1 u2 v2
+  dir="$(mktemp -d "$work/run.XXXX")"
+  start_program "$dir"
+  if ! win="$(find_main_window "$pid")"; then
+    fail "manual page: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  sleep 0.5
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
+  xdotool mousemove "$((wx + ww - options_tile_from_right))" "$((wy + 16))" click 1
+  sleep 0.5
+  xdotool key --clearmodifiers h
+  # The documents load after the page is shown.
+  local tab=""
+  for _ in $(seq 50); do
+    sleep 0.2
+    grab_window "$win" "$dir/manual.png" && tab="$(selected_tab "$dir/manual.png")" && break
+  done
+  if [ -z "$tab" ]; then
+    fail "manual page: the options menu's Handbuch showed no page with tabs ($(kept "$dir/manual.png"))" "$dir/out.log"
+    kill "$pid" 2>/dev/null; return
+  fi
+  sleep 1
+  grab_window "$win" "$dir/manual.png"
+  read -r x1 y1 x2 y2 <<<"$tab"
+  # The tab beside the selected one: the release notes.
+  xdotool mousemove "$((wx + x2 + 30))" "$((wy + (y1 + y2) / 2))" click 1
+  sleep 1
+  grab_window "$win" "$dir/updates.png"
+  if ! read -r u1 v1 u2 v2 <<<"$(selected_tab "$dir/updates.png")" || [ "$u1" -lt "$x2" ]; then
+    fail "manual page: a click on the second tab did not select it ($(kept "$dir/updates.png"))"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool mousemove "$((wx + (x1 + x2) / 2))" "$((wy + (y1 + y2) / 2))" click 1
+  sleep 1
+  grab_window "$win" "$dir/back.png"
+  if [ "$(selected_tab "$dir/back.png")" != "$tab" ]; then
+    fail "manual page: a click on the first tab did not select it again ($(kept "$dir/back.png"))"; kill "$pid" 2>/dev/null; return
+  fi
+  if ! kill -0 "$pid" 2>/dev/null || ! is_shown "$win"; then
+    fail "manual page: the window went while the tabs were switched" "$dir/out.log"; return
+  fi
+  local c
+  for c in manual updates; do
+    if [ "$(colours_of "$dir/$c.png")" -lt 8 ]; then
+      fail "manual page: the $c tab shows next to nothing ($(kept "$dir/$c.png"))"; kill "$pid" 2>/dev/null; return
+    fi
+  done
+  if [ "$(compare -metric AE "$dir/manual.png" "$dir/updates.png" null: 2>&1)" -lt 2000 ]; then
+    fail "manual page: the release notes look like the manual ($(kept "$dir/updates.png"))"; kill "$pid" 2>/dev/null; return
+  fi
+  close_main_window "manual page" "$pid" "$win" "$dir/out.log" || return
+  passed=$((passed + 1))
+}
+
 run_new_receipt
 run_import
 run_second_start
 run_search_box
 run_editor_frame
 run_list_old_row
+run_manual_page
 
 echo "smoke: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

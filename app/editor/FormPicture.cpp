@@ -22,6 +22,8 @@ constexpr UINT IDS_TOLVANE_VAT_LABEL = 184;
 constexpr int kVatLabelTop = 50;
 constexpr int kVatLabelRight = 313;
 constexpr int kVatFieldGap = 2;
+// The cent box: right of its line at 415, with a pixel of room.
+constexpr int kCentBoxLeft = 417;
 
 CString LoadText(UINT id)
 {
@@ -121,7 +123,22 @@ void DrawFormPicture(CDC* dc, CWnd* dialog, double scaleX, double scaleY, int of
     text(f8, LoadText(192), 213, 264, R, DT_WORDBREAK);
     if (printCents) {
         text(f6, GetCurrencySymbol(), 0, 109, 410, DT_RIGHT | DT_WORDBREAK);
-        text(f6, CStammdaten().GetCentWord(), 0, 109, 447, DT_RIGHT | DT_WORDBREAK);
+        // The cent word stays in its box right of the line at 415, as on the
+        // printed form: a longer one ("centimes", "c\xE9ntimos") gets a smaller font.
+        const CString centWord = CStammdaten().GetCentWord();
+        const RECT box = LayoutCoordsToScreenRect(kCentBoxLeft, 109, 447, B);
+        dc->SelectObject(&f6);
+        const int available = box.right - box.left;
+        const int width = centWord.IsEmpty() ? 0 : static_cast<int>(dc->GetTextExtent(centWord).cx);
+        CFont fitted;
+        LOGFONT lf{};
+        if (width > available && available > 0 && f6.GetLogFont(&lf)) {
+            const int height = static_cast<int>(static_cast<long long>(lf.lfHeight) * available / width);
+            lf.lfHeight = height != 0 ? height : (lf.lfHeight < 0 ? -1 : 1);
+            lf.lfWidth = 0;
+            fitted.CreateFontIndirect(&lf);
+        }
+        text(fitted.GetSafeHandle() != nullptr ? fitted : f6, centWord, kCentBoxLeft, 109, 447, DT_RIGHT | DT_SINGLELINE);
     }
     dc->SelectObject(oldFont);
 

@@ -84,14 +84,19 @@ BOOL CHandbuchDlg::OnInitDialog()
     if (CNewListCtrl5* contents = GetContents()) {
         contents->SetImageStrips(0, 0);
         contents->SetColumnCount(2);
+        const CString pageHeader = Translated(IDS_MANUAL_PAGE);
         contents->SetColumn(0, Translated(IDS_MANUAL_CONTENTS), LVCFMT_LEFT, 0);
-        contents->SetColumn(1, Translated(IDS_MANUAL_PAGE), LVCFMT_RIGHT, 0);
+        contents->SetColumn(1, pageHeader, LVCFMT_RIGHT, 0);
         contents->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
-        static const char* const samples[] = {"Belege drucken und als PDF", "000"};
+        // The page column is as wide as its header, which is longer than the
+        // numbers in every language ("P\xE1gina", "Pagina").
+        const char* const samples[] = {"Belege drucken und als PDF", pageHeader.GetLength() > 3 ? pageHeader.GetString() : "000"};
         contents->SetColumnWidthsFromSamples(0, samples);
     }
     m_viewer.SubclassViewer(IDC_MANUAL_VIEW, this);
     m_viewer.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    // Light grey beside the pages, so the white pages stand out.
+    m_viewer.SetBackgroundColor(0xEBEBEB);
     m_notes.SubclassDlgItemWithVScroll(IDC_MANUAL_NOTES, this);
 
     SelectTab(g_ManualTab);
@@ -201,7 +206,9 @@ void CHandbuchDlg::PaintBackground(CDC* dc, const RECT& clip)
 {
     CRect client;
     GetClientRect(&client);
-    CRect area;
-    if (area.IntersectRect(&client, &clip))
-        dc->FillSolidRect(&area, m_panelColor);
+    // An empty clip (the erase before a paint) stands for the whole page.
+    CRect area = client;
+    if (!CRect(clip).IsRectEmpty() && !area.IntersectRect(&client, &clip))
+        return;
+    dc->FillSolidRect(&area, m_panelColor);
 }

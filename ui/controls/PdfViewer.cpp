@@ -143,17 +143,17 @@ void CPdfViewer::DrawItem(LPDRAWITEMSTRUCT dis)
     if (m_canvas.GetSize() != client.Size()) {
         m_canvas.Release();
         if (!m_canvas.Create(dc, client.Width(), client.Height())) {
-            dc->FillSolidRect(&client, kWhite);
+            dc->FillSolidRect(&client, m_backgroundColor);
             return;
         }
     }
     if (m_shownHeight <= 0) {
-        m_canvas.FillSolidRect(0, 0, client.Width(), client.Height(), kWhite);
+        m_canvas.FillSolidRect(0, 0, client.Width(), client.Height(), m_backgroundColor);
     } else {
-        // White around the pages only: their pictures cover the rest.
+        // The background around the pages only: their pictures cover the rest.
         const int x = client.left + (client.Width() - m_shownWidth) / 2;
-        m_canvas.FillSolidRect(0, 0, x, client.Height(), kWhite);
-        m_canvas.FillSolidRect(x + m_shownWidth, 0, client.Width() - x - m_shownWidth, client.Height(), kWhite);
+        m_canvas.FillSolidRect(0, 0, x, client.Height(), m_backgroundColor);
+        m_canvas.FillSolidRect(x + m_shownWidth, 0, client.Width() - x - m_shownWidth, client.Height(), m_backgroundColor);
         // Only the pages that overlap the client area.
         const int first = std::max(0, m_scrollPos / m_shownHeight);
         int bottom = client.top;
@@ -168,7 +168,7 @@ void CPdfViewer::DrawItem(LPDRAWITEMSTRUCT dis)
             bottom = y + m_shownHeight;
         }
         if (bottom < client.bottom)
-            m_canvas.FillSolidRect(x, bottom, m_shownWidth, client.bottom - bottom, kWhite);
+            m_canvas.FillSolidRect(x, bottom, m_shownWidth, client.bottom - bottom, m_backgroundColor);
     }
     dc->BitBlt(client.left, client.top, client.Width(), client.Height(), &m_canvas, 0, 0, SRCCOPY);
 }

@@ -1,7 +1,7 @@
 // All pages of a PDF file one below the other, scrolled vertically. The two
 // pages around the view are kept as pictures, so scrolling renders each page
 // once per visit. Without a loaded file (or with one whose first page has no
-// size) the control is white and does not scroll.
+// size) the control shows its background only and does not scroll.
 #pragma once
 
 #include "print/PdfDocument.h"
@@ -34,6 +34,9 @@ public:
     // Pages are never shown wider than this; 0 or less fills the control.
     void SetMaxPageWidth(int width);
     void SetFrameColor(COLORREF color) { m_frameColor = color; }
+    // What shows beside and below the pages (white until set).
+    void SetBackgroundColor(COLORREF color) { m_backgroundColor = color; }
+    COLORREF GetBackgroundColor() const { return m_backgroundColor; }
     // The loaded file, for its outline.
     const CPdfDocument& GetDocument() const { return m_document; }
 
@@ -80,6 +83,7 @@ private:
     BOOL m_layoutNeeded = TRUE;
     CString m_fileName;
     COLORREF m_frameColor;
+    COLORREF m_backgroundColor = 0xFFFFFF;
     CPdfDocument m_document;
 
     CBitmapDC m_canvas; // the client's off-screen copy

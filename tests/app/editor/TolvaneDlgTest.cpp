@@ -1076,6 +1076,66 @@ TEST_F(TolvaneDlgTest, Screenshot)
 // The rate field holds the widest rate the exchange takes, whole, and covers
 // neither the drawn plus before it nor the drawn "MwSt." after it: opened on a
 // stored rate of 1000 % as well as after the widest rate was typed.
+// The cent word above the cents field stays right of the box's line, however
+// long the word of the language ("centimes", "céntimos") or of the user is.
+TEST_F(TolvaneDlgTest, TheCentWordStaysInItsBox)
+{
+    for (const char* word : {"Cent", "centimes", "c\xE9ntimos", "Hundertstel Euro"}) {
+        SCOPED_TRACE(word);
+        Settings().WriteInt(CStammdaten::kPrintCents, 1);
+        Settings().WriteString(CStammdaten::kCentWord, word);
+        GuiDriver d(ReportToTest);
+        int lineX = -1, outside = -1, inside = -1;
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            CWnd* dlg = d.ModalDialog();
+            CRect cents;
+            d.FindControl(IDC_TOLVANE_CENTS)->GetWindowRect(&cents);
+            dlg->ScreenToClient(&cents);
+            int w = 0, h = 0;
+            std::vector<COLORREF> form = Platform::GrabClientPixels(dlg, w, h);
+            ASSERT_EQ(static_cast<int>(form.size()), w * h);
+            const auto at = [&](int x, int y) { return form[static_cast<size_t>(y * w + x)]; };
+            // The box's line: the column left of the field's text that is
+            // line-coloured down the field's middle rows; the word's band runs
+            // from the line's top down to the field.
+            const int middle = cents.CenterPoint().y;
+            for (int x = cents.left + 6; x > cents.left - 30 && x > 0 && lineX < 0; --x)
+                if (at(x, middle) == 0xADADAD && at(x, middle - 2) == 0xADADAD && at(x, middle + 2) == 0xADADAD)
+                    lineX = x;
+            if (lineX < 0) {
+                ADD_FAILURE() << "no line left of the cents field";
+                d.Key(nullptr, VK_ESCAPE);
+                return;
+            }
+            int top = middle;
+            while (top > 0 && at(lineX, top - 1) == 0xADADAD)
+                --top;
+            const int bottom = cents.top;
+            const auto greyText = [&](int left, int right) {
+                int n = 0;
+                for (int x = std::max(left, 0); x < std::min(right, w); ++x)
+                    for (int y = top; y < bottom; ++y) {
+                        const COLORREF p = at(x, y);
+                        n += GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p) && GetRValue(p) < 230 &&
+                             p != 0xADADAD;
+                    }
+                return n;
+            };
+            // Left of the line, and the column that keeps the word off it.
+            outside = greyText(lineX - 6, lineX) + greyText(lineX + 1, lineX + 2);
+            inside = greyText(lineX + 2, static_cast<int>(cents.right));
+            d.Key(nullptr, VK_ESCAPE);
+        });
+        CTolvane r;
+        EXPECT_FALSE(r.Edit(nullptr, TRUE));
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(outside, 0) << "the word runs into the line";
+        EXPECT_GT(inside, 0) << "the word is drawn";
+    }
+}
+
 TEST_F(TolvaneDlgTest, TheWidestVatRateFitsBetweenThePlusAndTheVatLabel)
 {
     const struct {

@@ -377,6 +377,108 @@ TEST_F(HandbuchDlgTest, TheReleaseNotesScrollToTheirLastLine)
     EXPECT_EQ(notes.GetFirstVisibleLine(), 0);
 }
 
+// Down, Up and the wheel as the user gives them. No line of the notes is ever
+// selectable in the program; the cases with one check the selection's rules.
+TEST_F(HandbuchDlgTest, TheKeysAndTheWheelMoveTheReleaseNotes)
+{
+    std::string bytes = kBom;
+    for (int i = 1; i <= 80; ++i)
+        bytes += "Zeile " + std::to_string(i) + "\n";
+    WriteFile(NotesFile("de"), bytes);
+
+    enum Input { down, up, wheelDown, wheelUp };
+    struct Case {
+        const char* name;
+        int selectable; // a line made selectable, -1 none
+        bool selectIt;  // clicked first, after scrolling to the end
+        int startLine;  // first visible line reached by Down presses (-1: the end)
+        Input input;
+        int firstLine;  // expected; -1: the maximum
+        int selected;
+    };
+    const std::vector<Case> cases = {
+        {"Down without a selectable line scrolls one line", -1, false, 0, down, 1, -1},
+        {"Up scrolls one line back", -1, false, 5, up, 4, -1},
+        {"Up at the top stays", -1, false, 0, up, 0, -1},
+        {"Down at the end stays", -1, false, -1, down, -1, -1},
+        {"Down selects the next selectable line", 2, false, 0, down, 0, 2},
+        {"Down on the last line does nothing", 79, true, -1, down, -1, 79},
+        {"Up from the last line selects the selectable one above it", 79, true, -1, up, -1, 78},
+        {"a wheel notch down scrolls one line", -1, false, 3, wheelDown, 4, -1},
+        {"a wheel notch up scrolls one line back", -1, false, 3, wheelUp, 2, -1},
+        {"the wheel stops at the end", -1, false, -1, wheelDown, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ManualTab = 1;
+        OpenPage();
+        CReportCtrl& notes = page->GetNotes();
+        ASSERT_EQ(notes.GetLineCount(), 80);
+        const int maximum = notes.GetScrollMaximum();
+        ASSERT_GT(maximum, 10);
+        if (c.selectable >= 0)
+            notes.m_selectable.SetAt(c.selectable, 1);
+        for (int i = 0; c.startLine < 0 && i < 100; ++i)
+            ASSERT_TRUE(driver.Wheel(&notes, -120));
+        for (int i = 0; i < c.startLine; ++i)
+            ASSERT_TRUE(driver.Key(&notes, VK_DOWN));
+        driver.WaitUntilIdle();
+        ASSERT_EQ(notes.GetFirstVisibleLine(), c.startLine < 0 ? maximum : c.startLine);
+        if (c.selectIt) {
+            // The line's row on the screen, from the text area's top.
+            int y = 15;
+            for (int i = notes.GetFirstVisibleLine(); i < c.selectable; ++i)
+                y += notes.GetRowHeights()[static_cast<size_t>(i)];
+            ASSERT_TRUE(driver.Click(&notes, CPoint(60, y + notes.GetRowHeights()[static_cast<size_t>(c.selectable)] / 2)));
+            driver.WaitUntilIdle();
+            ASSERT_EQ(notes.m_selectedLine, c.selectable);
+            if (c.input == up)
+                notes.m_selectable.SetAt(c.selectable - 1, 1);
+        }
+        switch (c.input) {
+        case down: ASSERT_TRUE(driver.Key(&notes, VK_DOWN)); break;
+        case up: ASSERT_TRUE(driver.Key(&notes, VK_UP)); break;
+        case wheelDown: ASSERT_TRUE(driver.Wheel(&notes, -120)); break;
+        case wheelUp: ASSERT_TRUE(driver.Wheel(&notes, 120)); break;
+        }
+        driver.WaitUntilIdle();
+        EXPECT_EQ(notes.GetFirstVisibleLine(), c.firstLine < 0 ? maximum : c.firstLine);
+        EXPECT_EQ(notes.m_selectedLine, c.selected);
+        ClosePage();
+    }
+}
+
+// The manual's pages stand on light grey, without a frame around the viewer, on
+// a page painted in its panel colour.
+TEST_F(HandbuchDlgTest, TheManualsPagesStandOnGreyInABorderlessViewer)
+{
+    ASSERT_TRUE(WriteManual(ManualFile("de"), 2, kThreeChapters));
+    OpenPage(1400, 700);
+    CPdfViewer& viewer = page->GetViewer();
+    EXPECT_EQ(viewer.GetStyle() & WS_BORDER, 0u);
+    CRect client;
+    viewer.GetClientRect(&client);
+    ASSERT_GT(client.Width(), 900); // wider than a page, so grey shows beside it
+    ASSERT_LT(viewer.GetShownWidth(), client.Width());
+    const CPoint origin = viewer.GetPageOrigin(0);
+    ASSERT_GT(origin.x, 20);
+    EXPECT_EQ(Platform::GrabPixel(&viewer, origin.x / 2, client.Height() / 2), 0xEBEBEBu);
+    EXPECT_EQ(Platform::GrabPixel(&viewer, client.right - origin.x / 2, client.Height() / 2), 0xEBEBEBu);
+    // Around the tab strip and between the list and the viewer the page shows
+    // its own panel colour.
+    CRect pageClient;
+    page->GetClientRect(&pageClient);
+    CRect contents;
+    page->GetContents()->GetWindowRect(&contents);
+    page->ScreenToClient(&contents);
+    EXPECT_EQ(Platform::GrabPixel(page, pageClient.right - 5, 3), GetThemeColor(0));
+    EXPECT_EQ(Platform::GrabPixel(page, 5, 3), GetThemeColor(0));
+    EXPECT_EQ(Platform::GrabPixel(page, contents.right + 2, pageClient.Height() / 2), GetThemeColor(0));
+    // The page itself stays white.
+    const int y = std::min(origin.y + viewer.GetShownHeight() * 3 / 4, client.Height() - 5);
+    EXPECT_EQ(Platform::GrabPixel(&viewer, origin.x + viewer.GetShownWidth() / 2, y), 0xFFFFFFu);
+}
+
 TEST_F(HandbuchDlgTest, TheTagsOfACellSetHowItDraws)
 {
     struct Case {
