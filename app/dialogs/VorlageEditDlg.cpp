@@ -86,19 +86,9 @@ void CVorlageEditDlg::OnFixedValues() { SetAutomatic(0); }
 
 void CVorlageEditDlg::OnVatRateKillFocus()
 {
-    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
-        return;
-    // OK reads and checks the fields itself and Cancel drops them.
-    CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == GetDlgItem(IDCANCEL) || next == GetDlgItem(IDOK)))
-        return;
-    if (!ReadFieldsOnKillFocus(this, &m_reading))
-        return;
     // The rate shows formatted.
-    UpdateData(FALSE);
-    CWnd* focus = CWnd::GetFocus();
-    if (focus && IsChild(focus))
-        GotoDlgCtrl(focus);
+    if (IsInitialised())
+        ReformatFieldsOnKillFocus(this, &m_reading);
 }
 
 void CVorlageEditDlg::UpdateStampLink()
