@@ -23,9 +23,16 @@ constexpr UINT ID_RECEIPT_PDF_MAIL = 32824;
 constexpr UINT ID_RECEIPT_SHOW = 32844;
 constexpr UINT ID_OPTIONS_MENU = 32865;
 
-// The settings the options page opens.
+// The settings the options page opens, one tile each.
+constexpr UINT ID_OPTIONS_LANGUAGE = 32821;
 constexpr UINT ID_OPTIONS_STAMPS = 32849;
+constexpr UINT ID_OPTIONS_DEFAULTS = 32851;
+constexpr UINT ID_OPTIONS_PROGRAM = 32853;
 constexpr UINT ID_OPTIONS_TITLES = 32855;
+constexpr UINT ID_OPTIONS_PDFMAIL = 32857;
+constexpr UINT ID_OPTIONS_BACKUP = 32859;
+constexpr UINT ID_OPTIONS_TAKEOVER = 32861;
+constexpr UINT ID_OPTIONS_UPDATE = 32863;
 
 // Pages.
 constexpr UINT ID_SHOW_OPTIONS = 32780;

@@ -1,7 +1,6 @@
 #include "app/pages/HandbuchDlg.h"
 
 #include "app/Commands.h"
-#include "app/pages/OptionDlg.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/WinHelpers.h"

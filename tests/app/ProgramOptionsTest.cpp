@@ -1,0 +1,273 @@
+// The options page in the running program, as a user meets it: reached from the
+// list page's drop-down, its nine tiles and its own drop-down, a backup and a
+// restore through the backup tile with the restart, and the language tile that
+// switches to English and makes the page anew.
+#include "ProgramTestSupport.h"
+
+#include "app/dialogs/BackupDlg.h"
+#include "app/pages/OptionDlg.h"
+#include "foundation/Language.h"
+#include "foundation/LanguageTable.h"
+#include "foundation/TextHelpers.h"
+#include "ui/dialogs/ZalSpracheWaehlenDlg.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+using namespace programtest;
+using Platform::GuiDriver;
+
+namespace {
+
+// The program with its restart counted instead of a new process started.
+class CountingApp : public CtolvaneApp {
+public:
+    void RestartProgram() override { ++restarts; }
+    int restarts = 0;
+};
+
+COptionDlg* OptionsPage() { return dynamic_cast<COptionDlg*>(GetCurrentMainPage()); }
+
+std::string German(const char* utf8) { return Utf8ToAnsi(utf8).GetString(); }
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> StoredPayers()
+{
+    std::vector<std::string> payers;
+    CTolvane r;
+    while (r.Next())
+        payers.emplace_back(r.GetPayer().GetString());
+    return payers;
+}
+
+class ProgramOptionsTest : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        SetLanguageDialogHook(m_oldLanguageDialog);
+        g_RestartOnExit = 0; // a process restarts once; these runs share one
+        SetLanguage(0);
+        GetLanguageTable().RemoveAll();
+        ProgramTest::TearDown();
+    }
+
+    // From the list page through its options drop-down, as the user goes there.
+    static void OpenOptionsPage(GuiDriver& d)
+    {
+        d.ThenWaitUntilIdle();
+        d.Then([&d] { EXPECT_TRUE(ClickTile(d, ID_OPTIONS_MENU)); });
+        d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() > 0; }, "the options drop-down");
+        d.Then([] { EXPECT_TRUE(Platform::OpenMenu::ChooseCommand(ID_SHOW_OPTIONS)); });
+        d.ThenWaitUntil([] { return Frame()->GetCurrentPageId() == PAGE_OPTIONS && OptionsPage() != nullptr; },
+                        "the options page");
+        d.ThenWaitUntilIdle();
+    }
+
+    // A click on the link of the tile, where the page shows it.
+    static void ClickTileLink(GuiDriver& d, int tile)
+    {
+        d.Then([&d, tile] {
+            COptionCtrl& tiles = OptionsPage()->GetTiles();
+            const CRect link = tiles.GetTile(tile).linkRect;
+            const CPoint at(link.left + std::min(6, link.Width() / 2), link.CenterPoint().y - tiles.GetScrollPosition());
+            CRect client;
+            tiles.GetClientRect(&client);
+            ASSERT_TRUE(client.PtInRect(at)) << "the link of tile " << tile << " is in view";
+            EXPECT_TRUE(d.Click(&tiles, at));
+        });
+    }
+
+    // Answers the next file dialog, the program's own, with the name typed into its field.
+    static void AnswerFileDialogWith(std::optional<Platform::RepeatingStep>& typing, const std::string& name)
+    {
+        typing.emplace(Platform::RepeatOnUiThread(
+            [name] { return Platform::IsFileDialogOpen() && Platform::TypeIntoFileDialogAndAccept(name.c_str()); }));
+    }
+
+    LanguageDialogHook m_oldLanguageDialog;
+};
+
+} // namespace
+
+TEST_F(ProgramOptionsTest, ThePageShowsItsNineTilesInOrderAndOffersOnlyManualAndExit)
+{
+    std::vector<std::string> titles;
+    std::vector<UINT> commands;
+    std::vector<UINT> pageMenu;
+    RunProgram([&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        d.Then([&] {
+            COptionCtrl& tiles = OptionsPage()->GetTiles();
+            if (tiles.IsRenderNeeded())
+                tiles.Render();
+            CRect client;
+            tiles.GetClientRect(&client);
+            for (int i = 0; i < OPTION_MAX_TILES && !tiles.GetTile(i).title.IsEmpty(); ++i) {
+                const OptionTile& tile = tiles.GetTile(i);
+                titles.emplace_back(tile.title.GetString());
+                commands.push_back(tile.command);
+                SCOPED_TRACE(tile.title.GetString());
+                EXPECT_FALSE(tile.description.IsEmpty());
+                // Each link whole in view and apart from the others: the tiles neither run
+                // off the page nor into each other.
+                EXPECT_FALSE(tile.linkRect.IsRectEmpty());
+                EXPECT_LE(tile.linkRect.right, client.right);
+                EXPECT_LE(tile.linkRect.bottom, client.bottom);
+                for (int j = 0; j < i; ++j) {
+                    CRect overlap;
+                    EXPECT_FALSE(overlap.IntersectRect(&tile.linkRect, &tiles.GetTile(j).linkRect)) << "tile " << j;
+                }
+            }
+            EXPECT_TRUE(GuiDriver::GrabWindow(Frame(), GuiDriver::PictureFolder() + "/options-page.png"));
+            EXPECT_TRUE(ClickTile(d, ID_OPTIONS_MENU));
+        });
+        d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() > 0; }, "the page's own drop-down");
+        d.Then([&] {
+            CMenu* menu = Platform::OpenMenu::Menu(0);
+            for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+                pageMenu.push_back(menu->GetMenuItemID(i));
+            EXPECT_TRUE(Platform::OpenMenu::Key(VK_ESCAPE));
+        });
+        d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() == 0; }, "the drop-down closed");
+        Exit(d);
+    });
+    const std::vector<std::string> expected = {
+        "Einstellungen & Drucken",  "Standardwerte",  "Firmenstempel",
+        "Tolvanestitel",            "PDF-Mail",       German("Daten übernehmen"),
+        "Sichern und Wiederherstellen", "Internetupdate", "Sprach-Einstellungen",
+    };
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(commands, (std::vector<UINT> {32853, 32851, 32849, 32855, 32857, 32861, 32859, 32863, 32821}));
+    EXPECT_EQ(pageMenu, (std::vector<UINT> {ID_ZAL_MANUAL, 0, ID_ZAL_EXIT}));
+}
+
+// The backup tile writes the archive under the name the user gives, a restore
+// from it brings back the data as they were and the program starts anew.
+TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
+{
+    StoreReceipts({{2, 6, 2026, 1, "Alpha GmbH", 1190}, {9, 6, 2026, 2, "Beta KG", 5000}});
+    // The file dialogs open in the base folder; the extension comes from the dialog.
+    const std::string archive = m_base + "/sicherung.bk4";
+    std::optional<Platform::RepeatingStep> fileDialog;
+    std::string backedUp;
+    std::string changed;
+    CountingApp app;
+    const int code = RunProgramWith(app, [&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        ClickTileLink(d, 6);
+        d.ThenWaitForDialog(IDD_BACKUP);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            AnswerFileDialogWith(fileDialog, "sicherung");
+            EXPECT_TRUE(d.Click(d.FindControl(IDC_BACKUP_NOW)));
+        });
+        d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr && d.MessageBoxes().size() == 1; },
+                        "the backup written");
+        d.Then([&] {
+            backedUp = FileBytes(StorePath());
+            CTolvane r;
+            r.SetDate(CDateValue(12, 6, 2026));
+            r.m_number = 3;
+            r.SetPayer("Gamma AG");
+            r.m_gross = 700;
+            EXPECT_TRUE(r.Insert());
+            changed = FileBytes(StorePath());
+        });
+        ClickTileLink(d, 6);
+        d.ThenWaitForDialog(IDD_BACKUP);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            AnswerFileDialogWith(fileDialog, "sicherung.bk4");
+            d.AnswerNextMessageBox(IDOK); // yes, overwrite the data
+            EXPECT_TRUE(d.Click(d.FindControl(IDC_BACKUP_RESTORE)));
+        });
+        // The restart message, then the program ends by itself to start again.
+    });
+    EXPECT_TRUE(std::filesystem::exists(archive));
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("Daten erfolgreich gesichert"), std::string::npos);
+    EXPECT_EQ(m_boxes[0].flags, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_NE(std::string(m_boxes[1].text.GetString()).find("Daten aus einer Sicherung wiederherstellen"),
+              std::string::npos);
+    EXPECT_NE(std::string(m_boxes[2].text.GetString()).find("Programm wird neu gestartet"), std::string::npos);
+    EXPECT_EQ(m_boxes[2].flags, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(app.restarts, 1);
+    EXPECT_EQ(code, 0);
+    ASSERT_FALSE(backedUp.empty());
+    EXPECT_NE(changed, backedUp) << "the change reached the file";
+    EXPECT_TRUE(FileBytes(StorePath()) == backedUp) << "the restored file is the one backed up";
+    g_VarBase.SetFileName(Platform::FromNativePath(StorePath()));
+    EXPECT_EQ(StoredPayers(), (std::vector<std::string> {"Alpha GmbH", "Beta KG"}));
+}
+
+// A cancelled confirmation leaves the data alone and asks for no restart.
+TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
+{
+    StoreReceipts({{2, 6, 2026, 1, "Alpha GmbH", 1190}});
+    std::filesystem::copy_file(StorePath(), m_base + "/alt.bk4");
+    std::optional<Platform::RepeatingStep> fileDialog;
+    std::string before;
+    CountingApp app;
+    RunProgramWith(app, [&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        d.Then([&] { before = FileBytes(StorePath()); });
+        ClickTileLink(d, 6);
+        d.ThenWaitForDialog(IDD_BACKUP);
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            AnswerFileDialogWith(fileDialog, "alt.bk4");
+            EXPECT_TRUE(d.Click(d.FindControl(IDC_BACKUP_RESTORE))); // the question's default: cancel
+        });
+        d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr && !d.MessageBoxes().empty(); }, "the question");
+        d.ThenWaitUntilIdle();
+        Exit(d);
+    });
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(app.restarts, 0);
+    EXPECT_FALSE(before.empty());
+    EXPECT_TRUE(FileBytes(StorePath()) == before);
+}
+
+TEST_F(ProgramOptionsTest, TheLanguageTileSwitchesToEnglishAndMakesThePageAnew)
+{
+    int profileLanguage = -1;
+    std::vector<std::string> englishTitles;
+    // The program's language dialog (it is installed only with a screen).
+    m_oldLanguageDialog = SetLanguageDialogHook(&CZalSpracheWaehlenDlg::RunChoice);
+    RunProgram([&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        ClickTileLink(d, 8);
+        d.ThenWaitForDialog(IDD_LANGUAGE);
+        d.ThenWaitUntilIdle();
+        d.Then([&d] { EXPECT_TRUE(d.Key(d.FindControl(IDC_LANGUAGE_COMBO), 'E')); });
+        d.ThenWaitUntil([&d] { return GuiDriver::ComboText(d.FindControl(IDC_LANGUAGE_COMBO)) == "English"; },
+                        "English chosen");
+        d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDOK))); });
+        d.ThenWaitUntil(
+            [] {
+                return OptionsPage() != nullptr
+                    && GuiDriver::Text(OptionsPage()->GetDlgItem(IDC_OPTIONS_TITLE)).Find("Options & settings") >= 0;
+            },
+            "the page made anew in English");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            EXPECT_EQ(Frame()->GetCurrentPageId(), PAGE_OPTIONS);
+            EXPECT_EQ(g_CurrentLanguage, 2);
+            profileLanguage = static_cast<int>(Platform::GetAppProfileInt("Settings", "Language", -1));
+            COptionCtrl& tiles = OptionsPage()->GetTiles();
+            for (int i = 0; i < OPTION_MAX_TILES && !tiles.GetTile(i).title.IsEmpty(); ++i)
+                englishTitles.emplace_back(tiles.GetTile(i).title.GetString());
+            EXPECT_TRUE(GuiDriver::GrabWindow(Frame(), GuiDriver::PictureFolder() + "/options-page-english.png"));
+        });
+        Exit(d);
+    });
+    EXPECT_EQ(profileLanguage, 2);
+    EXPECT_EQ(englishTitles.size(), 9u) << "the new page has its tiles again";
+    EXPECT_NE(FileBytes(m_home + "/registry.ini").find("Language=2"), std::string::npos);
+}
