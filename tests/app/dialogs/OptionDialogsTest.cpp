@@ -613,3 +613,86 @@ TEST_F(OptionDialogsTest, TheEditorStartsWithTheNewProgramOptions)
 }
 
 } // namespace
+
+namespace {
+
+// Every language file: each dialog's controls stay inside it and clear of each
+// other once the dialog has widened those whose text does not fit.
+TEST_F(OptionDialogsTest, TheDialogsFitTheirTextsInEveryLanguage)
+{
+    const std::string langFolder = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path().string()
+                                   + "/lang/lang_tolvane4_";
+    struct Language {
+        const char* code;
+        int index;
+    };
+    const Language languages[] = {{"nl", 1}, {"com", 2}, {"fr", 3}, {"es", 4}};
+    struct Dialog {
+        const char* name;
+        UINT templateId;
+        std::function<INT_PTR()> run;
+    };
+    const Dialog dialogs[] = {
+        {"program", IDD_OPTIONS_PROGRAM,
+         [] {
+             COptionPrgDlg dlg;
+             return dlg.DoModal();
+         }},
+        {"pdf-mail", IDD_OPTIONS_PDF_MAIL,
+         [] {
+             COptionPdfMailDlg dlg;
+             return dlg.DoModal();
+         }},
+        {"defaults", IDD_OPTIONS_DEFAULTS,
+         [] {
+             CVorlageEditDlg dlg;
+             return dlg.DoModal();
+         }},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.code);
+        // The program's own file name: the current language's file is read.
+        SetLanguage(language.index);
+        ASSERT_TRUE(GetLanguageTable().LoadFile((langFolder + "de.ini").c_str()));
+        ASSERT_STRNE(GetLanguageTable().Translate("Einstellungen", language.index).GetString(), "Einstellungen");
+        for (const Dialog& dialog : dialogs) {
+            SCOPED_TRACE(dialog.name);
+            GuiDriver d(ReportToTest);
+            d.ThenWaitForDialog(dialog.templateId);
+            d.ThenWaitUntilIdle();
+            d.Then([&] {
+                CWnd* dlg = d.ModalDialog();
+                CRect client;
+                dlg->GetClientRect(&client);
+                std::vector<std::pair<int, CRect>> shown;
+                for (CWnd* child = dlg->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+                    if (!GuiDriver::IsVisible(child))
+                        continue;
+                    CRect r;
+                    child->GetWindowRect(&r);
+                    dlg->ScreenToClient(&r);
+                    EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right
+                                && r.bottom <= client.bottom)
+                        << "control " << child->GetDlgCtrlID() << " \"" << GuiDriver::Text(child).GetString()
+                        << "\" leaves the dialog";
+                    for (const auto& [id, other] : shown) {
+                        CRect overlap;
+                        EXPECT_FALSE(overlap.IntersectRect(&r, &other))
+                            << "control " << child->GetDlgCtrlID() << " \"" << GuiDriver::Text(child).GetString()
+                            << "\" runs into control " << id;
+                    }
+                    shown.emplace_back(child->GetDlgCtrlID(), r);
+                }
+                if (std::string(language.code) == "es") {
+                    const std::string path = GuiDriver::PictureFolder() + "/options-" + dialog.name + "-es.png";
+                    EXPECT_TRUE(GuiDriver::GrabWindow(dlg, path));
+                }
+                d.Click(d.FindControl(IDCANCEL));
+            });
+            EXPECT_EQ(dialog.run(), IDCANCEL);
+            EXPECT_TRUE(d.RunScript());
+        }
+    }
+}
+
+} // namespace
