@@ -42,13 +42,18 @@ COptionPrgDlg::COptionPrgDlg(CWnd* parent) : CNewDialog(IDD_OPTIONS_PROGRAM, par
 BOOL COptionPrgDlg::OnInitDialog()
 {
     CNewDialog::OnInitDialog();
-    if (auto* combo = dynamic_cast<CBitmapCombo*>(GetDlgItem(IDC_OPTIONS_AMOUNT_ENTRY))) {
-        combo->DeleteImages();
+    if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_OPTIONS_AMOUNT_ENTRY))) {
+        auto* bitmapCombo = dynamic_cast<CBitmapCombo*>(combo);
+        if (bitmapCombo != nullptr)
+            bitmapCombo->DeleteImages();
         combo->ResetContent();
         for (UINT id : {IDS_OPTIONS_GROSS_ENTRY, IDS_OPTIONS_NET_ENTRY}) {
             CString text;
             LoadTranslatedString(text, id);
-            combo->InsertItem(combo->GetCount(), text, kNoImage, 0);
+            if (bitmapCombo != nullptr)
+                bitmapCombo->InsertItem(bitmapCombo->GetCount(), text, kNoImage, 0);
+            else
+                combo->AddString(text);
         }
     }
     for (int id : {IDC_OPTIONS_LINE_COLOR, IDC_OPTIONS_BACKGROUND_COLOR})

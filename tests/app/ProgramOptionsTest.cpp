@@ -277,11 +277,13 @@ TEST_F(ProgramOptionsTest, TheLanguageTileSwitchesToEnglishAndMakesThePageAnew)
 
 // What the settings tiles set, new receipts get: through the defaults tile a
 // fixed VAT rate of 7 % and the place "Köln", through the program options tile
-// numbering off; the next new receipt opens with that rate and place and
-// without a number field, and the list shows no number for it.
+// numbering off and the currency CHF; the next new receipt opens with that rate
+// and place and without a number field, and the list shows no number for it
+// and its amount in the new currency at once.
 TEST_F(ProgramOptionsTest, TheSettingsTilesChangeWhatANewReceiptGets)
 {
     std::vector<std::string> cells;
+    std::string footer;
     RunProgram([&](GuiDriver& d) {
         OpenOptionsPage(d);
         ClickTileLink(d, 1);
@@ -300,6 +302,7 @@ TEST_F(ProgramOptionsTest, TheSettingsTilesChangeWhatANewReceiptGets)
         d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDC_OPTIONS_NUMBERING))); });
         d.ThenWaitUntil([&d] { return !GuiDriver::IsEnabled(d.FindControl(IDC_OPTIONS_NEXT_NUMBER)); },
                         "numbering off");
+        TypeInto(d, IDC_OPTIONS_CURRENCY, "CHF");
         d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDOK))); });
         d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr; }, "the program options stored");
         d.ThenWaitUntilIdle();
@@ -321,12 +324,15 @@ TEST_F(ProgramOptionsTest, TheSettingsTilesChangeWhatANewReceiptGets)
                         "the new receipt in the list");
         d.ThenWaitUntilIdle();
         d.Then([&] {
-            for (int column = 0; column < 2; ++column)
+            for (int column : {0, 1, 4})
                 cells.emplace_back(GuiDriver::ListCell(List(), 0, column).GetString());
+            footer = FooterText(4).GetString();
         });
         Exit(d);
     });
-    EXPECT_EQ(cells, (std::vector<std::string> {"15.06.2026", ""})) << "the date and no number";
+    EXPECT_EQ(cells, (std::vector<std::string> {"15.06.2026", "", "107,00 CHF"}))
+        << "the date, no number, and the amount in the new currency without a restart";
+    EXPECT_EQ(footer, "<h1>107,00 CHF");
     CTolvane r;
     ASSERT_TRUE(r.Next());
     EXPECT_EQ(r.m_vatRate, 700);
