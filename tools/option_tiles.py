@@ -49,15 +49,25 @@ def takeover():
     return ic
 
 
+PDF_LETTERS = (
+    ("##.", "#.#", "##.", "#..", "#.."),
+    ("##.", "#.#", "#.#", "#.#", "##."),
+    ("###", "#..", "##.", "#..", "#.."),
+)
+
+
 def pdf_mail():
     ic = Icon()
     ic.box(1, 6, 29, 25, PAPER)
     ic.line(2, 7, 15, 17, INK, 2.5)
     ic.line(28, 7, 15, 17, INK, 2.5)
     ic.rect(14, 18, 31, 29, RED)
-    for x0 in (16, 21, 26):
-        ic.rect(x0, 20, x0 + 4, 27, WHITE)
-        ic.rect(x0 + 1, 21, x0 + 3, 26, RED)
+    # "PDF" in letters of 3 by 5 pixels.
+    for k, letter in enumerate(PDF_LETTERS):
+        for row, bits in enumerate(letter):
+            for col in range(3):
+                if bits[col] == "#":
+                    ic.rect(17 + 4 * k + col, 21 + row, 18 + 4 * k + col, 22 + row, WHITE)
     return ic
 
 

@@ -1,6 +1,7 @@
 #include "app/pages/HandbuchDlg.h"
 
 #include "app/Commands.h"
+#include "app/pages/OptionDlg.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/WinHelpers.h"
@@ -55,16 +56,7 @@ END_MESSAGE_MAP()
 CHandbuchDlg::CHandbuchDlg() : CMainChildDlg(IDD_MANUAL_PAGE)
 {
     m_menuId = PAGE_NO_MENU;
-    AddBarButton(ID_ZAL_BACK, 0, 1);
-    AddBarButton(0, 0, 0);
-    AddBarButton(ID_CHOOSE_PERIOD, TILE_NO_IMAGE, 0);
-    AddBarButton(0, 0, 0);
-    AddBarButton(ID_SHOW_LIST, TILE_NO_IMAGE, 0);
-    AddBarButton(0, 0, 0);
-    AddBarButton(ID_SEARCH, 0, 0);
-    AddBarButton(ID_RECEIPT_PRINT, TILE_GROUP_RIGHT, 1);
-    AddBarButton(ID_OPTIONS_MENU, TILE_GROUP_RIGHT, 1);
-    AddBarButton(ID_APP_ABOUT, TILE_GROUP_RIGHT, 1);
+    AddNavigationTiles(*this, ID_RECEIPT_PRINT);
 }
 
 CString CHandbuchDlg::ManualPath() { return LocalizedPath("manual/manual_%s.pdf"); }

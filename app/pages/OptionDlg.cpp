@@ -34,18 +34,25 @@ BEGIN_MESSAGE_MAP(COptionDlg, CMainChildDlg)
     ON_COMMAND(ID_OPTIONS_LANGUAGE, OnLanguage)
 END_MESSAGE_MAP()
 
+void AddNavigationTiles(CMainChildDlg& page, UINT ownRightTile)
+{
+    page.AddBarButton(ID_ZAL_BACK, 0, 1);
+    page.AddBarButton(0, 0, 0);
+    page.AddBarButton(ID_CHOOSE_PERIOD, TILE_NO_IMAGE, 0);
+    page.AddBarButton(0, 0, 0);
+    page.AddBarButton(ID_SHOW_LIST, TILE_NO_IMAGE, 0);
+    page.AddBarButton(0, 0, 0);
+    page.AddBarButton(ID_SEARCH, 0, 0);
+    if (ownRightTile != 0)
+        page.AddBarButton(ownRightTile, TILE_GROUP_RIGHT, 1);
+    page.AddBarButton(ID_OPTIONS_MENU, TILE_GROUP_RIGHT, 1);
+    page.AddBarButton(ID_APP_ABOUT, TILE_GROUP_RIGHT, 1);
+}
+
 COptionDlg::COptionDlg() : CMainChildDlg(IDD_OPTIONS_PAGE)
 {
     m_menuId = PAGE_NO_MENU;
-    AddBarButton(ID_ZAL_BACK, 0, 1);
-    AddBarButton(0, 0, 0);
-    AddBarButton(ID_CHOOSE_PERIOD, TILE_NO_IMAGE, 0);
-    AddBarButton(0, 0, 0);
-    AddBarButton(ID_SHOW_LIST, TILE_NO_IMAGE, 0);
-    AddBarButton(0, 0, 0);
-    AddBarButton(ID_SEARCH, 0, 0);
-    AddBarButton(ID_OPTIONS_MENU, TILE_GROUP_RIGHT, 1);
-    AddBarButton(ID_APP_ABOUT, TILE_GROUP_RIGHT, 1);
+    AddNavigationTiles(*this);
 }
 
 BOOL COptionDlg::OnInitDialog()

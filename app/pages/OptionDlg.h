@@ -55,3 +55,8 @@ private:
 
     COptionCtrl m_tiles;
 };
+
+// The tiles the options and manual pages share: back, period, the receipt list,
+// search, then on the right a page's own tile (when not 0), the options
+// drop-down and the about box.
+void AddNavigationTiles(CMainChildDlg& page, UINT ownRightTile = 0);

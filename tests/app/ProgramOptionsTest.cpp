@@ -5,14 +5,22 @@
 #include "ProgramTestSupport.h"
 
 #include "app/dialogs/BackupDlg.h"
+#include "app/dialogs/OptionPdfMailDlg.h"
 #include "app/dialogs/OptionPrgDlg.h"
+#include "app/dialogs/StempelDlg.h"
+#include "app/dialogs/TitelDlg.h"
+#include "app/dialogs/UebernahmeDlg.h"
 #include "app/dialogs/VorlageEditDlg.h"
 #include "app/editor/TolvaneDlg.h"
 #include "app/pages/OptionDlg.h"
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/TextHelpers.h"
+#include "records/Stammdaten.h"
+#include "ui/ZalUpdateDlg.h"
 #include "ui/dialogs/ZalSpracheWaehlenDlg.h"
+
+#include "records/LegacyFileTestSupport.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,13 +30,6 @@ using namespace programtest;
 using Platform::GuiDriver;
 
 namespace {
-
-// The program with its restart counted instead of a new process started.
-class CountingApp : public CtolvaneApp {
-public:
-    void RestartProgram() override { ++restarts; }
-    int restarts = 0;
-};
 
 COptionDlg* OptionsPage() { return dynamic_cast<COptionDlg*>(GetCurrentMainPage()); }
 
@@ -138,6 +139,20 @@ TEST_F(ProgramOptionsTest, ThePageShowsItsNineTilesInOrderAndOffersOnlyManualAnd
             EXPECT_TRUE(Platform::OpenMenu::Key(VK_ESCAPE));
         });
         d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() == 0; }, "the drop-down closed");
+        // In a small window the tiles scroll instead of being cut off.
+        d.Then([&d] { EXPECT_TRUE(d.ResizeWindow(Frame(), CSize(640, 420))); });
+        d.ThenWaitUntilIdle();
+        d.Then([] {
+            COptionCtrl& tiles = OptionsPage()->GetTiles();
+            if (tiles.IsRenderNeeded())
+                tiles.Render();
+            CRect client;
+            tiles.GetClientRect(&client);
+            EXPECT_GT(tiles.GetContentHeight(), client.Height());
+            EXPECT_EQ(tiles.GetScrollMaximum(), tiles.GetContentHeight() - client.Height());
+            EXPECT_TRUE(tiles.GetStyle() & WS_VSCROLL);
+            EXPECT_TRUE(GuiDriver::GrabWindow(Frame(), GuiDriver::PictureFolder() + "/options-page-small.png"));
+        });
         Exit(d);
     });
     const std::vector<std::string> expected = {
@@ -150,6 +165,50 @@ TEST_F(ProgramOptionsTest, ThePageShowsItsNineTilesInOrderAndOffersOnlyManualAnd
     EXPECT_EQ(pageMenu, (std::vector<UINT> {ID_ZAL_MANUAL, 0, ID_ZAL_EXIT}));
 }
 
+// Each tile's link opens its dialog; leaving it with Escape changes no file and
+// asks nothing.
+TEST_F(ProgramOptionsTest, EachLinkOpensItsDialogAndEscapeChangesNothing)
+{
+    const struct {
+        int tile;
+        UINT dialog;
+    } cases[] = {
+        {0, IDD_OPTIONS_PROGRAM}, {1, IDD_OPTIONS_DEFAULTS}, {2, IDD_STAMP_LIST},      {3, IDD_TITLE_LIST},
+        {4, IDD_OPTIONS_PDF_MAIL}, {5, IDD_TAKEOVER},        {6, IDD_BACKUP},          {7, IDD_UPDATE_SETTINGS},
+        {8, IDD_LANGUAGE},
+    };
+    m_oldLanguageDialog = SetLanguageDialogHook(&CZalSpracheWaehlenDlg::RunChoice);
+    std::string store, settings;
+    std::vector<UINT> opened;
+    RestartCountingApp app;
+    RunProgramWith(app, [&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        d.Then([&] {
+            store = FileBytes(StorePath());
+            settings = FileBytes(m_base + "/daten/data.ini");
+        });
+        for (const auto& c : cases) {
+            ClickTileLink(d, c.tile);
+            d.ThenWaitForDialog(c.dialog);
+            d.ThenWaitUntilIdle();
+            d.Then([&d, &opened] {
+                opened.push_back(d.ModalTemplate());
+                EXPECT_TRUE(d.Key(nullptr, VK_ESCAPE));
+            });
+            d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr; }, "the dialog closed");
+            d.ThenWaitUntilIdle();
+        }
+        d.Then([] { EXPECT_EQ(Frame()->GetCurrentPageId(), PAGE_OPTIONS); });
+        Exit(d);
+    });
+    EXPECT_EQ(opened.size(), std::size(cases));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(app.restarts, 0);
+    EXPECT_FALSE(store.empty());
+    EXPECT_TRUE(FileBytes(StorePath()) == store);
+    EXPECT_TRUE(FileBytes(m_base + "/daten/data.ini") == settings);
+}
+
 // The backup tile writes the archive under the name the user gives, a restore
 // from it brings back the data as they were and the program starts anew.
 TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
@@ -158,9 +217,9 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
     // The file dialogs open in the base folder; the extension comes from the dialog.
     const std::string archive = m_base + "/sicherung.bk4";
     std::optional<Platform::RepeatingStep> fileDialog;
-    std::string backedUp;
+    std::string backedUp, backedUpSettings;
     std::string changed;
-    CountingApp app;
+    RestartCountingApp app;
     const int code = RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         ClickTileLink(d, 6);
@@ -174,12 +233,15 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
                         "the backup written");
         d.Then([&] {
             backedUp = FileBytes(StorePath());
+            backedUpSettings = FileBytes(m_base + "/daten/data.ini");
             CTolvane r;
             r.SetDate(CDateValue(12, 6, 2026));
             r.m_number = 3;
             r.SetPayer("Gamma AG");
             r.m_gross = 700;
             EXPECT_TRUE(r.Insert());
+            EXPECT_TRUE(CStammdaten().WriteString("WAEHRUNG", "CHF"));
+            EXPECT_NE(FileBytes(m_base + "/daten/data.ini"), backedUpSettings);
             changed = FileBytes(StorePath());
         });
         ClickTileLink(d, 6);
@@ -205,6 +267,8 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
     ASSERT_FALSE(backedUp.empty());
     EXPECT_NE(changed, backedUp) << "the change reached the file";
     EXPECT_TRUE(FileBytes(StorePath()) == backedUp) << "the restored file is the one backed up";
+    EXPECT_FALSE(backedUpSettings.empty());
+    EXPECT_TRUE(FileBytes(m_base + "/daten/data.ini") == backedUpSettings) << "and so are the settings";
     g_VarBase.SetFileName(Platform::FromNativePath(StorePath()));
     EXPECT_EQ(StoredPayers(), (std::vector<std::string> {"Alpha GmbH", "Beta KG"}));
 }
@@ -216,7 +280,7 @@ TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
     std::filesystem::copy_file(StorePath(), m_base + "/alt.bk4");
     std::optional<Platform::RepeatingStep> fileDialog;
     std::string before;
-    CountingApp app;
+    RestartCountingApp app;
     RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         d.Then([&] { before = FileBytes(StorePath()); });
@@ -235,6 +299,34 @@ TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
     EXPECT_EQ(app.restarts, 0);
     EXPECT_FALSE(before.empty());
     EXPECT_TRUE(FileBytes(StorePath()) == before);
+}
+
+// The takeover tile replaces the data by the predecessor's and restarts.
+TEST_F(ProgramOptionsTest, TheTakeoverTileTakesThePredecessorsDataAndRestarts)
+{
+    StoreReceipts({{2, 6, 2026, 1, "Alpha GmbH", 1190}});
+    LegacyTest::Installation installation;
+    installation.Store(LegacyTest::NumberedFile(5, [](int) { return false; }));
+    RestartCountingApp app;
+    const int code = RunProgramWith(app, [&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        ClickTileLink(d, 5);
+        d.ThenWaitForDialog(IDD_TAKEOVER);
+        TypeInto(d, IDC_TAKEOVER_FOLDER, installation.Folder().c_str());
+        d.Then([&d] {
+            d.AnswerNextMessageBox(IDOK); // yes, overwrite the data
+            EXPECT_TRUE(d.Click(d.FindControl(IDC_TAKEOVER_START)));
+        });
+    });
+    // The question before the data are replaced, then the restart.
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(German("Daten aus Vorgängerversion übernehmen")),
+              std::string::npos);
+    EXPECT_NE(std::string(m_boxes[1].text.GetString()).find("Programm wird neu gestartet"), std::string::npos);
+    EXPECT_EQ(app.restarts, 1);
+    EXPECT_EQ(code, 0);
+    g_VarBase.SetFileName(Platform::FromNativePath(StorePath()));
+    EXPECT_EQ(StoredPayers().size(), 5u);
 }
 
 TEST_F(ProgramOptionsTest, TheLanguageTileSwitchesToEnglishAndMakesThePageAnew)

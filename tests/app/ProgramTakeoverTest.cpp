@@ -19,13 +19,6 @@ using Platform::GuiDriver;
 
 namespace {
 
-// The program with its restart counted instead of a new process started.
-class CountingApp : public CtolvaneApp {
-public:
-    void RestartProgram() override { ++restarts; }
-    int restarts = 0;
-};
-
 size_t StoredReceipts()
 {
     size_t n = 0;
@@ -55,7 +48,7 @@ TEST_F(ProgramTakeoverTest, AFirstStartOffersTheTakeoverConvertsAndRestarts)
         stored = n;
         std::this_thread::sleep_for(std::chrono::microseconds(1500));
     });
-    CountingApp app;
+    RestartCountingApp app;
     int progressSeen = -1;
     const int code = RunProgramWith(app, [&](GuiDriver& d) {
         d.AnswerNextMessageBox(IDYES);
@@ -86,7 +79,7 @@ TEST_F(ProgramTakeoverTest, NoToTheOfferStartsAsUsual)
 {
     LegacyTest::Installation installation;
     installation.Store(LegacyTest::NumberedFile(3, [](int) { return false; }));
-    CountingApp app;
+    RestartCountingApp app;
     RunProgramWith(app, [&](GuiDriver& d) {
         d.AnswerNextMessageBox(IDNO);
         d.ThenWaitUntilIdle();

@@ -45,6 +45,13 @@ using namespace outputfiles;
 
 inline void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
 
+// The program with its restart counted instead of a new process started.
+class RestartCountingApp : public CtolvaneApp {
+public:
+    void RestartProgram() override { ++restarts; }
+    int restarts = 0;
+};
+
 class ProgramTest : public ::testing::Test {
 protected:
     // The update server the start-up check asks: on loopback, answering 404
