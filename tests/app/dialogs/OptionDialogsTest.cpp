@@ -24,12 +24,16 @@
 #include "common/FreshBaseFolder.h"
 #include "common/GuiInput.h"
 #include "common/OutputFiles.h"
+#include "common/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -501,12 +505,21 @@ TEST_F(OptionDialogsTest, TheDefaultsAreWrittenWhetherAutomaticOrFixed)
     }
 }
 
-// A data.ini that cannot be written is told with the file error at every OK,
-// and the dialog stays open with what the user typed; once the file can be
-// written again, OK writes and closes.
-TEST_F(OptionDialogsTest, AReadOnlySettingsFileKeepsEachDialogOpen)
+// A data.ini that cannot be written (a read-only file, a full disk) is told
+// with the file error and its reason at every OK, and the dialog stays open
+// with what the user typed; once the file can be written again, OK writes and
+// closes.
+TEST_F(OptionDialogsTest, ASettingsFileThatCannotBeWrittenKeepsEachDialogOpen)
 {
-    struct Case {
+    // The data folder on a small disk of its own, where the system lets the test mount one.
+    SmallFileSystem disk(m_folder.dir + "/daten", 64 * 1024);
+    struct Refusal {
+        const char* name;
+        int reason;
+        bool fullDisk;
+    };
+    const Refusal refusals[] = {{"a read-only file", EACCES, false}, {"a full disk", ENOSPC, true}};
+    struct Dialog {
         const char* name;
         UINT templateId;
         int field;
@@ -514,7 +527,7 @@ TEST_F(OptionDialogsTest, AReadOnlySettingsFileKeepsEachDialogOpen)
         std::function<INT_PTR()> run;
         const char* key;
     };
-    const Case cases[] = {
+    const Dialog dialogs[] = {
         {"program options", IDD_OPTIONS_PROGRAM, IDC_OPTIONS_CURRENCY, "CHF",
          [] {
              COptionPrgDlg dlg;
@@ -535,39 +548,64 @@ TEST_F(OptionDialogsTest, AReadOnlySettingsFileKeepsEachDialogOpen)
          },
          "ORT"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string stored = "[GLOBAL]\r\nNUMMER=3\r\n";
-        WriteIni(stored);
-        std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read,
-                                     std::filesystem::perm_options::replace);
-        GuiDriver d(ReportToTest);
-        d.ThenWaitForDialog(c.templateId);
-        d.ThenWaitUntilIdle();
-        ThenRetype(d, c.field, c.typed);
-        for (size_t press = 1; press <= 2; ++press) {
-            d.Then([&d] { d.Click(d.FindControl(IDOK)); });
-            d.ThenWaitUntil([&d, press] { return d.MessageBoxes().size() == press; }, "the file error");
+    // Without a mount a file-size limit stands in for the full disk.
+    std::optional<FileSizeLimit> limit;
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const int reason = refusal.fullDisk && !disk.Mounted() ? EFBIG : refusal.reason;
+        for (const Dialog& c : dialogs) {
+            SCOPED_TRACE(c.name);
+            const std::string stored = "[GLOBAL]\r\nNUMMER=3\r\n";
+            WriteIni(stored);
+            const auto refuse = [&](bool on) {
+                if (refusal.fullDisk && disk.Mounted()) {
+                    if (on)
+                        disk.Fill();
+                    else
+                        disk.Unfill();
+                    return;
+                }
+                if (refusal.fullDisk) {
+                    if (on)
+                        limit.emplace(stored.size());
+                    else
+                        limit.reset();
+                    return;
+                }
+                std::filesystem::permissions(IniPath(),
+                                             on ? std::filesystem::perms::owner_read
+                                                : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::replace);
+            };
+            refuse(true);
+            GuiDriver d(ReportToTest);
+            d.ThenWaitForDialog(c.templateId);
             d.ThenWaitUntilIdle();
-            d.Then([&, press] {
-                EXPECT_EQ(Message(d, press - 1).rfind("<h1>Dateifehler</h1>", 0), 0u) << Message(d, press - 1);
-                EXPECT_NE(Message(d, press - 1).find(IniPath()), std::string::npos);
-                EXPECT_EQ(d.ModalTemplate(), c.templateId) << "the dialog stays open";
-                EXPECT_STREQ(TextOf(d, c.field).GetString(), c.typed);
-                EXPECT_EQ(Ini(), stored);
+            ThenRetype(d, c.field, c.typed);
+            for (size_t press = 1; press <= 2; ++press) {
+                d.Then([&d] { d.Click(d.FindControl(IDOK)); });
+                d.ThenWaitUntil([&d, press] { return d.MessageBoxes().size() == press; }, "the file error");
+                d.ThenWaitUntilIdle();
+                d.Then([&, press] {
+                    const std::string message = Message(d, press - 1);
+                    EXPECT_EQ(message.rfind("<h1>Dateifehler</h1>", 0), 0u) << message;
+                    EXPECT_NE(message.find(IniPath()), std::string::npos) << message;
+                    EXPECT_NE(message.find(std::strerror(reason)), std::string::npos) << message;
+                    EXPECT_EQ(d.ModalTemplate(), c.templateId) << "the dialog stays open";
+                    EXPECT_STREQ(TextOf(d, c.field).GetString(), c.typed);
+                    EXPECT_EQ(Ini(), stored);
+                });
+            }
+            d.Then([&] {
+                refuse(false);
+                d.Click(d.FindControl(IDOK));
             });
+            EXPECT_EQ(c.run(), IDOK);
+            EXPECT_TRUE(d.RunScript());
+            EXPECT_EQ(d.MessageBoxes().size(), 2u);
+            EXPECT_STREQ(CStammdaten().GetString(c.key, "").GetString(), c.typed);
+            EXPECT_EQ(CStammdaten().GetInt(CStammdaten::kNumber, 0), 3);
         }
-        d.Then([&] {
-            std::filesystem::permissions(IniPath(),
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::replace);
-            d.Click(d.FindControl(IDOK));
-        });
-        EXPECT_EQ(c.run(), IDOK);
-        EXPECT_TRUE(d.RunScript());
-        EXPECT_EQ(d.MessageBoxes().size(), 2u);
-        EXPECT_STREQ(CStammdaten().GetString(c.key, "").GetString(), c.typed);
-        EXPECT_EQ(CStammdaten().GetInt(CStammdaten::kNumber, 0), 3);
     }
 }
 
