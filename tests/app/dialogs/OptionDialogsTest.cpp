@@ -298,6 +298,11 @@ TEST_F(OptionDialogsTest, TheColourPopupAndTheColourDialogChooseTheColours)
             d.ThenWaitUntilIdle();
             d.Then([&] {
                 EXPECT_EQ(Platform::ColorDialogColor(), c.dialogStart);
+                if (c.dialog == Dialog::Accept) {
+                    const std::string path = GuiDriver::PictureFolder() + "/options-colour-dialog.png";
+                    std::filesystem::remove(path);
+                    EXPECT_TRUE(GuiDriver::GrabScreen(path));
+                }
                 if (c.dialog == Dialog::Accept)
                     EXPECT_TRUE(Platform::TypeIntoColorDialogAndAccept(c.typed));
                 else
