@@ -43,6 +43,8 @@ bool FirstRefusal(const CString& filePath)
     return reported.insert(filePath.GetString()).second;
 }
 
+thread_local int t_tellEveryRefusal = 0;
+
 } // namespace
 
 CZalStammdaten::CZalStammdaten()
@@ -73,10 +75,20 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
     if (section == nullptr || key == nullptr)
         return FALSE;
     BOOL written = WritePrivateProfileString(section, key, value, m_filePath);
-    if (!written && Platform::IsReadOnlyFile(m_filePath) && FirstRefusal(m_filePath))
+    if (written)
+        return TRUE;
+    if (t_tellEveryRefusal > 0) {
+        FirstRefusal(m_filePath);
         ShowFileError(m_filePath);
-    return written;
+    } else if (Platform::IsReadOnlyFile(m_filePath) && FirstRefusal(m_filePath)) {
+        ShowFileError(m_filePath);
+    }
+    return FALSE;
 }
+
+CZalStammdaten::TellEveryRefusal::TellEveryRefusal() { ++t_tellEveryRefusal; }
+
+CZalStammdaten::TellEveryRefusal::~TellEveryRefusal() { --t_tellEveryRefusal; }
 
 CString CZalStammdaten::GetString(const char* key, const char* defaultValue) const
 {
@@ -116,11 +128,11 @@ int CZalStammdaten::GetInt(const char* key, int defaultValue) const
     return static_cast<int>(value);
 }
 
-void CZalStammdaten::WriteInt(const char* key, int value) const
+BOOL CZalStammdaten::WriteInt(const char* key, int value) const
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    (void)WriteString(key, text);
+    return WriteString(key, text);
 }
 
 LONG CZalStammdaten::GetLong(const char* key, LONG defaultValue) const
@@ -137,11 +149,11 @@ LONG CZalStammdaten::GetLong(const char* key, LONG defaultValue) const
     return static_cast<LONG>(static_cast<std::uint32_t>(value));
 }
 
-void CZalStammdaten::WriteLong(const char* key, LONG value) const
+BOOL CZalStammdaten::WriteLong(const char* key, LONG value) const
 {
     char text[16];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
-    (void)WriteString(key, text);
+    return WriteString(key, text);
 }
 
 CDateValue CZalStammdaten::GetDate(const char* key, const CDateValue& defaultValue) const

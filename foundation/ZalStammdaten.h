@@ -27,17 +27,28 @@ public:
     virtual BOOL DeleteKey(const char* key) const;
 
     // Typed accessors on "GLOBAL". An empty or absent value gives the default, any
-    // other text its leading decimal number (0 when there is none). Writes ignore
-    // the result: without a data folder they fail silently.
+    // other text its leading decimal number (0 when there is none). Most callers
+    // ignore the write's result: without a data folder they fail silently.
     int GetInt(const char* key, int defaultValue) const;
-    void WriteInt(const char* key, int value) const;
+    BOOL WriteInt(const char* key, int value) const;
     // Written as unsigned ("%lu"); such a value reads back as the same 32-bit long.
     LONG GetLong(const char* key, LONG defaultValue) const;
-    void WriteLong(const char* key, LONG value) const;
+    BOOL WriteLong(const char* key, LONG value) const;
     // Dates are kept as dd.mm.yyyy whatever the user's date format; a text that
     // does not parse gives the default.
     CDateValue GetDate(const char* key, const CDateValue& defaultValue) const;
     void WriteDate(const char* key, const CDateValue& value) const;
+
+    // While one lives on a thread, every refused write there is told with the
+    // file error (a full disk too), not only the first read-only refusal of the
+    // run: a settings dialog's OK that stays open says why each time.
+    class TellEveryRefusal {
+    public:
+        TellEveryRefusal();
+        ~TellEveryRefusal();
+        TellEveryRefusal(const TellEveryRefusal&) = delete;
+        TellEveryRefusal& operator=(const TellEveryRefusal&) = delete;
+    };
 
     const CString& GetFilePath() const { return m_filePath; }
     const CString& GetCommonSection() const { return m_commonSection; }

@@ -50,11 +50,11 @@ CString StampLinkText(const CIdTextList& stamps, int stampId)
     return text;
 }
 
-CString TitleLinkText(const CString& titleText)
+CString TitleLinkText(const CString& titleText, bool heading)
 {
     const CString title = titleText.IsEmpty() ? LoadText(IDS_TOLVANE_DEFAULT_TITLE) : titleText;
     CString text;
-    text.Format("<h1><link>%s</link>", title.GetString());
+    text.Format(heading ? "<h1><link>%s</link>" : "<link>%s</link>", title.GetString());
     return text;
 }
 

@@ -16,8 +16,9 @@ void FillTitleList(CIdTextList& titles);
 // "<link>name</link>": "Keinen Stempel drucken" for id 0, "Unbekannter Stempel"
 // for an id that is not in the list.
 CString StampLinkText(const CIdTextList& stamps, int stampId);
-// "<h1><link>title</link>", "Tolvane" for an empty title.
-CString TitleLinkText(const CString& titleText);
+// "<h1><link>title</link>" ("<link>title</link>" without the heading),
+// "Tolvane" for an empty title.
+CString TitleLinkText(const CString& titleText, bool heading = true);
 
 // The popup below the link: no stamp, each stamp, a new one. A new stamp is
 // made in the stamp dialog, stored and added to the list. TRUE when stampId

@@ -2,9 +2,12 @@
 
 #include "app/Commands.h"
 #include "app/dialogs/BackupDlg.h"
+#include "app/dialogs/OptionPdfMailDlg.h"
+#include "app/dialogs/OptionPrgDlg.h"
 #include "app/dialogs/StempelDlg.h"
 #include "app/dialogs/TitelDlg.h"
 #include "app/dialogs/UebernahmeDlg.h"
+#include "app/dialogs/VorlageEditDlg.h"
 #include "foundation/Language.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ProductInfo.h"
@@ -20,6 +23,9 @@ const OptionTileEntry kOptionTiles[9] = {
 };
 
 BEGIN_MESSAGE_MAP(COptionDlg, CMainChildDlg)
+    ON_COMMAND(ID_OPTIONS_PROGRAM, OnProgramOptions)
+    ON_COMMAND(ID_OPTIONS_DEFAULTS, OnDefaults)
+    ON_COMMAND(ID_OPTIONS_PDFMAIL, OnPdfMail)
     ON_COMMAND(ID_OPTIONS_STAMPS, OnStamps)
     ON_COMMAND(ID_OPTIONS_TITLES, OnTitles)
     ON_COMMAND(ID_OPTIONS_TAKEOVER, OnTakeover)
@@ -70,6 +76,24 @@ BOOL COptionDlg::OnInitDialog()
     for (const OptionTileEntry& tile : kOptionTiles)
         m_tiles.AddItemFromString(tile.stringId, tile.image, tile.command);
     return TRUE;
+}
+
+void COptionDlg::OnProgramOptions()
+{
+    COptionPrgDlg dlg(this);
+    dlg.DoModal();
+}
+
+void COptionDlg::OnDefaults()
+{
+    CVorlageEditDlg dlg(this);
+    dlg.DoModal();
+}
+
+void COptionDlg::OnPdfMail()
+{
+    COptionPdfMailDlg dlg(this);
+    dlg.DoModal();
 }
 
 void COptionDlg::OnStamps()

@@ -36,6 +36,10 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    // Each settings dialog stores its own values.
+    void OnProgramOptions();
+    void OnDefaults();
+    void OnPdfMail();
     void OnStamps();
     void OnTitles();
     void OnTakeover();

@@ -5,9 +5,13 @@
 #include "ProgramTestSupport.h"
 
 #include "app/dialogs/BackupDlg.h"
+#include "app/dialogs/OptionPdfMailDlg.h"
+#include "app/dialogs/OptionPrgDlg.h"
 #include "app/dialogs/StempelDlg.h"
 #include "app/dialogs/TitelDlg.h"
 #include "app/dialogs/UebernahmeDlg.h"
+#include "app/dialogs/VorlageEditDlg.h"
+#include "app/editor/TolvaneDlg.h"
 #include "app/pages/OptionDlg.h"
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
@@ -169,8 +173,9 @@ TEST_F(ProgramOptionsTest, EachLinkOpensItsDialogAndEscapeChangesNothing)
         int tile;
         UINT dialog;
     } cases[] = {
-        {2, IDD_STAMP_LIST}, {3, IDD_TITLE_LIST},      {5, IDD_TAKEOVER},
-        {6, IDD_BACKUP},     {7, IDD_UPDATE_SETTINGS}, {8, IDD_LANGUAGE},
+        {0, IDD_OPTIONS_PROGRAM}, {1, IDD_OPTIONS_DEFAULTS}, {2, IDD_STAMP_LIST},      {3, IDD_TITLE_LIST},
+        {4, IDD_OPTIONS_PDF_MAIL}, {5, IDD_TAKEOVER},        {6, IDD_BACKUP},          {7, IDD_UPDATE_SETTINGS},
+        {8, IDD_LANGUAGE},
     };
     m_oldLanguageDialog = SetLanguageDialogHook(&CZalSpracheWaehlenDlg::RunChoice);
     std::string store, settings;
@@ -360,4 +365,68 @@ TEST_F(ProgramOptionsTest, TheLanguageTileSwitchesToEnglishAndMakesThePageAnew)
     EXPECT_EQ(profileLanguage, 2);
     EXPECT_EQ(englishTitles.size(), 9u) << "the new page has its tiles again";
     EXPECT_NE(FileBytes(m_home + "/registry.ini").find("Language=2"), std::string::npos);
+}
+
+// What the settings tiles set, new receipts get: through the defaults tile a
+// fixed VAT rate of 7 % and the place "Köln", through the program options tile
+// numbering off and the currency CHF; the next new receipt opens with that rate
+// and place and without a number field, and the list shows no number for it
+// and its amount in the new currency at once.
+TEST_F(ProgramOptionsTest, TheSettingsTilesChangeWhatANewReceiptGets)
+{
+    std::vector<std::string> cells;
+    std::string footer;
+    RunProgram([&](GuiDriver& d) {
+        OpenOptionsPage(d);
+        ClickTileLink(d, 1);
+        d.ThenWaitForDialog(IDD_OPTIONS_DEFAULTS);
+        d.ThenWaitUntilIdle();
+        d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDC_DEFAULTS_FIXED))); });
+        d.ThenWaitUntil([&d] { return GuiDriver::IsEnabled(d.FindControl(IDC_DEFAULTS_VAT_RATE)); }, "the fixed values");
+        TypeInto(d, IDC_DEFAULTS_VAT_RATE, "7");
+        TypeInto(d, IDC_DEFAULTS_PLACE, "K\xF6ln");
+        d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDOK))); });
+        d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr; }, "the defaults stored");
+        d.ThenWaitUntilIdle();
+        ClickTileLink(d, 0);
+        d.ThenWaitForDialog(IDD_OPTIONS_PROGRAM);
+        d.ThenWaitUntilIdle();
+        d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDC_OPTIONS_NUMBERING))); });
+        d.ThenWaitUntil([&d] { return !GuiDriver::IsEnabled(d.FindControl(IDC_OPTIONS_NEXT_NUMBER)); },
+                        "numbering off");
+        TypeInto(d, IDC_OPTIONS_CURRENCY, "CHF");
+        d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDOK))); });
+        d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr; }, "the program options stored");
+        d.ThenWaitUntilIdle();
+        d.Then([&d] { EXPECT_TRUE(ClickTile(d, ID_SHOW_LIST)); });
+        d.ThenWaitUntil([] { return ListPage() != nullptr; }, "the list page");
+        d.ThenWaitUntilIdle();
+        d.Then([&d] { EXPECT_TRUE(ClickTile(d, ID_RECEIPT_NEW)); });
+        d.ThenWaitForDialog(IDD_TOLVANE);
+        d.ThenWaitUntilIdle();
+        d.Then([&d] {
+            EXPECT_STREQ(GuiDriver::Text(d.FindControl(IDC_TOLVANE_VAT_RATE)).GetString(), "7,00 %");
+            EXPECT_STREQ(GuiDriver::Text(d.FindControl(IDC_TOLVANE_PLACE)).GetString(), "K\xF6ln");
+            EXPECT_FALSE(GuiDriver::IsVisible(d.FindControl(IDC_TOLVANE_NUMBER)));
+        });
+        TypeInto(d, IDC_TOLVANE_GROSS, "107");
+        TypeInto(d, IDC_TOLVANE_PAYER, "Max Muster");
+        d.Then([&d] { EXPECT_TRUE(d.Click(d.FindControl(IDOK))); });
+        d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr && GuiDriver::ListCount(List()) == 1; },
+                        "the new receipt in the list");
+        d.ThenWaitUntilIdle();
+        d.Then([&] {
+            for (int column : {0, 1, 4})
+                cells.emplace_back(GuiDriver::ListCell(List(), 0, column).GetString());
+            footer = FooterText(4).GetString();
+        });
+        Exit(d);
+    });
+    EXPECT_EQ(cells, (std::vector<std::string> {"15.06.2026", "", "107,00 CHF"}))
+        << "the date, no number, and the amount in the new currency without a restart";
+    EXPECT_EQ(footer, "<h1>107,00 CHF");
+    CTolvane r;
+    ASSERT_TRUE(r.Next());
+    EXPECT_EQ(r.m_vatRate, 700);
+    EXPECT_STREQ(r.GetPlace().GetString(), "K\xF6ln");
 }

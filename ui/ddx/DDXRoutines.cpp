@@ -205,3 +205,18 @@ BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading)
             dlg->PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);
     return read;
 }
+
+void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading)
+{
+    if (*reading || !::IsWindow(dlg->GetSafeHwnd()))
+        return;
+    CWnd* next = CWnd::GetFocus();
+    if (next != nullptr && (next == dlg->GetDlgItem(IDOK) || next == dlg->GetDlgItem(IDCANCEL)))
+        return;
+    if (!ReadFieldsOnKillFocus(dlg, reading))
+        return;
+    dlg->UpdateData(FALSE);
+    CWnd* focus = CWnd::GetFocus();
+    if (focus != nullptr && dlg->IsChild(focus))
+        dlg->GotoDlgCtrl(focus);
+}

@@ -17,14 +17,6 @@ namespace {
 constexpr UINT IDS_PERIOD_END_MISSING = 29303;
 constexpr UINT IDS_PERIOD_END_BEFORE_START = 29304;
 
-// OK reads and checks the fields itself and Cancel drops them: a field left for
-// either button is not read first, so a refused date is told once, or not at all.
-bool FocusOnCloseButton(CWnd* dialog)
-{
-    CWnd* focus = CWnd::GetFocus();
-    return focus != nullptr && (focus == dialog->GetDlgItem(IDOK) || focus == dialog->GetDlgItem(IDCANCEL));
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CZalZeitraumDlg, CNewDialog)
@@ -84,17 +76,8 @@ void CZalZeitraumDlg::OnOpenEndCheck()
 
 void CZalZeitraumDlg::OnDateKillFocus()
 {
-    if (m_reading || FocusOnCloseButton(this))
-        return;
-    if (!ReadFieldsOnKillFocus(this, &m_reading))
-        return;
     // Written back, the dates read in the user's date format.
-    UpdateData(FALSE);
-    // Once more to the control that has the focus now, so an edit there is
-    // entered as a tab would enter it (its text selected).
-    CWnd* focus = GetFocus();
-    if (focus != nullptr && IsChild(focus))
-        GotoDlgCtrl(focus);
+    ReformatFieldsOnKillFocus(this, &m_reading);
 }
 
 void CZalZeitraumDlg::OnOK()

@@ -8,7 +8,10 @@ namespace {
 CColorDialog::Presenter g_presenter;
 }
 
-CColorDialog::CColorDialog(COLORREF initial, DWORD, CWnd* parent) : m_color(initial), m_parent(parent) {}
+CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent)
+    : m_color(initial), m_flags(flags), m_parent(parent)
+{
+}
 
 CColorDialog::Presenter CColorDialog::SetPresenter(Presenter presenter)
 {
@@ -26,10 +29,14 @@ INT_PTR CColorDialog::DoModal()
     } else {
         Platform::EnsureGuiApplication();
         QWidget* parent = m_parent && Platform::Win::IsLive(m_parent->m_hWnd) ? m_parent->m_hWnd->widget : nullptr;
-        QColor chosen = QColorDialog::getColor(Platform::ToQColor(c), parent);
-        ok = chosen.isValid();
+        // Qt's own dialog shows the custom colour part always, as a fully opened
+        // one does; a desktop's dialog might not, nor start at the colour.
+        QColorDialog dialog(Platform::ToQColor(c), parent);
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        ok = dialog.exec() == QDialog::Accepted && dialog.selectedColor().isValid();
         if (ok)
-            c = Platform::FromQColor(chosen);
+            c = Platform::FromQColor(dialog.selectedColor());
     }
     if (!ok)
         return IDCANCEL;

@@ -1,4 +1,5 @@
-// The colour dialog; tests replace the dialog itself.
+// The colour dialog: Qt's own, modal to the application, starting at the
+// initial colour. Tests drive it through GuiTesting.h or replace it.
 #pragma once
 
 #include "platform/gui/kernel/WinTypes.h"
@@ -17,6 +18,7 @@ public:
     virtual ~CColorDialog() = default;
     virtual INT_PTR DoModal();
     COLORREF GetColor() const { return m_color; }
+    DWORD GetFlags() const { return m_flags; }
     void SetCurrentColor(COLORREF color) { m_color = color; }
 
     // Gets the starting colour, sets the chosen one; false on cancel.
@@ -25,5 +27,6 @@ public:
 
 private:
     COLORREF m_color;
+    DWORD m_flags;
     CWnd* m_parent;
 };

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QDialogButtonBox>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -176,6 +177,14 @@ QFileDialog* OpenFileDialog()
     return nullptr;
 }
 
+QColorDialog* OpenColorDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QColorDialog*>(w); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
 QMessageBox* OpenQuestion()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -223,6 +232,49 @@ RepeatingStep RepeatOnUiThread(std::function<bool()> step, int timeoutMs)
     });
     timer->start(20);
     return RepeatingStep(running);
+}
+
+bool IsColorDialogOpen() { return OpenColorDialog() != nullptr; }
+
+COLORREF ColorDialogColor()
+{
+    QColorDialog* dialog = OpenColorDialog();
+    return dialog != nullptr ? FromQColor(dialog->currentColor()) : CLR_INVALID;
+}
+
+bool TypeIntoColorDialogAndAccept(const char* html)
+{
+    QColorDialog* dialog = OpenColorDialog();
+    if (dialog == nullptr)
+        return false;
+    // The HTML field is the line edit that shows "#rrggbb" (the spin boxes have their own).
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->text().startsWith('#'))
+            edit = e;
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (edit == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Ok) == nullptr)
+        return false;
+    edit->setFocus();
+    SendKey(edit, Qt::Key_A, Qt::ControlModifier, QString());
+    SendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString());
+    const QString typed = QString::fromLatin1(html ? html : "");
+    for (QChar c : typed)
+        SendKey(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    // The field takes a colour when it is left or Enter is pressed, as a user leaves it.
+    SendKey(edit, Qt::Key_Tab, Qt::NoModifier, QString());
+    QueueClick(buttons->button(QDialogButtonBox::Ok));
+    return true;
+}
+
+bool CancelColorDialog()
+{
+    QColorDialog* dialog = OpenColorDialog();
+    auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (buttons == nullptr || buttons->button(QDialogButtonBox::Cancel) == nullptr)
+        return false;
+    QueueClick(buttons->button(QDialogButtonBox::Cancel));
+    return true;
 }
 
 bool IsFileDialogOpen() { return OpenFileDialog() != nullptr; }

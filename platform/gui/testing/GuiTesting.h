@@ -73,6 +73,15 @@ private:
 // dialogs are rejected, so a test fails instead of hanging. A step must not
 // block: the actions below only queue their presses.
 RepeatingStep RepeatOnUiThread(std::function<bool()> step, int timeoutMs = 10000);
+// Qt's own colour dialog as the user meets it: true while one is shown; the
+// colour it shows (CLR_INVALID without a dialog).
+bool IsColorDialogOpen();
+COLORREF ColorDialogColor();
+// Types the colour ("#RRGGBB") into the open colour dialog's HTML field key by
+// key, then presses OK (queued); false when no colour dialog is open.
+bool TypeIntoColorDialogAndAccept(const char* html);
+// Presses the open colour dialog's Cancel (queued).
+bool CancelColorDialog();
 // Qt's own file dialog as the user meets it: true while one is shown.
 bool IsFileDialogOpen();
 // Types the name into the open file dialog's name field key by key, then presses

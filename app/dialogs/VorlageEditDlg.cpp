@@ -1,0 +1,138 @@
+#include "app/dialogs/VorlageEditDlg.h"
+
+#include "app/editor/RecordPickers.h"
+#include "platform/gui/dialogs/CDataExchange.h"
+#include "records/Stammdaten.h"
+#include "ui/ddx/DDXRoutines.h"
+
+BEGIN_MESSAGE_MAP(CVorlageEditDlg, CNewDialog)
+    ON_BN_CLICKED(IDC_DEFAULTS_AUTOMATIC, OnAutomatic)
+    ON_BN_CLICKED(IDC_DEFAULTS_FIXED, OnFixedValues)
+    ON_BN_CLICKED(IDC_DEFAULTS_TITLE, OnTitleLink)
+    ON_BN_CLICKED(IDC_DEFAULTS_STAMP, OnStampLink)
+    ON_EN_KILLFOCUS(IDC_DEFAULTS_VAT_RATE, OnVatRateKillFocus)
+END_MESSAGE_MAP()
+
+CVorlageEditDlg::CVorlageEditDlg(CWnd* parent) : CNewDialog(IDD_OPTIONS_DEFAULTS, parent)
+{
+    CStammdaten settings;
+    m_stampId = static_cast<int>(settings.GetLong(CStammdaten::kStampId, 0));
+    m_titleId = settings.GetLong(CStammdaten::kTitleId, 0);
+    m_vatRate = settings.GetVatRate();
+    m_purpose = settings.GetDefaultPurpose();
+    m_place = settings.GetDefaultPlace();
+    m_automatic = settings.GetInt(CStammdaten::kAuto, 1) != 0 ? 1 : 0;
+}
+
+BOOL CVorlageEditDlg::OnInitDialog()
+{
+    CNewDialog::OnInitDialog();
+    FillStampList(m_stamps);
+    FillTitleList(m_titles);
+    UpdateData(FALSE);
+    EnableFields();
+    UpdateStampLink();
+    UpdateTitleLink();
+    return TRUE;
+}
+
+void CVorlageEditDlg::DoDataExchange(CDataExchange* dx)
+{
+    CNewDialog::DoDataExchange(dx);
+    // The switches show the flag; their commands change it.
+    if (!dx->m_bSaveAndValidate) {
+        int automatic = m_automatic;
+        int fixed = m_automatic != 0 ? 0 : 1;
+        DDX_NewCheckBox(dx, IDC_DEFAULTS_AUTOMATIC, automatic);
+        DDX_NewCheckBox(dx, IDC_DEFAULTS_FIXED, fixed);
+    }
+    DDX_Text(dx, IDC_DEFAULTS_PURPOSE, m_purpose);
+    DDX_Text(dx, IDC_DEFAULTS_PLACE, m_place);
+    DDX_MoneyEdit(dx, IDC_DEFAULTS_VAT_RATE, m_vatRate, "%");
+}
+
+void CVorlageEditDlg::EnableFields()
+{
+    const BOOL on = m_automatic == 0;
+    for (int id : {IDC_DEFAULTS_TITLE_LABEL, IDC_DEFAULTS_VAT_LABEL, IDC_DEFAULTS_PURPOSE_LABEL, IDC_DEFAULTS_PLACE_LABEL,
+                   IDC_DEFAULTS_STAMP_LABEL, IDC_DEFAULTS_TITLE, IDC_DEFAULTS_VAT_RATE, IDC_DEFAULTS_PURPOSE,
+                   IDC_DEFAULTS_PLACE, IDC_DEFAULTS_STAMP})
+        if (CWnd* c = GetDlgItem(id))
+            c->EnableWindow(on);
+}
+
+void CVorlageEditDlg::SetAutomatic(int on)
+{
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (read) {
+        m_automatic = on;
+        UpdateData(FALSE);
+    } else {
+        // A refused rate stays as typed; only the switches go back to the flag.
+        CDataExchange dx(this, FALSE);
+        int automatic = m_automatic;
+        int fixed = m_automatic != 0 ? 0 : 1;
+        DDX_NewCheckBox(&dx, IDC_DEFAULTS_AUTOMATIC, automatic);
+        DDX_NewCheckBox(&dx, IDC_DEFAULTS_FIXED, fixed);
+    }
+    EnableFields();
+}
+
+void CVorlageEditDlg::OnAutomatic() { SetAutomatic(1); }
+
+void CVorlageEditDlg::OnFixedValues() { SetAutomatic(0); }
+
+void CVorlageEditDlg::OnVatRateKillFocus()
+{
+    // The rate shows formatted.
+    if (IsInitialised())
+        ReformatFieldsOnKillFocus(this, &m_reading);
+}
+
+void CVorlageEditDlg::UpdateStampLink()
+{
+    if (CWnd* c = GetDlgItem(IDC_DEFAULTS_STAMP))
+        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
+}
+
+void CVorlageEditDlg::UpdateTitleLink()
+{
+    if (CWnd* c = GetDlgItem(IDC_DEFAULTS_TITLE))
+        c->SetWindowText(TitleLinkText(m_titles.GetText(static_cast<int>(m_titleId)), false));
+}
+
+void CVorlageEditDlg::OnStampLink()
+{
+    if (PickStamp(this, GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId))
+        UpdateStampLink();
+}
+
+void CVorlageEditDlg::OnTitleLink()
+{
+    CString text = m_titles.GetText(static_cast<int>(m_titleId));
+    if (PickTitle(this, GetDlgItem(IDC_DEFAULTS_TITLE), m_titles, m_titleId, text))
+        UpdateTitleLink();
+}
+
+void CVorlageEditDlg::OnOK()
+{
+    m_reading = true;
+    const BOOL read = UpdateData(TRUE);
+    m_reading = false;
+    if (!read)
+        return;
+    CStammdaten settings;
+    // A refused write says why and keeps the dialog with the user's values.
+    CZalStammdaten::TellEveryRefusal tell;
+    const bool written = settings.WriteInt(CStammdaten::kAuto, m_automatic)
+                         && settings.SetDefaultPurpose(m_purpose)
+                         && settings.WriteString(CStammdaten::kPlace, m_place)
+                         && settings.WriteLong(CStammdaten::kStampId, m_stampId)
+                         && settings.WriteInt(CStammdaten::kVatRate, m_vatRate)
+                         && settings.WriteLong(CStammdaten::kTitleId, m_titleId);
+    if (!written)
+        return;
+    EndDialog(IDOK);
+}
