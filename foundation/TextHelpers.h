@@ -23,10 +23,17 @@ CString GetCurrencySymbol(const char* text = nullptr);
 const CString& GetCurrencySymbolRef();
 // Cents as "123,45 EUR" with the current currency text.
 CString FormatAmount(long long cents);
+// FormatAmount's text written at out, which has room for AmountTextRoom()
+// bytes; its length (no zero byte is written). For lists, a row at a time.
+size_t AmountTextRoom();
+size_t WriteAmount(char* out, long long cents);
 // Hundredths as "19,00", followed by a blank and the unit when the unit is not empty.
 CString FormatHundredths(int value, const char* unit = "");
 // The number in decimal, as "%lld" writes it.
 CString FormatInteger(long long value);
+// The same written at out, which has room for kIntegerRoom bytes; its length.
+constexpr size_t kIntegerRoom = 24;
+size_t WriteInteger(char* out, long long value);
 // Writes value (0 to 99) as two digits at out, "07" for 7: for formatting that
 // runs once per row of a long list.
 void PutTwoDigits(char* out, unsigned value);
