@@ -173,10 +173,25 @@ char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, s
     char* ends = block + kHead;
     char* images = ends + n * l.EndBytes();
     char* texts = block + l.TextsAt();
+    // Texts that lie one after the other (a row handed in whole) are copied in one go.
+    const char* first = nullptr;
+    const char* end = nullptr;
+    bool adjacent = true;
+    for (size_t i = 0; i < n && adjacent; ++i) {
+        const std::string_view t = text(i);
+        if (t.empty())
+            continue;
+        if (first == nullptr)
+            first = end = t.data();
+        adjacent = t.data() == end;
+        end += t.size();
+    }
+    if (adjacent && first != nullptr)
+        std::memcpy(texts, first, textBytes);
     uint32_t at = 0;
     for (size_t i = 0; i < n; ++i) {
         const std::string_view t = text(i);
-        if (!t.empty()) // an empty one may have no bytes at all
+        if (!adjacent && !t.empty()) // an empty one may have no bytes at all
             std::memcpy(texts + at, t.data(), t.size());
         at += static_cast<uint32_t>(t.size());
         if (l.flags & kNarrowEnds) {
