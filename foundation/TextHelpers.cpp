@@ -180,15 +180,6 @@ CString FormatHundredths(int value, const char* unit)
     return FormatWithSeparator(value, withUnit, unit, withUnit ? std::strlen(unit) : 0);
 }
 
-void PutTwoDigits(char* out, unsigned value)
-{
-    static constexpr char kTwoDigits[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::memcpy(out, kTwoDigits + 2 * value, 2);
-}
-
 size_t WriteInteger(char* out, long long value)
 {
     char digits[kIntegerRoom];
