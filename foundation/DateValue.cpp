@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <climits>
+#include <cstdio>
 
 int g_DateFormat = 0;
 
@@ -322,25 +323,46 @@ DateFields FieldsByFormat(int day, int month, int year, bool withYear)
     }
 }
 
-// The fields as "%02d" and "%04d" write them. Lists format a date per row, so
-// fields that fill their width (every kept date) are written digit by digit;
-// others, a negative or a longer number from raw fields, go through the
-// general formatting.
-CString FormatFields(const DateFields& f)
+// The fields as "%02d" and "%04d" write them, at out; their length. Lists
+// format a date per row, so fields that fill their width (every kept date)
+// are written digit by digit; others, a negative or a longer number from raw
+// fields, go through the general formatting.
+size_t WriteFields(const DateFields& f, char* out)
 {
-    char text[16];
-    char* out = text;
+    // The forms of a whole kept date, ten characters, straight.
+    if (f.count == 3 && static_cast<unsigned>(f.values[0]) < (f.widths[0] == 2 ? 100u : 10000u)
+        && static_cast<unsigned>(f.values[1]) < 100u && f.widths[1] == 2
+        && static_cast<unsigned>(f.values[2]) < (f.widths[2] == 2 ? 100u : 10000u)
+        && f.widths[0] + f.widths[2] == 6) {
+        const unsigned a = static_cast<unsigned>(f.values[0]), c = static_cast<unsigned>(f.values[2]);
+        char* at = out;
+        if (f.widths[0] == 4) {
+            PutTwoDigits(at, a / 100);
+            at += 2;
+        }
+        PutTwoDigits(at, a % 100);
+        at[2] = f.separator;
+        PutTwoDigits(at + 3, static_cast<unsigned>(f.values[1]));
+        at[5] = f.separator;
+        at += 6;
+        if (f.widths[2] == 4) {
+            PutTwoDigits(at, c / 100);
+            at += 2;
+        }
+        PutTwoDigits(at, c % 100);
+        return 10;
+    }
+    char* const start = out;
     for (int i = 0; i < f.count; ++i) {
         int value = f.values[i];
         const int width = f.widths[i];
         if (value < 0 || value >= (width == 2 ? 100 : 10000)) {
-            CString general;
-            if (f.count == 2)
-                general.Format("%0*d%c%0*d", f.widths[0], f.values[0], f.separator, f.widths[1], f.values[1]);
-            else
-                general.Format("%0*d%c%0*d%c%0*d", f.widths[0], f.values[0], f.separator, f.widths[1], f.values[1],
-                               f.separator, f.widths[2], f.values[2]);
-            return general;
+            const int n = f.count == 2
+                ? std::snprintf(start, CDateValue::kFormatRoom, "%0*d%c%0*d", f.widths[0], f.values[0], f.separator,
+                                f.widths[1], f.values[1])
+                : std::snprintf(start, CDateValue::kFormatRoom, "%0*d%c%0*d%c%0*d", f.widths[0], f.values[0],
+                                f.separator, f.widths[1], f.values[1], f.separator, f.widths[2], f.values[2]);
+            return n < 0 ? 0 : std::min(static_cast<size_t>(n), CDateValue::kFormatRoom - 1);
         }
         if (i > 0)
             *out++ = f.separator;
@@ -352,7 +374,13 @@ CString FormatFields(const DateFields& f)
         PutTwoDigits(out, static_cast<unsigned>(value));
         out += 2;
     }
-    return CString(text, static_cast<int>(out - text));
+    return static_cast<size_t>(out - start);
+}
+
+CString FormatFields(const DateFields& f)
+{
+    char text[CDateValue::kFormatRoom];
+    return CString(text, static_cast<int>(WriteFields(f, text)));
 }
 
 } // namespace
@@ -362,6 +390,13 @@ CString CDateValue::Format() const
     if (IsEmpty())
         return CString();
     return FormatFields(FieldsByFormat(Day(), m_month, m_year, true));
+}
+
+size_t CDateValue::FormatTo(char* out) const
+{
+    if (IsEmpty())
+        return 0;
+    return WriteFields(FieldsByFormat(Day(), m_month, m_year, true), out);
 }
 
 CString CDateValue::FormatShort() const

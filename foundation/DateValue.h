@@ -70,6 +70,10 @@ public:
 
     // Text forms by g_DateFormat; empty text for an empty date.
     CString Format() const;
+    // Format's text written at out, which has room for kFormatRoom bytes; its
+    // length (no zero byte is written). For lists that format a date per row.
+    static constexpr size_t kFormatRoom = 40;
+    size_t FormatTo(char* out) const;
     CString FormatShort() const;
     CString FormatLong() const;
     // Always dd.mm.yyyy: the form the settings store keeps.

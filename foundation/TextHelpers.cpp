@@ -36,6 +36,8 @@ bool IsAsciiLetter(char c)
 }
 
 constexpr char kDecimalSeparator = ',';
+// A sign, 20 digits, the separator and the blank before a unit.
+constexpr size_t kSeparatedRoom = 24;
 
 // Writes the decimal digits of the magnitude backwards, ending at end, at least
 // minDigits of them; returns the first. Taken unsigned, so that the 64-bit
@@ -66,21 +68,15 @@ unsigned long long Magnitude(long long value)
 
 // The value as "%03lld" (or "%04lld" when negative, so that one digit stands
 // before the separator) with the separator before the last two digits, and,
-// when withUnit, a blank and the unit. Lists format an amount per row: the
-// digits go onto the stack and the text into its string in one allocation.
-CString FormatWithSeparator(long long value, bool withUnit, const char* unit, size_t unitLength)
+// when withUnit, a blank and the unit, written at out; its length.
+size_t WriteWithSeparator(char* out, long long value, bool withUnit, const char* unit, size_t unitLength)
 {
     char digits[24];
     char* const end = digits + sizeof(digits);
     const char* const first = WriteDigitsBackwards(end, Magnitude(value), 3);
     const size_t count = static_cast<size_t>(end - first);
-    const bool negative = value < 0;
-
-    CString text;
-    std::string& s = text.str();
-    s.resize((negative ? 1 : 0) + count + 1 + (withUnit ? 1 + unitLength : 0));
-    char* out = s.data();
-    if (negative)
+    char* const start = out;
+    if (value < 0)
         *out++ = '-';
     std::memcpy(out, first, count - 2);
     out += count - 2;
@@ -91,7 +87,18 @@ CString FormatWithSeparator(long long value, bool withUnit, const char* unit, si
         *out++ = ' ';
         if (unitLength != 0)
             std::memcpy(out, unit, unitLength);
+        out += unitLength;
     }
+    return static_cast<size_t>(out - start);
+}
+
+// Lists format an amount per row: the text goes into its string in one allocation.
+CString FormatWithSeparator(long long value, bool withUnit, const char* unit, size_t unitLength)
+{
+    CString text;
+    std::string& s = text.str();
+    s.resize(kSeparatedRoom + (withUnit ? unitLength : 0));
+    s.resize(WriteWithSeparator(s.data(), value, withUnit, unit, unitLength));
     return text;
 }
 
@@ -156,29 +163,39 @@ CString FormatAmount(long long cents)
     return FormatWithSeparator(cents, true, currency.data(), currency.size());
 }
 
+size_t AmountTextRoom()
+{
+    return kSeparatedRoom + CurrencyText().str().size();
+}
+
+size_t WriteAmount(char* out, long long cents)
+{
+    const std::string& currency = CurrencyText().str();
+    return WriteWithSeparator(out, cents, true, currency.data(), currency.size());
+}
+
 CString FormatHundredths(int value, const char* unit)
 {
     const bool withUnit = unit && *unit;
     return FormatWithSeparator(value, withUnit, unit, withUnit ? std::strlen(unit) : 0);
 }
 
-void PutTwoDigits(char* out, unsigned value)
+size_t WriteInteger(char* out, long long value)
 {
-    static constexpr char kTwoDigits[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::memcpy(out, kTwoDigits + 2 * value, 2);
-}
-
-CString FormatInteger(long long value)
-{
-    char digits[24];
+    char digits[kIntegerRoom];
     char* const end = digits + sizeof(digits);
     char* first = WriteDigitsBackwards(end, Magnitude(value), 1);
     if (value < 0)
         *--first = '-';
-    return CString(first, static_cast<int>(end - first));
+    const size_t length = static_cast<size_t>(end - first);
+    std::memcpy(out, first, length);
+    return length;
+}
+
+CString FormatInteger(long long value)
+{
+    char text[kIntegerRoom];
+    return CString(text, static_cast<int>(WriteInteger(text, value)));
 }
 
 void MakeOneLine(CString& text)

@@ -4,6 +4,8 @@
 
 #include "platform/core/CString.h"
 
+#include <cstring>
+
 // Character-set conversions over the whole string. Characters the target lacks
 // become "?"; an empty input, or a conversion that cannot get its memory, gives
 // an empty result. UTF-8 text travels as bytes in a CString.
@@ -23,13 +25,27 @@ CString GetCurrencySymbol(const char* text = nullptr);
 const CString& GetCurrencySymbolRef();
 // Cents as "123,45 EUR" with the current currency text.
 CString FormatAmount(long long cents);
+// FormatAmount's text written at out, which has room for AmountTextRoom()
+// bytes; its length (no zero byte is written). For lists, a row at a time.
+size_t AmountTextRoom();
+size_t WriteAmount(char* out, long long cents);
 // Hundredths as "19,00", followed by a blank and the unit when the unit is not empty.
 CString FormatHundredths(int value, const char* unit = "");
 // The number in decimal, as "%lld" writes it.
 CString FormatInteger(long long value);
+// The same written at out, which has room for kIntegerRoom bytes; its length.
+constexpr size_t kIntegerRoom = 24;
+size_t WriteInteger(char* out, long long value);
 // Writes value (0 to 99) as two digits at out, "07" for 7: for formatting that
 // runs once per row of a long list.
-void PutTwoDigits(char* out, unsigned value);
+inline void PutTwoDigits(char* out, unsigned value)
+{
+    static constexpr char kTwoDigits[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(out, kTwoDigits + 2 * value, 2);
+}
 // A text of several lines on one line: every CR dropped, every LF a blank. In
 // place, and without touching a text that has no line break.
 void MakeOneLine(CString& text);

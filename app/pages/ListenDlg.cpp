@@ -231,29 +231,35 @@ void CListenDlg::SetReceiptRow(CTolvane& receipt, int row)
         SetReceiptRow(*list, receipt, row);
 }
 
-const CString& CListenDlg::RowCells::operator[](int column) const
+size_t CListenDlg::WriteRowTexts(CTolvane& receipt, std::vector<char>& bytes, size_t used, int* lengths,
+                                 RowScratch& scratch) const
 {
-    switch (column) {
-    case 0: return date;
-    case 1: return number;
-    case 2: return *payer;
-    case 3: return *purpose;
-    case 4: return amount;
-    default: return *notes;
-    }
-}
-
-void CListenDlg::MakeRowCells(CTolvane& receipt, RowCells& cells) const
-{
-    cells.date = receipt.GetDate().Format();
-    if (m_showNumbers)
-        cells.number = FormatInteger(receipt.m_number);
-    else
-        cells.number.Empty();
-    cells.payer = &receipt.PayerText();
-    cells.purpose = &OneLine(receipt.PurposeText(), cells.purposeLine);
-    cells.amount = FormatAmount(receipt.m_gross);
-    cells.notes = &OneLine(receipt.NotesText(), cells.notesLine);
+    const CString& payer = receipt.PayerText();
+    const CString& purpose = OneLine(receipt.PurposeText(), scratch.purpose);
+    const CString& notes = OneLine(receipt.NotesText(), scratch.notes);
+    const size_t room = CDateValue::kFormatRoom + kIntegerRoom + AmountTextRoom()
+        + static_cast<size_t>(payer.GetLength() + purpose.GetLength() + notes.GetLength());
+    if (used + room > bytes.size())
+        bytes.resize(std::max(bytes.size() * 2, used + room + 64 * 1024));
+    char* const start = bytes.data() + used;
+    char* at = start;
+    const auto put = [&](int column, size_t length) {
+        lengths[column] = static_cast<int>(length);
+        at += length;
+    };
+    const auto copy = [&](int column, const CString& text) {
+        const size_t length = static_cast<size_t>(text.GetLength());
+        std::memcpy(at, text.GetString(), length);
+        put(column, length);
+    };
+    // Dates, numbers and amounts go straight into the row's bytes: a load writes them once per row.
+    put(0, receipt.GetDate().FormatTo(at));
+    put(1, m_showNumbers ? WriteInteger(at, receipt.m_number) : 0);
+    copy(2, payer);
+    copy(3, purpose);
+    put(4, WriteAmount(at, receipt.m_gross));
+    copy(5, notes);
+    return used + static_cast<size_t>(at - start);
 }
 
 class CListenDlg::RowBatch {
@@ -261,24 +267,26 @@ public:
     static constexpr int kRows = 512;
 
     RowBatch(CListenDlg& page, CNewListCtrl5& list) : m_page(page), m_list(list) {}
+
+    // The listed rows' dates in row order, as the list's sort reads them from the cells.
+    std::vector<uint32_t>& Dates() { return m_listedDates; }
     RowBatch(const RowBatch&) = delete;
     RowBatch& operator=(const RowBatch&) = delete;
 
     // The row's texts are copied: the receipt goes on to the next one.
     void Add(CTolvane& receipt)
     {
-        m_page.MakeRowCells(receipt, m_cells);
-        int* lengths = m_lengths + m_rows * kColumns;
-        size_t bytes = 0;
-        for (int column = 0; column < kColumns; ++column) {
-            lengths[column] = m_cells[column].GetLength();
-            bytes += static_cast<size_t>(lengths[column]);
-        }
-        if (m_used + bytes > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + bytes + 64 * 1024));
-        for (int column = 0; column < kColumns; ++column) {
-            std::memcpy(m_bytes.data() + m_used, m_cells[column].GetString(), static_cast<size_t>(lengths[column]));
-            m_used += static_cast<size_t>(lengths[column]);
+        const size_t start = m_used;
+        int* const lengths = m_lengths + m_rows * kColumns;
+        m_used = m_page.WriteRowTexts(receipt, m_bytes, m_used, lengths, m_scratch);
+        const CDateValue& date = receipt.GetDate();
+        if (date.IsValid()) {
+            m_dates[m_rows] = static_cast<uint32_t>(date.ToNumber());
+        } else {
+            // Fields out of range have a text of their own: its number is what the list reads.
+            CDateValue shown;
+            shown.ParseOtherFormatQuick(CString(m_bytes.data() + start, lengths[0]));
+            m_dates[m_rows] = static_cast<uint32_t>(shown.ToNumber());
         }
         m_ids[m_rows] = static_cast<DWORD_PTR>(receipt.GetRecordId());
         m_cents[m_rows] = receipt.m_gross;
@@ -295,18 +303,20 @@ public:
             m_texts[i] = at;
             at += m_lengths[i];
         }
-        if (m_list.AddRows(m_texts, m_lengths, m_rows, kColumns, LIST_RECEIPT_IMAGE, m_ids) >= 0)
+        if (m_list.AddRows(m_texts, m_lengths, m_rows, kColumns, LIST_RECEIPT_IMAGE, m_ids) >= 0) {
             for (int r = 0; r < m_rows; ++r)
                 m_page.SetRowAmount(m_ids[r], m_cents[r]);
+            m_listedDates.insert(m_listedDates.end(), m_dates, m_dates + m_rows);
+        }
         m_rows = 0;
         m_used = 0;
     }
 
 private:
-    static constexpr int kColumns = 6;
+    static constexpr int kColumns = kRowColumns;
     CListenDlg& m_page;
     CNewListCtrl5& m_list;
-    RowCells m_cells;
+    RowScratch m_scratch;
     std::vector<char> m_bytes; // the texts one after the other
     size_t m_used = 0;
     int m_rows = 0;
@@ -314,24 +324,36 @@ private:
     LPCTSTR m_texts[kRows * kColumns];
     DWORD_PTR m_ids[kRows];
     int m_cents[kRows];
+    uint32_t m_dates[kRows];
+    std::vector<uint32_t> m_listedDates;
 };
 
 void CListenDlg::SetReceiptRow(CNewListCtrl5& list, CTolvane& receipt, int row)
 {
-    RowCells cells;
-    MakeRowCells(receipt, cells);
+    std::vector<char> bytes;
+    int lengths[kRowColumns];
+    RowScratch scratch;
+    WriteRowTexts(receipt, bytes, 0, lengths, scratch);
+    CString cells[kRowColumns];
+    const char* at = bytes.data();
+    for (int column = 0; column < kRowColumns; ++column) {
+        cells[column] = CString(at, lengths[column]);
+        at += lengths[column];
+    }
     const DWORD_PTR id = static_cast<DWORD_PTR>(receipt.GetRecordId());
     if (row < 0) {
         // A new row takes all its cells in one go.
-        const LPCTSTR texts[] = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]};
-        if (list.AddRow(texts, 6, LIST_RECEIPT_IMAGE, id) >= 0)
+        LPCTSTR texts[kRowColumns];
+        for (int column = 0; column < kRowColumns; ++column)
+            texts[column] = cells[column].GetString();
+        if (list.AddRow(texts, kRowColumns, LIST_RECEIPT_IMAGE, id) >= 0)
             SetRowAmount(id, receipt.m_gross);
         return;
     }
     if (row >= list.GetItemCount())
         return;
     ForgetRowAmount(list.GetItemData(row));
-    for (int column = 0; column < 6; ++column)
+    for (int column = 0; column < kRowColumns; ++column)
         list.SetCellText(row, column, cells[column]);
     list.SetItemData(row, id);
     SetRowAmount(id, receipt.m_gross);
@@ -360,7 +382,8 @@ void CListenDlg::LoadReceipts()
             batch.Add(receipt);
     }
     batch.Flush();
-    list->SortByColumn(0);
+    // The dates are at hand: the sort reads none back from the cells.
+    list->SortByDates(0, std::move(batch.Dates()));
     list->SendMessage(WM_SETREDRAW, TRUE);
 }
 

@@ -104,16 +104,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // A receipt's texts as its row shows them, in column order; the payer,
-    // purpose and notes are the receipt's own unless they had to go on one line.
-    struct RowCells {
-        CString date, number, amount, purposeLine, notesLine;
-        const CString* payer = nullptr;
-        const CString* purpose = nullptr;
-        const CString* notes = nullptr;
-        const CString& operator[](int column) const;
+    // A receipt's texts as its row shows them, in column order, written one
+    // after the other from bytes[used] on (bytes grown as needed), their lengths
+    // into lengths; returns the new end. Texts of several lines are made one in scratch.
+    static constexpr int kRowColumns = 6;
+    struct RowScratch {
+        CString purpose, notes;
     };
-    void MakeRowCells(CTolvane& receipt, RowCells& cells) const;
+    size_t WriteRowTexts(CTolvane& receipt, std::vector<char>& bytes, size_t used, int* lengths,
+                         RowScratch& scratch) const;
     // A load hands the list its rows many at a time.
     class RowBatch;
 

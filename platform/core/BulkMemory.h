@@ -1,8 +1,7 @@
 // Large blocks whose pages are made present in one step when they are taken.
 // Touching fresh memory page by page costs a fault per page, which on some
 // machines (virtual ones above all) is the larger part of filling a big list;
-// a block taken here is mapped with all its pages at once, and from 2 MB on
-// in huge pages where the system has them.
+// a block taken here is mapped with all its pages at once.
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,10 @@
 #include "platform/core/CodePage.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
+#include <type_traits>
 
 namespace Platform {
 
@@ -23,10 +25,49 @@ std::string TrustedAuthorities()
     return g_trustedAuthorities;
 }
 
-void InitCurlOnce()
+// libcurl and the many libraries it needs are loaded at the first transfer,
+// not at every start of the program: most starts make none before the window
+// is shown. The entry points come by name from the library of the curl ABI.
+struct CurlApi {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+};
+
+// Null when the library or one of its entry points is missing.
+const CurlApi* LoadedCurl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const CurlApi* loaded = [] () -> const CurlApi* {
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        static CurlApi api;
+        bool all = true;
+        auto take = [&](auto& entry, const char* name) {
+            void* symbol = ::dlsym(library, name);
+            all = all && symbol != nullptr;
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
+        };
+        take(api.global_init, "curl_global_init");
+        take(api.easy_init, "curl_easy_init");
+        take(api.easy_setopt, "curl_easy_setopt");
+        take(api.easy_perform, "curl_easy_perform");
+        take(api.easy_getinfo, "curl_easy_getinfo");
+        take(api.easy_cleanup, "curl_easy_cleanup");
+        take(api.easy_strerror, "curl_easy_strerror");
+        take(api.slist_append, "curl_slist_append");
+        take(api.slist_free_all, "curl_slist_free_all");
+        if (!all || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &api;
+    }();
+    return loaded;
 }
 
 // The address as libcurl gets it; false for one that must not be sent.
@@ -116,9 +157,9 @@ struct CHttpSession::Transfer {
             return true;
         responseGiven = true;
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        LoadedCurl()->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_off_t length = -1;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        LoadedCurl()->easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         session->m_info.statusCode = static_cast<int>(status);
         session->m_info.contentLength = length;
         return !session->m_onResponse || session->m_onResponse(session->m_info);
@@ -157,10 +198,7 @@ struct CHttpSession::Transfer {
     }
 };
 
-CHttpSession::CHttpSession()
-{
-    InitCurlOnce();
-}
+CHttpSession::CHttpSession() = default;
 
 CHttpSession::~CHttpSession() = default;
 
@@ -175,7 +213,13 @@ HttpResult CHttpSession::Get(const CString& url)
     }
     const bool secure = address.rfind("https://", 0) == 0;
 
-    CURL* curl = curl_easy_init();
+    const CurlApi* const loaded = LoadedCurl();
+    if (loaded == nullptr) {
+        m_errorText = "the HTTP library libcurl.so.4 could not be loaded";
+        return HTTP_FAILED;
+    }
+    const CurlApi& curlApi = *loaded;
+    CURL* curl = curlApi.easy_init();
     if (curl == nullptr) {
         m_errorText = "no transfer handle";
         return HTTP_FAILED;
@@ -183,7 +227,7 @@ HttpResult CHttpSession::Get(const CString& url)
     curl_slist* headers = nullptr;
     bool headersOk = true;
     for (const CString& line : m_headers) {
-        curl_slist* next = curl_slist_append(headers, line.GetString());
+        curl_slist* next = curlApi.slist_append(headers, line.GetString());
         if (next == nullptr) {
             headersOk = false;
             break;
@@ -198,55 +242,55 @@ HttpResult CHttpSession::Get(const CString& url)
 
     bool setUp = headersOk;
     auto set = [&](CURLcode code) { setUp = setUp && code == CURLE_OK; };
-    set(curl_easy_setopt(curl, CURLOPT_URL, address.c_str()));
-    set(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer));
-    set(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https"));
-    set(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects)));
-    set(curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
-    set(curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)));
-    set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
-    set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
+    set(curlApi.easy_setopt(curl, CURLOPT_URL, address.c_str()));
+    set(curlApi.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer));
+    set(curlApi.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curlApi.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https"));
+    set(curlApi.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L));
+    set(curlApi.easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects)));
+    set(curlApi.easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+    set(curlApi.easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)));
+    set(curlApi.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
+    set(curlApi.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
     const std::string authorities = TrustedAuthorities();
     if (!authorities.empty()) {
-        set(curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str()));
-        set(curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr));
+        set(curlApi.easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str()));
+        set(curlApi.easy_setopt(curl, CURLOPT_CAPATH, nullptr));
     }
-    set(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
-    set(curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes));
+    set(curlApi.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
+    set(curlApi.easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes));
     if (!m_userAgent.IsEmpty())
-        set(curl_easy_setopt(curl, CURLOPT_USERAGENT, m_userAgent.GetString()));
+        set(curlApi.easy_setopt(curl, CURLOPT_USERAGENT, m_userAgent.GetString()));
     if (headers != nullptr)
-        set(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers));
+        set(curlApi.easy_setopt(curl, CURLOPT_HTTPHEADER, headers));
     if (m_timeouts.connectMs > 0)
-        set(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeouts.connectMs)));
+        set(curlApi.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeouts.connectMs)));
     if (m_timeouts.totalMs > 0)
-        set(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeouts.totalMs)));
+        set(curlApi.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeouts.totalMs)));
     if (m_timeouts.stallMs > 0) {
-        set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L));
-        set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((m_timeouts.stallMs + 999) / 1000)));
+        set(curlApi.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L));
+        set(curlApi.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((m_timeouts.stallMs + 999) / 1000)));
     }
-    set(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::Write));
-    set(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer));
-    set(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress));
-    set(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer));
-    set(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L));
+    set(curlApi.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::Write));
+    set(curlApi.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer));
+    set(curlApi.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress));
+    set(curlApi.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer));
+    set(curlApi.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L));
 
     HttpResult result = HTTP_FAILED;
     if (!setUp) {
         m_errorText = "transfer set-up failed";
     } else {
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = curlApi.easy_perform(curl);
         result = ResultOf(code, transfer.stopped);
         // A reply without a body reaches no write: it is given here.
         if (result == HTTP_OK && !transfer.GiveResponse())
             result = HTTP_STOPPED;
         if (result != HTTP_OK)
-            m_errorText = result == HTTP_STOPPED ? "stopped" : (errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+            m_errorText = result == HTTP_STOPPED ? "stopped" : (errorBuffer[0] != '\0' ? errorBuffer : curlApi.easy_strerror(code));
     }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    curlApi.easy_cleanup(curl);
+    curlApi.slist_free_all(headers);
     return result;
 }
 

@@ -1,17 +1,29 @@
 // The date, amount, number and one-line texts that lists build per row are
 // written digit by digit; they must stay byte for byte what the general
-// formatting gave. The printf forms below are that reference.
+// formatting gave. The printf forms below are that reference. The writers that
+// put a text into a row's bytes write it into a heap block of exactly the room
+// they promise, so that a write beyond it is caught.
 #include "foundation/DateValue.h"
 #include "foundation/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What a writer puts into a block of exactly room bytes.
+template <class Write>
+std::string Written(size_t room, Write write)
+{
+    std::unique_ptr<char[]> block(new char[room]);
+    const size_t length = write(block.get());
+    return length <= room ? std::string(block.get(), length) : std::string("<beyond its room>");
+}
 
 CString ReferenceWithSeparator(long long value, const char* tail)
 {
@@ -116,6 +128,9 @@ protected:
                 << code << ": " << date.GetStoredDay() << " " << date.GetMonth() << " " << date.GetYear();
             ASSERT_EQ(date.FormatGerman(), ReferenceFormatGerman(date))
                 << code << ": " << date.GetStoredDay() << " " << date.GetMonth() << " " << date.GetYear();
+            ASSERT_EQ(Written(CDateValue::kFormatRoom, [&](char* out) { return date.FormatTo(out); }),
+                      ReferenceFormat(date, code).str())
+                << code << ": " << date.GetStoredDay() << " " << date.GetMonth() << " " << date.GetYear();
         }
     }
 
@@ -123,6 +138,12 @@ protected:
     {
         ASSERT_EQ(FormatAmount(value), ReferenceAmount(value, GetCurrencySymbolRef())) << value;
         ASSERT_EQ(FormatInteger(value), ReferenceInteger(value)) << value;
+        ASSERT_EQ(Written(AmountTextRoom(), [&](char* out) { return WriteAmount(out, value); }),
+                  ReferenceAmount(value, GetCurrencySymbolRef()).str())
+            << value;
+        ASSERT_EQ(Written(kIntegerRoom, [&](char* out) { return WriteInteger(out, value); }),
+                  ReferenceInteger(value).str())
+            << value;
         if (value >= INT_MIN && value <= INT_MAX) {
             const int v = static_cast<int>(value);
             for (const char* unit : {static_cast<const char*>(nullptr), "", "%", "Prozent vom Hundert und mehr"})

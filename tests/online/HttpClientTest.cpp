@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +118,20 @@ BOOL DownloadOnWorker(const std::function<BOOL()>& download)
     return result;
 }
 
+// Whether the process has the HTTP library loaded.
+bool CurlLoaded()
+{
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name != nullptr && std::string(info->dlpi_name).find("libcurl") != std::string::npos)
+                *static_cast<bool*>(data) = true;
+            return 0;
+        },
+        &found);
+    return found;
+}
+
 bool HasHeader(const LoopbackHttpServer::Request& r, const std::string& prefix)
 {
     for (const std::string& h : r.headers)
@@ -155,6 +171,20 @@ TEST_F(HttpClientTest, RequestCarriesOnlyTheGivenLineAndHeaders)
                                                    "Cache-Control: no-cache"};
         EXPECT_EQ(r.headers, expected);
     }
+}
+
+// A process that makes no transfer never loads the HTTP library and what it
+// needs (the program's start makes none); the first transfer loads it and works.
+TEST_F(HttpClientTest, TheHttpLibraryIsLoadedAtTheFirstTransfer)
+{
+    EXPECT_FALSE(CurlLoaded());
+    Reply version;
+    version.body = "version=407";
+    server.Set("/check.php", version);
+    CString text;
+    EXPECT_TRUE(HttpGetText(server.Address("http").c_str(), "check.php", text));
+    EXPECT_EQ(text, "version=407");
+    EXPECT_TRUE(CurlLoaded());
 }
 
 TEST_F(HttpClientTest, TextReplies)

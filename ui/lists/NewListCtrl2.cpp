@@ -504,9 +504,15 @@ void CNewListCtrl2::SortByColumn(int column, PFNLVCOMPARE compare, PFNLVCOMPARE 
         SortItems(compare, target);
         return;
     }
-    ShowSortArrow(m_sortColumn, SortArrowOf(GetColumnSortType(m_sortColumn)));
+    ShowSortArrowOf(m_sortColumn);
     SetItemOrder(SortedRowOrder());
 }
+
+void CNewListCtrl2::ShowSortArrowOf(int column)
+{
+    ShowSortArrow(column, SortArrowOf(GetColumnSortType(column)));
+}
+
 
 int CNewListCtrl2::SortArrowOf(int sortType)
 {
@@ -718,6 +724,25 @@ template <class Key>
 std::vector<int> StableKeyOrderOf(const std::vector<Key>& keys)
 {
     const size_t n = keys.size();
+    if (n == 0)
+        return {};
+    // Keys of a narrow range (the dates of a few years, small numbers): one
+    // counting pass over their offsets from the smallest, which needs no
+    // second order as the byte passes do.
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const Key span = static_cast<Key>(*high - *low);
+    if (span < std::max<size_t>(n, 1u << 16)) {
+        std::vector<uint32_t> start(static_cast<size_t>(span) + 2, 0);
+        const Key base = *low;
+        for (Key k : keys)
+            ++start[static_cast<size_t>(k - base) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<int> order(n);
+        for (size_t r = 0; r < n; ++r)
+            order[start[static_cast<size_t>(keys[r] - base)]++] = static_cast<int>(r);
+        return order;
+    }
     std::vector<int> order(n), next(n);
     for (size_t r = 0; r < n; ++r)
         order[r] = static_cast<int>(r);
@@ -725,7 +750,7 @@ std::vector<int> StableKeyOrderOf(const std::vector<Key>& keys)
         size_t count[256] = {};
         for (Key k : keys)
             ++count[(k >> shift) & 0xFF];
-        if (n == 0 || count[(keys[0] >> shift) & 0xFF] == n)
+        if (count[(keys[0] >> shift) & 0xFF] == n)
             continue;
         size_t start = 0;
         for (size_t& c : count) {
@@ -754,6 +779,22 @@ std::vector<int> StableKeyOrder(std::vector<unsigned long long>&& keys)
     return StableKeyOrderOf(low);
 }
 
+// The rows' order by their keys under the type: equal keys in row order,
+// larger first and equal ones from the last row up for the descending types.
+template <class Key>
+std::vector<int> NumberOrderOf(std::vector<Key>&& keys, int type)
+{
+    std::vector<int> order;
+    if constexpr (sizeof(Key) > 4)
+        order = StableKeyOrder(std::move(keys));
+    else
+        order = StableKeyOrderOf(keys);
+    std::vector<Key>().swap(keys);
+    if (type == LIST_SORT_INT_DOWN || type == LIST_SORT_DATE_DOWN)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
 } // namespace
 
 std::vector<int> CNewListCtrl2::NumberRowOrder(int type)
@@ -764,11 +805,21 @@ std::vector<int> CNewListCtrl2::NumberRowOrder(int type)
         if (row >= 0 && row < n)
             keys[static_cast<size_t>(row)] = OrderKey(text, type);
     });
-    std::vector<int> order = StableKeyOrder(std::move(keys));
-    // Larger first, and equal numbers from the last row up.
-    if (type == LIST_SORT_INT_DOWN || type == LIST_SORT_DATE_DOWN)
-        std::reverse(order.begin(), order.end());
-    return order;
+    return NumberOrderOf(std::move(keys), type);
+}
+
+void CNewListCtrl2::SortByDates(int column, std::vector<uint32_t>&& dateNumbers)
+{
+    const int type = column >= 0 && m_columnCount > 0 ? GetColumnSortType(column) : LIST_SORT_TEXT;
+    if ((type != LIST_SORT_DATE_UP && type != LIST_SORT_DATE_DOWN)
+        || dateNumbers.size() != static_cast<size_t>(std::max(GetItemCount(), 0))) {
+        SortByColumn(column);
+        return;
+    }
+    m_sortColumn = column;
+    ShowSortArrowOf(m_sortColumn);
+    // The numbers DateNumberOf reads from the cells, in the same order.
+    SetItemOrder(NumberOrderOf(std::move(dateNumbers), type));
 }
 
 int CNewListCtrl2::CompareRows(int a, int b)

@@ -12,6 +12,7 @@
 #include "foundation/KeyValueMap.h"
 #include "platform/gui/itemviews/CListCtrl.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -126,6 +127,11 @@ public:
 
     // Sorting: with no function the list's own comparison over the rows.
     void SortByColumn(int column, PFNLVCOMPARE compare = nullptr, PFNLVCOMPARE compareEx = nullptr, DWORD_PTR data = 0);
+    // SortByColumn(column) for a date column, with each row's date as
+    // CDateValue::ToNumber gives it (0 for an empty one) handed in row order by
+    // a caller that has them at hand, so that no cell is read back. Another
+    // column type, or a count other than the rows', sorts by the cells.
+    void SortByDates(int column, std::vector<uint32_t>&& dateNumbers);
     // The comparison of rows a and b by the sort column (data: the list).
     static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM list);
     int GetSortColumn() const { return m_sortColumn; }
@@ -184,5 +190,6 @@ private:
     std::vector<int> SortedRowOrder();
     // The same for the types that compare one number per cell.
     std::vector<int> NumberRowOrder(int type);
+    void ShowSortArrowOf(int column);
     void PostCommand(int command);
 };

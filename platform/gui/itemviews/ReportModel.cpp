@@ -152,11 +152,23 @@ char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, s
         return nullptr;
     Layout l;
     l.count = n;
+    // One pass over the slots: their bytes, their images, and whether the texts
+    // lie one after the other (a row handed in whole), to be copied in one go.
     size_t textBytes = 0;
     bool otherImages = false;
+    const char* first = nullptr;
+    const char* end = nullptr;
+    bool adjacent = true;
     for (size_t i = 0; i < n; ++i) {
-        textBytes += text(i).size();
+        const std::string_view t = text(i);
+        textBytes += t.size();
         otherImages = otherImages || (i > 0 && image(i) != -1);
+        if (t.empty())
+            continue;
+        if (first == nullptr)
+            first = end = t.data();
+        adjacent = adjacent && t.data() == end;
+        end = t.data() + t.size();
     }
     if (textBytes > 0xFFFF)
         l.flags |= kWideEnds;
@@ -173,24 +185,39 @@ char* PackSlots(size_t n, TextOf text, ImageOf image, char* (*allocate)(void*, s
     char* ends = block + kHead;
     char* images = ends + n * l.EndBytes();
     char* texts = block + l.TextsAt();
+    if (adjacent) {
+        if (first != nullptr)
+            std::memcpy(texts, first, textBytes);
+    } else {
+        uint32_t at = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string_view t = text(i);
+            if (!t.empty()) // an empty one may have no bytes at all
+                std::memcpy(texts + at, t.data(), t.size());
+            at += static_cast<uint32_t>(t.size());
+        }
+    }
     uint32_t at = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string_view t = text(i);
-        if (!t.empty()) // an empty one may have no bytes at all
-            std::memcpy(texts + at, t.data(), t.size());
-        at += static_cast<uint32_t>(t.size());
-        if (l.flags & kNarrowEnds) {
+    if (l.flags & kNarrowEnds) {
+        for (size_t i = 0; i < n; ++i) {
+            at += static_cast<uint32_t>(text(i).size());
             ends[i] = static_cast<char>(static_cast<unsigned char>(at));
-        } else if (l.flags & kWideEnds) {
+        }
+    } else if (l.flags & kWideEnds) {
+        for (size_t i = 0; i < n; ++i) {
+            at += static_cast<uint32_t>(text(i).size());
             std::memcpy(ends + i * 4, &at, 4);
-        } else {
-            const uint16_t end = static_cast<uint16_t>(at);
-            std::memcpy(ends + i * 2, &end, 2);
         }
-        if (i < l.ImageCount()) {
-            const int32_t picture = image(i);
-            std::memcpy(images + i * 4, &picture, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            at += static_cast<uint32_t>(text(i).size());
+            const uint16_t shortEnd = static_cast<uint16_t>(at);
+            std::memcpy(ends + i * 2, &shortEnd, 2);
         }
+    }
+    for (size_t i = 0; i < l.ImageCount(); ++i) {
+        const int32_t picture = image(i);
+        std::memcpy(images + i * 4, &picture, 4);
     }
     return block;
 }
@@ -345,16 +372,22 @@ int ReportModel::InsertRows(int at, const char* const* texts, const int* lengths
     const size_t imageSlot = static_cast<size_t>(std::max(SlotOf(0), 0));
     std::vector<Row>& made = m_madeRows;
     made.assign(static_cast<size_t>(rows), Row());
+    // Every slot written by its own column: no row needs its slots emptied first.
+    bool everySlot = static_cast<size_t>(count) == slotCount;
+    for (int column = 0; column < count && everySlot; ++column)
+        everySlot = columnSlots[static_cast<size_t>(column)] == column;
+    m_slotTexts.assign(slotCount, std::string_view());
     for (int r = 0; r < rows; ++r) {
-        m_slotTexts.assign(slotCount, std::string_view());
+        if (!everySlot)
+            m_slotTexts.assign(slotCount, std::string_view());
         const size_t first = static_cast<size_t>(r) * static_cast<size_t>(count);
         for (int column = 0; column < count; ++column) {
             const int slot = columnSlots[static_cast<size_t>(column)];
             const char* text = texts[first + static_cast<size_t>(column)];
-            if (slot < 0 || text == nullptr)
+            if (slot < 0)
                 continue;
-            m_slotTexts[static_cast<size_t>(slot)] =
-                lengths != nullptr ? std::string_view(text, static_cast<size_t>(std::max(lengths[first + static_cast<size_t>(column)], 0)))
+            m_slotTexts[static_cast<size_t>(slot)] = text == nullptr ? std::string_view()
+                : lengths != nullptr ? std::string_view(text, static_cast<size_t>(std::max(lengths[first + static_cast<size_t>(column)], 0)))
                                    : std::string_view(text);
         }
         Row& row = made[static_cast<size_t>(r)];

@@ -10,10 +10,12 @@
 #include "platform/gui/widgets/CScrollBar.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -536,8 +538,22 @@ HICON LoadResourceIcon(UINT id)
         return nullptr;
     Platform::EnsureGuiApplication();
     QPixmap picture;
-    if (!picture.loadFromData(b->data, static_cast<uint>(b->size)))
-        return nullptr;
+    // Icons are PNG pictures, read by Qt's own reader: left to find the format,
+    // Qt loads every picture format's plugin at start to ask it.
+    const bool png = b->size >= 8 && std::memcmp(b->data, "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (!png) {
+        if (!picture.loadFromData(b->data, static_cast<uint>(b->size)))
+            return nullptr;
+    } else {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(b->data), static_cast<qsizetype>(b->size));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (image.isNull())
+            return nullptr;
+        picture = QPixmap::fromImage(image);
+    }
     auto* icon = new QIcon(picture);
     icons[id] = icon;
     return icon;

@@ -271,4 +271,81 @@ TEST_F(ReportListSort, RandomColumnsOfEveryTypeSortIntoAPermutationOfTheirRows)
     probe.DestroyWindow();
 }
 
+// Dates handed in by a caller that has them give the order the list's own sort
+// reads from the cells, under every date format and both directions, reading
+// no cell; a count other than the rows' or a column that is no date column
+// is sorted by its cells.
+TEST_F(ReportListSort, DatesHandedInOrderAsTheCellsWithoutReadingThem)
+{
+    ProbeList probe;
+    ASSERT_TRUE(probe.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 300, 200), &dlg, 31991));
+    std::mt19937 random(1217);
+    std::vector<CDateValue> dates;
+    for (int i = 0; i < 500; ++i) {
+        // Few distinct dates, so that many are equal; some empty.
+        if (random() % 10 == 0)
+            dates.emplace_back();
+        else
+            dates.emplace_back(1 + static_cast<int>(random() % 28), 1 + static_cast<int>(random() % 12),
+                               1990 + static_cast<int>(random() % 5));
+    }
+    const auto fill = [&](int type) {
+        probe.DeleteAllItems();
+        probe.SetColumnCount(2);
+        probe.SetColumn(0, "Datum", LVCFMT_LEFT, type);
+        for (size_t i = 0; i < dates.size(); ++i) {
+            const int row = probe.AddRow(dates[i].Format(), -1);
+            probe.SetCellText(row, 1, std::to_string(i).c_str());
+        }
+    };
+    const auto names = [&] {
+        std::vector<std::string> column;
+        for (int r = 0; r < probe.GetItemCount(); ++r)
+            column.push_back(probe.GetItemText(r, 1).GetString());
+        return column;
+    };
+    const auto numbers = [&] {
+        std::vector<uint32_t> n;
+        for (const CDateValue& d : dates)
+            n.push_back(static_cast<uint32_t>(d.ToNumber()));
+        return n;
+    };
+    for (int format : {0, 3, 5}) {
+        g_DateFormat = format;
+        for (int type : {LIST_SORT_DATE_UP, LIST_SORT_DATE_DOWN}) {
+            SCOPED_TRACE("format " + std::to_string(format) + " type " + std::to_string(type));
+            fill(type);
+            probe.SortByColumn(0);
+            const std::vector<std::string> byCells = names();
+            fill(type);
+            probe.readCells.clear();
+            probe.SortByDates(0, numbers());
+            EXPECT_EQ(names(), byCells);
+            EXPECT_TRUE(probe.readCells.empty()) << probe.readCells.size() << " cells read";
+            EXPECT_EQ(probe.GetSortColumn(), 0);
+        }
+    }
+    g_DateFormat = 0;
+    // One number short: the cells decide.
+    fill(LIST_SORT_DATE_UP);
+    probe.SortByColumn(0);
+    const std::vector<std::string> byCells = names();
+    fill(LIST_SORT_DATE_UP);
+    std::vector<uint32_t> fewer = numbers();
+    fewer.pop_back();
+    std::reverse(fewer.begin(), fewer.end());
+    probe.SortByDates(0, std::move(fewer));
+    EXPECT_EQ(names(), byCells);
+    // A text column sorts by its texts, whatever numbers come.
+    fill(LIST_SORT_TEXT);
+    probe.SortByColumn(0);
+    const std::vector<std::string> byText = names();
+    fill(LIST_SORT_TEXT);
+    probe.readCells.clear();
+    probe.SortByDates(0, std::vector<uint32_t>(dates.size(), 7));
+    EXPECT_EQ(names(), byText);
+    EXPECT_FALSE(probe.readCells.empty());
+    probe.DestroyWindow();
+}
+
 } // namespace

@@ -1339,11 +1339,16 @@ TEST(CListCtrl, ARowInsertedWithItsCellsIsTheRowWrittenCellByCell)
 
 // Several rows in one message are those rows inserted one after the other, in
 // their order: in the middle and at the end, with redraw on and off, texts cut
-// at their given lengths or read to their zero byte, and item data 0 without any.
+// at their given lengths or read to their zero byte, and item data 0 without any;
+// also texts that lie one after the other in one buffer, as a load hands them.
 TEST(CListCtrl, RowsInsertedAtOnceAreTheRowsInsertedOneByOne)
 {
-    const char* texts[] = {"one", "1 and more", "x", "two", "2", "", "three", nullptr, "3"};
+    const char* separate[] = {"one", "1 and more", "x", "two", "2", "", "three", nullptr, "3"};
     const int lengths[] = {3, 1, 1, 3, 1, 0, 5, 0, 1};
+    static const char kBuffer[] = "one1 and morextwo2three3";
+    // Row 0 "one" "1" "x"; row 1 "two" "2" and an empty one; row 2 "three", none, "3".
+    const char* oneBuffer[] = {kBuffer, kBuffer + 3, kBuffer + 13, kBuffer + 14, kBuffer + 17,
+                               kBuffer + 18, kBuffer + 18, nullptr, kBuffer + 23};
     const LPARAM data[] = {10, 20, 30};
     struct Case {
         const char* name;
@@ -1351,14 +1356,18 @@ TEST(CListCtrl, RowsInsertedAtOnceAreTheRowsInsertedOneByOne)
         int at;
         bool withLengths;
         bool withData;
+        bool inOneBuffer;
     };
     const Case cases[] = {
-        {"appended, redraw off, lengths", true, 99, true, true},
-        {"in the middle, redraw on", false, 1, false, true},
-        {"at the top, redraw off, no data", true, 0, false, false},
+        {"appended, redraw off, lengths", true, 99, true, true, false},
+        {"in the middle, redraw on", false, 1, false, true, false},
+        {"at the top, redraw off, no data", true, 0, false, false, false},
+        {"one after the other in one buffer, appended, redraw off", true, 99, true, true, true},
+        {"one after the other in one buffer, in the middle", false, 1, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const char* const* texts = c.inOneBuffer ? oneBuffer : separate;
         Spy spyOne, spyBatch;
         ASSERT_TRUE(spyOne.CreateSpy());
         ASSERT_TRUE(spyBatch.CreateSpy());

@@ -5,6 +5,7 @@
 #include "platform/core/Resources.h"
 #include "platform/gui/kernel/CWnd.h"
 
+#include <set>
 #include <vector>
 
 using namespace wintest;
@@ -74,6 +75,8 @@ TEST(WindowIcons, AWindowShowsItsOwnIconElseTheProgramsIcon)
     EXPECT_EQ(LoadResourceIcon(65000), nullptr);
     const std::vector<COLORREF> programPixels = Platform::GuiDriver::IconPixels(program, 32);
     ASSERT_EQ(programPixels.size(), 32u * 32u);
+    // The PNG picture was read, not an empty icon made.
+    EXPECT_GT(std::set<COLORREF>(programPixels.begin(), programPixels.end()).size(), 2u);
 
     // A window without an icon of its own, and a dialog, show the program's.
     LimitedWnd plain;
