@@ -44,6 +44,7 @@ bool FirstRefusal(const CString& filePath)
 }
 
 thread_local int t_tellEveryRefusal = 0;
+thread_local CZalStammdaten::WriteGroup* t_writeGroup = nullptr;
 
 } // namespace
 
@@ -74,9 +75,13 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
     // A null key would remove the whole section.
     if (section == nullptr || key == nullptr)
         return FALSE;
+    const bool remembered = t_writeGroup != nullptr && t_writeGroup->Remember(m_filePath, section, key);
     BOOL written = WritePrivateProfileString(section, key, value, m_filePath);
     if (written)
         return TRUE;
+    // The refused write changed nothing to take back.
+    if (remembered)
+        t_writeGroup->m_before.pop_back();
     if (t_tellEveryRefusal > 0) {
         FirstRefusal(m_filePath);
         ShowFileError(m_filePath);
@@ -89,6 +94,31 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
 CZalStammdaten::TellEveryRefusal::TellEveryRefusal() { ++t_tellEveryRefusal; }
 
 CZalStammdaten::TellEveryRefusal::~TellEveryRefusal() { --t_tellEveryRefusal; }
+
+CZalStammdaten::WriteGroup::WriteGroup() : m_outer(t_writeGroup) { t_writeGroup = this; }
+
+CZalStammdaten::WriteGroup::~WriteGroup() { t_writeGroup = m_outer; }
+
+bool CZalStammdaten::WriteGroup::Remember(const CString& file, const char* section, const char* key)
+{
+    // The first value is the one to go back to; names compare as the file does.
+    for (const Before& b : m_before)
+        if (b.file == file && b.section.CompareNoCase(section) == 0 && b.key.CompareNoCase(key) == 0)
+            return false;
+    Before before{file, section, key, CString(), false};
+    before.present = Platform::ReadProfileValue(file, section, key, before.value);
+    m_before.push_back(before);
+    return true;
+}
+
+void CZalStammdaten::WriteGroup::TakeBack()
+{
+    // Straight to the file: the group does not record its own writes, and a
+    // refusal here was told already by the write that failed.
+    for (auto it = m_before.rbegin(); it != m_before.rend(); ++it)
+        (void)WritePrivateProfileString(it->section, it->key, it->present ? it->value.GetString() : nullptr, it->file);
+    m_before.clear();
+}
 
 CString CZalStammdaten::GetString(const char* key, const char* defaultValue) const
 {

@@ -7,6 +7,8 @@
 #include "foundation/DateValue.h"
 #include "platform/core/CString.h"
 
+#include <vector>
+
 class CZalStammdaten {
 public:
     // Longest value a read returns is one less than this.
@@ -48,6 +50,33 @@ public:
         ~TellEveryRefusal();
         TellEveryRefusal(const TellEveryRefusal&) = delete;
         TellEveryRefusal& operator=(const TellEveryRefusal&) = delete;
+    };
+
+    // While one lives on a thread, every key a write there changes keeps what it
+    // held before. A dialog whose later value is refused calls TakeBack, which
+    // writes the old values back (and removes the keys that were absent): the
+    // file keeps all of a dialog's values or none, and a Cancel after the refusal
+    // finds it as it was.
+    class WriteGroup {
+    public:
+        WriteGroup();
+        ~WriteGroup();
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+
+        void TakeBack();
+
+    private:
+        friend class CZalStammdaten;
+        struct Before {
+            CString file, section, key, value;
+            bool present;
+        };
+        // True when the key was not remembered yet.
+        bool Remember(const CString& file, const char* section, const char* key);
+
+        std::vector<Before> m_before;
+        WriteGroup* m_outer;
     };
 
     const CString& GetFilePath() const { return m_filePath; }

@@ -22,9 +22,13 @@ void COptionPdfMailDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     CStammdaten settings;
-    // A refused write says why and keeps the dialog with the user's text.
+    // A refused write says why and keeps the dialog with the user's text; a subject
+    // written before it goes back.
     CZalStammdaten::TellEveryRefusal tell;
-    if (!settings.WriteString(CStammdaten::kMailSubject, m_subject) || !settings.SetMailText(m_text))
+    CZalStammdaten::WriteGroup group;
+    if (!settings.WriteString(CStammdaten::kMailSubject, m_subject) || !settings.SetMailText(m_text)) {
+        group.TakeBack();
         return;
+    }
     EndDialog(IDOK);
 }

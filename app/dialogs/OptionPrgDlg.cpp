@@ -129,8 +129,10 @@ void COptionPrgDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     CStammdaten settings;
-    // A refused write says why and keeps the dialog with the user's values.
+    // A refused write says why and keeps the dialog with the user's values; the
+    // values written before it go back, so a Cancel then finds the file as it was.
     CZalStammdaten::TellEveryRefusal tell;
+    CZalStammdaten::WriteGroup group;
     const bool written = settings.WriteInt(CStammdaten::kUseNumber, m_useNumber)
                          && settings.WriteInt(CStammdaten::kNumber, m_number)
                          && settings.WriteString(CStammdaten::kCurrency, m_currency)
@@ -141,8 +143,10 @@ void COptionPrgDlg::OnOK()
                          && settings.WriteInt(CStammdaten::kTwoPerSheet, m_twoPerSheet)
                          && settings.WriteLong(CStammdaten::kLineColor, static_cast<LONG>(m_lineColor))
                          && settings.WriteLong(CStammdaten::kBackgroundColor, static_cast<LONG>(m_backgroundColor));
-    if (!written)
+    if (!written) {
+        group.TakeBack();
         return;
+    }
     // Amounts shown from now on (the list, its footer, the editor) carry the new currency.
     GetCurrencySymbol(settings.GetCurrency());
     EndDialog(IDOK);

@@ -124,15 +124,19 @@ void CVorlageEditDlg::OnOK()
     if (!read)
         return;
     CStammdaten settings;
-    // A refused write says why and keeps the dialog with the user's values.
+    // A refused write says why and keeps the dialog with the user's values; the
+    // values written before it go back, so a Cancel then finds the file as it was.
     CZalStammdaten::TellEveryRefusal tell;
+    CZalStammdaten::WriteGroup group;
     const bool written = settings.WriteInt(CStammdaten::kAuto, m_automatic)
                          && settings.SetDefaultPurpose(m_purpose)
                          && settings.WriteString(CStammdaten::kPlace, m_place)
                          && settings.WriteLong(CStammdaten::kStampId, m_stampId)
                          && settings.WriteInt(CStammdaten::kVatRate, m_vatRate)
                          && settings.WriteLong(CStammdaten::kTitleId, m_titleId);
-    if (!written)
+    if (!written) {
+        group.TakeBack();
         return;
+    }
     EndDialog(IDOK);
 }

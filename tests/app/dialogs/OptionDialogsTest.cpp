@@ -510,10 +510,11 @@ TEST_F(OptionDialogsTest, TheDefaultsAreWrittenWhetherAutomaticOrFixed)
     }
 }
 
-// A data.ini that cannot be written (a read-only file, a full disk) is told
-// with the file error and its reason at every OK, and the dialog stays open
-// with what the user typed; once the file can be written again, OK writes and
-// closes.
+// A data.ini that cannot be written (a read-only file, a full disk, a disk
+// that fills after the dialog's first value) is told with the file error and
+// its reason at every OK, the file stays as it was (a value written before the
+// refusal goes back) and the dialog stays open with what the user typed; once
+// the file can be written again, OK writes and closes.
 TEST_F(OptionDialogsTest, ASettingsFileThatCannotBeWrittenKeepsEachDialogOpen)
 {
     // The data folder on a small disk of its own, where the system lets the test mount one.
@@ -522,8 +523,11 @@ TEST_F(OptionDialogsTest, ASettingsFileThatCannotBeWrittenKeepsEachDialogOpen)
         const char* name;
         int reason;
         bool fullDisk;
+        bool afterFirstValue; // the first value fits, a later one does not
     };
-    const Refusal refusals[] = {{"a read-only file", EACCES, false}, {"a full disk", ENOSPC, true}};
+    const Refusal refusals[] = {{"a read-only file", EACCES, false, false},
+                                {"a full disk", ENOSPC, true, false},
+                                {"a disk full after the first value", EFBIG, true, true}};
     struct Dialog {
         const char* name;
         UINT templateId;
@@ -531,6 +535,7 @@ TEST_F(OptionDialogsTest, ASettingsFileThatCannotBeWrittenKeepsEachDialogOpen)
         const char* typed;
         std::function<INT_PTR()> run;
         const char* key;
+        const char* firstLine; // what the dialog's first write adds to the file
     };
     const Dialog dialogs[] = {
         {"program options", IDD_OPTIONS_PROGRAM, IDC_OPTIONS_CURRENCY, "CHF",
@@ -538,41 +543,43 @@ TEST_F(OptionDialogsTest, ASettingsFileThatCannotBeWrittenKeepsEachDialogOpen)
              COptionPrgDlg dlg;
              return dlg.DoModal();
          },
-         "WAEHRUNG"},
+         "WAEHRUNG", "USENR=1\r\n"},
         {"pdf mail", IDD_OPTIONS_PDF_MAIL, IDC_PDF_MAIL_SUBJECT, "Beleg",
          [] {
              COptionPdfMailDlg dlg;
              return dlg.DoModal();
          },
-         "SUBJECT"},
+         "SUBJECT", "SUBJECT=Beleg\r\n"},
         {"defaults", IDD_OPTIONS_DEFAULTS, IDC_DEFAULTS_PLACE, "Bern",
          [] {
              CVorlageEditDlg dlg;
              dlg.m_automatic = 0;
              return dlg.DoModal();
          },
-         "ORT"},
+         "ORT", "AUTO=0\r\n"},
     };
-    // Without a mount a file-size limit stands in for the full disk.
+    // Without a mount a file-size limit stands in for the full disk; a limit also
+    // lets just the first value fit.
     std::optional<FileSizeLimit> limit;
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        const int reason = refusal.fullDisk && !disk.Mounted() ? EFBIG : refusal.reason;
+        const bool limited = refusal.afterFirstValue || (refusal.fullDisk && !disk.Mounted());
+        const int reason = limited ? EFBIG : refusal.reason;
         for (const Dialog& c : dialogs) {
             SCOPED_TRACE(c.name);
             const std::string stored = "[GLOBAL]\r\nNUMMER=3\r\n";
             WriteIni(stored);
             const auto refuse = [&](bool on) {
-                if (refusal.fullDisk && disk.Mounted()) {
+                if (refusal.fullDisk && !limited) {
                     if (on)
                         disk.Fill();
                     else
                         disk.Unfill();
                     return;
                 }
-                if (refusal.fullDisk) {
+                if (limited) {
                     if (on)
-                        limit.emplace(stored.size());
+                        limit.emplace(stored.size() + (refusal.afterFirstValue ? std::strlen(c.firstLine) : 0));
                     else
                         limit.reset();
                     return;
