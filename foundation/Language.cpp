@@ -177,6 +177,9 @@ void TellLayerTheLanguage()
 {
     const CString code = GetLanguageCode(g_CurrentLanguage);
     Platform::SetUserInterfaceLanguage(code == "com" ? "en" : code.GetString());
+    Platform::SetUiTextTranslator([](const CString& german) {
+        return ShouldTranslate() ? GetLanguageTable().Translate(german, g_CurrentLanguage) : german;
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/kernel/CWnd.h"
+#include "platform/gui/kernel/UiLanguage.h"
 #include "platform/gui/kernel/WindowImpl_p.h"
 
 #include <cerrno>
@@ -34,7 +35,7 @@ CWnd* Control(CDataExchange* dx, int id)
     return h ? CWnd::FromHandle(h) : nullptr;
 }
 
-void Tell(CDataExchange* dx, const char* text)
+void Tell(CDataExchange* dx, const CString& text)
 {
     Platform::ShowPlatformMessageBox(text, MB_OK | MB_ICONEXCLAMATION, 0);
     dx->Fail();
@@ -71,7 +72,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value)
     errno = 0;
     long v = std::strtol(s.GetString(), &end, 10);
     if (s.IsEmpty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return Tell(dx, "Bitte geben Sie eine ganze Zahl ein.");
+        return Tell(dx, Platform::TranslateUiText("Bitte geben Sie eine ganze Zahl ein."));
     value = static_cast<int>(v);
 }
 
@@ -81,7 +82,7 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value)
     DDX_Text(dx, id, v);
     if (dx->m_bSaveAndValidate && !dx->m_bFailed) {
         if (v < 0)
-            return Tell(dx, "Bitte geben Sie eine positive ganze Zahl ein.");
+            return Tell(dx, Platform::TranslateUiText("Bitte geben Sie eine positive ganze Zahl ein."));
         value = static_cast<UINT>(v);
     }
 }
@@ -191,8 +192,13 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 {
     if (dx->m_bSaveAndValidate && (value < minValue || value > maxValue)) {
-        CString s;
-        s.Format("Bitte geben Sie eine ganze Zahl zwischen %d und %d ein.", minValue, maxValue);
+        // The bounds go in by replacement: a translated text is no printf format.
+        CString s = Platform::TranslateUiText("Bitte geben Sie eine ganze Zahl zwischen [MIN] und [MAX] ein.");
+        CString bound;
+        bound.Format("%d", minValue);
+        s.Replace("[MIN]", bound);
+        bound.Format("%d", maxValue);
+        s.Replace("[MAX]", bound);
         Tell(dx, s);
     }
 }

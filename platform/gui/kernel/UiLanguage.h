@@ -3,6 +3,8 @@
 
 #include "platform/core/CString.h"
 
+#include <functional>
+
 namespace Platform {
 
 // Sets the user-interface language by its ISO 639 code ("de", "en", "fr", ...). Qt's own
@@ -11,5 +13,11 @@ namespace Platform {
 // Called on the user-interface thread.
 void SetUserInterfaceLanguage(const char* isoCode);
 CString GetUserInterfaceLanguage();
+
+// The layer's own few texts (the data exchange's refusals) are German; the library
+// hands it its translation of a German text. Unset, they stay German.
+using UiTextTranslator = std::function<CString(const CString& german)>;
+void SetUiTextTranslator(UiTextTranslator translator);
+CString TranslateUiText(const char* german);
 
 } // namespace Platform

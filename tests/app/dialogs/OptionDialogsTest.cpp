@@ -745,4 +745,38 @@ TEST_F(OptionDialogsTest, TheDialogsFitTheirTextsInEveryLanguage)
     }
 }
 
+// The layer's own refusal of a number that is none speaks the program's language.
+TEST_F(OptionDialogsTest, AFieldThatHoldsNoNumberIsRefusedInTheProgramsLanguage)
+{
+    const std::string langFolder = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path().string()
+                                   + "/lang/lang_tolvane4_de.ini";
+    struct Case {
+        int language;
+        const char* message;
+    };
+    const Case cases[] = {{0, "Bitte geben Sie eine ganze Zahl ein."},
+                          {2, "Please enter a whole number."},
+                          {3, "Veuillez saisir un nombre entier."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(c.language);
+        if (c.language != 0) {
+            ASSERT_TRUE(GetLanguageTable().LoadFile(langFolder.c_str()));
+        }
+        WriteIni(kStoredProgramOptions);
+        GuiDriver d(ReportToTest);
+        d.ThenWaitForDialog(IDD_OPTIONS_PROGRAM);
+        ThenRetype(d, IDC_OPTIONS_NEXT_NUMBER, "zwoelf");
+        d.Then([&d] { d.Click(d.FindControl(IDOK)); });
+        d.ThenWaitUntil([&d] { return !d.MessageBoxes().empty(); }, "the refusal");
+        d.Then([&d] { d.Click(d.FindControl(IDCANCEL)); });
+        COptionPrgDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(d.RunScript());
+        EXPECT_EQ(Message(d, 0), c.message);
+        EXPECT_EQ(Ini(), kStoredProgramOptions);
+    }
+    SetLanguage(0);
+}
+
 } // namespace
