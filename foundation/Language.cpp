@@ -4,6 +4,7 @@
 #include "foundation/LanguageTable.h"
 #include "foundation/LocaleInfo.h"
 
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/UserProfile.h"
 #include "platform/gui/kernel/UiLanguage.h"
 

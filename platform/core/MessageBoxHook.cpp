@@ -11,6 +11,7 @@ namespace {
 std::mutex g_mutex;
 MessageBoxHandler g_handler;
 MessageBoxHandler g_testHandler;
+UiTextTranslator g_translator;
 
 // Headless answer: the default button of the style.
 int DefaultAnswer(UINT flags)
@@ -58,6 +59,23 @@ int ShowPlatformMessageBox(const CString& text, UINT flags, int countdown)
         return handler(text, flags, countdown);
     std::fprintf(stderr, "%s\n", CodePage::AnsiToNative(text.str()).c_str());
     return DefaultAnswer(flags);
+}
+
+void SetUiTextTranslator(UiTextTranslator translator)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_translator = std::move(translator);
+}
+
+CString TranslateUiText(const char* german)
+{
+    UiTextTranslator translator;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        translator = g_translator;
+    }
+    CString text(german != nullptr ? german : "");
+    return translator ? translator(text) : text;
 }
 
 } // namespace Platform

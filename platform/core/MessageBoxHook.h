@@ -20,4 +20,10 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 MessageBoxHandler SetMessageBoxTestHandler(MessageBoxHandler handler);
 int ShowPlatformMessageBox(const CString& text, UINT flags, int countdown);
 
+// The layer's own few texts (the data exchange's refusals) are German; the library
+// hands it its translation of a German text. Unset, they stay German.
+using UiTextTranslator = std::function<CString(const CString& german)>;
+void SetUiTextTranslator(UiTextTranslator translator);
+CString TranslateUiText(const char* german);
+
 } // namespace Platform

@@ -2,7 +2,6 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/kernel/CWnd.h"
-#include "platform/gui/kernel/UiLanguage.h"
 #include "platform/gui/kernel/WindowImpl_p.h"
 
 #include <cerrno>

@@ -74,30 +74,3 @@ CString GetUserInterfaceLanguage()
 }
 
 } // namespace Platform
-
-namespace Platform {
-namespace {
-
-std::mutex g_translatorMutex;
-UiTextTranslator g_translator;
-
-} // namespace
-
-void SetUiTextTranslator(UiTextTranslator translator)
-{
-    std::lock_guard lock(g_translatorMutex);
-    g_translator = std::move(translator);
-}
-
-CString TranslateUiText(const char* german)
-{
-    UiTextTranslator translator;
-    {
-        std::lock_guard lock(g_translatorMutex);
-        translator = g_translator;
-    }
-    CString text(german != nullptr ? german : "");
-    return translator ? translator(text) : text;
-}
-
-} // namespace Platform

@@ -3,8 +3,6 @@
 
 #include "platform/core/CString.h"
 
-#include <functional>
-
 namespace Platform {
 
 // Sets the user-interface language by its ISO 639 code ("de", "en", "fr", ...). Qt's own
@@ -13,11 +11,5 @@ namespace Platform {
 // Called on the user-interface thread.
 void SetUserInterfaceLanguage(const char* isoCode);
 CString GetUserInterfaceLanguage();
-
-// The layer's own few texts (the data exchange's refusals) are German; the library
-// hands it its translation of a German text. Unset, they stay German.
-using UiTextTranslator = std::function<CString(const CString& german)>;
-void SetUiTextTranslator(UiTextTranslator translator);
-CString TranslateUiText(const char* german);
 
 } // namespace Platform
