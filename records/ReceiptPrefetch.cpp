@@ -11,8 +11,6 @@ namespace {
 // copying of its bytes out of the page cache is most of the read.
 constexpr int kBlocksPerPart = 16384;
 constexpr int kMostParts = 4;
-// Ids up to this are told apart by a table; a store with larger ones is read in one part.
-constexpr DWORD kTableIds = 1u << 26;
 
 bool ReadPart(const std::string& fileName, const std::function<bool(const CDateValue&)>& filter,
               CVarBase::ScanPart& part)
@@ -32,21 +30,17 @@ bool PartsJoin(const std::vector<CVarBase::ScanPart>& parts)
     for (size_t k = 0; k + 1 < parts.size(); ++k)
         if (parts[k].next != parts[k + 1].first)
             return false;
-    if (parts.size() < 2)
-        return true;
-    DWORD highest = 0;
-    for (const CVarBase::ScanPart& part : parts)
-        for (DWORD id : part.ids)
-            highest = std::max(highest, id);
-    if (highest >= kTableIds)
-        return false;
-    std::vector<unsigned char> seen(static_cast<size_t>(highest) + 1, 0);
-    for (size_t k = 0; k < parts.size(); ++k) {
-        for (DWORD id : parts[k].ids) {
-            if (seen[id] != 0 && seen[id] != k + 1)
+    // Each part's ids against those of the parts before it.
+    std::vector<std::uint64_t> before;
+    for (const CVarBase::ScanPart& part : parts) {
+        const size_t common = std::min(before.size(), part.ids.size());
+        for (size_t w = 0; w < common; ++w)
+            if (before[w] & part.ids[w])
                 return false;
-            seen[id] = static_cast<unsigned char>(k + 1);
-        }
+        if (before.size() < part.ids.size())
+            before.resize(part.ids.size(), 0);
+        for (size_t w = 0; w < part.ids.size(); ++w)
+            before[w] |= part.ids[w];
     }
     return true;
 }
@@ -70,7 +64,7 @@ void CReceiptPrefetch::Start(const char* fileName, std::function<bool(const CDat
     m_fileName = fileName;
     m_key = std::move(key);
     m_ok = false;
-    m_records.clear();
+    m_parts.clear();
     m_started = true;
     // Taken before the read: a write of this process during it makes the read stale.
     m_writeCount = CVarBase::WriteCount();
@@ -112,19 +106,14 @@ void CReceiptPrefetch::Read(std::function<bool(const CDateValue&)> filter)
     ok = ok && Platform::GetFileStamp(m_fileName.c_str(), after) && after == before;
     if (!ok)
         return;
-    size_t total = 0;
-    for (const CVarBase::ScanPart& part : parts)
-        total += part.records.size();
-    m_records.reserve(total);
-    for (CVarBase::ScanPart& part : parts)
-        std::move(part.records.begin(), part.records.end(), std::back_inserter(m_records));
+    m_parts = std::move(parts);
     m_stamp = after;
     m_ok = true;
 }
 
-bool CReceiptPrefetch::Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScannedRecord>& records)
+bool CReceiptPrefetch::Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScanPart>& parts)
 {
-    records.clear();
+    parts.clear();
     if (!m_started)
         return false;
     m_started = false;
@@ -133,9 +122,8 @@ bool CReceiptPrefetch::Take(const char* fileName, const std::string& key, std::v
     const bool fresh = m_ok && m_fileName == fileName && m_key == key && CVarBase::WriteCount() == m_writeCount
         && Platform::GetFileStamp(fileName, now) && now == m_stamp;
     if (fresh)
-        records.swap(m_records);
-    m_records.clear();
-    m_records.shrink_to_fit();
+        parts.swap(m_parts);
+    std::vector<CVarBase::ScanPart>().swap(m_parts);
     m_ok = false;
     return fresh;
 }

@@ -25,11 +25,12 @@ public:
     // accepts (and those whose date cannot be read quickly); key names the
     // filter for Take. A read started before is given up.
     void Start(const char* fileName, std::function<bool(const CDateValue&)> filter, std::string key);
-    // Waits for the read and hands its receipts over, in block order, once: true
+    // Waits for the read and hands its receipts over, in block order (the parts'
+    // records one part after the other), once: true
     // when it went well, for that file and key, and the file is as it was read
     // (the same file, length and change times, and no write of this process to
     // a record file since the read began).
-    bool Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScannedRecord>& records);
+    bool Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScanPart>& parts);
     // Started and not yet taken.
     bool IsStarted() const { return m_started; }
     // Waits until the read has ended.
@@ -46,5 +47,5 @@ private:
     // Set by the worker, read after the join.
     bool m_ok = false;
     Platform::FileStamp m_stamp;
-    std::vector<CVarBase::ScannedRecord> m_records;
+    std::vector<CVarBase::ScanPart> m_parts;
 };

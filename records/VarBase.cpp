@@ -1283,6 +1283,7 @@ BOOL CVarBase::CollectScan(CVarData& record, ScanPart& part)
 {
     EndScanState(record);
     part.records.clear();
+    part.bytes.clear();
     part.ids.clear();
     part.next = 0;
     m_collectFailed = false;
@@ -1316,11 +1317,17 @@ int CVarBase::FindPartStart(int near)
     return 0;
 }
 
-void CVarBase::LoadScanned(CVarData& record, const ScannedRecord& scanned)
+void CVarBase::LoadScanned(CVarData& record, const ScanPart& part, const ScannedRecord& scanned)
 {
+    const BYTE* at = part.bytes.data() + scanned.offset;
+    const size_t whole = static_cast<size_t>(scanned.count) * kBlock;
+    if (scanned.size >= whole) {
+        LoadRecord(record, at, scanned.count, scanned.first);
+        return;
+    }
     // A record that the file held only in part is loaded as the scan loads it.
-    std::vector<BYTE> blocks(scanned.blocks);
-    blocks.resize(static_cast<size_t>(scanned.count) * kBlock, 0);
+    std::vector<BYTE> blocks(at, at + scanned.size);
+    blocks.resize(whole, 0);
     LoadRecord(record, blocks.data(), scanned.count, scanned.first);
 }
 
@@ -1460,8 +1467,17 @@ BOOL CVarBase::ScanNext(CVarData& record)
                 record.m_scanBlock = current + step;
                 continue;
             }
-            if (m_collected)
-                m_collected->ids.push_back(GetDWord(block + kRecordId));
+            if (m_collected) {
+                const DWORD given = GetDWord(block + kRecordId);
+                std::vector<std::uint64_t>& bits = m_collected->ids;
+                if (given >= ScanPart::kPartIds) {
+                    m_collectFailed = true;
+                } else {
+                    if (given / 64 >= bits.size())
+                        bits.resize(std::max<size_t>(given / 64 + 1, 2 * bits.size()), 0);
+                    bits[given / 64] |= std::uint64_t {1} << (given % 64);
+                }
+            }
             // Its id counts as given all the same: a second copy of the record
             // further on is passed over as it would be after a load.
             if (record.SkipsInScan(block, count)) {
@@ -1471,7 +1487,9 @@ BOOL CVarBase::ScanNext(CVarData& record)
             record.m_scanBlock = current + step;
             if (m_collected) {
                 const size_t bytes = static_cast<size_t>(std::min(count, available)) * kBlock;
-                m_collected->records.push_back({current, count, std::vector<BYTE>(block, block + bytes)});
+                std::vector<BYTE>& to = m_collected->bytes;
+                m_collected->records.push_back({current, count, to.size(), bytes});
+                to.insert(to.end(), block, block + bytes);
                 continue;
             }
             LoadRecord(record, block, count, current, true);

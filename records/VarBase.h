@@ -72,6 +72,7 @@
 #include "platform/core/File.h"
 
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -162,11 +163,13 @@ public:
     // holds, damage, leftovers of a killed write) fails the collected scan
     // instead, and the caller scans as usual.
     void SetQuietReader(bool quiet) { m_quiet = quiet; }
-    // The blocks of one record that a scan gave.
+    // One record that a scan gave: its place, and where its blocks lie in the
+    // part's bytes (those the file held: size may fall short of count blocks).
     struct ScannedRecord {
         int first = 0;
         int count = 0;
-        std::vector<BYTE> blocks;
+        size_t offset = 0;
+        size_t size = 0;
     };
     // A part of a scan: the walk from block first until it reaches stop (the
     // blocks of a record that starts before stop are read in full).
@@ -178,8 +181,13 @@ public:
         // the block it went on at, past stop. Parts that follow each other
         // exactly, with no id in two of them, are the whole scan.
         std::vector<ScannedRecord> records;
-        std::vector<DWORD> ids;
+        // The given records' blocks one after the other: a few large pieces of
+        // memory, given back whole when freed.
+        std::vector<BYTE> bytes;
+        // A bit for each id given; an id of kPartIds or more fails the part.
+        std::vector<std::uint64_t> ids;
         int next = 0;
+        static constexpr DWORD kPartIds = DWORD {1} << 26;
     };
     // Walks the part, each given record's blocks copied instead of loaded.
     // False when the walk failed or, for a quiet reader, met anything a quiet
@@ -189,7 +197,7 @@ public:
     // block or record start from there on; 0 when none is close.
     int FindPartStart(int near);
     // Loads a record from the blocks a collected scan gave.
-    static void LoadScanned(CVarData& record, const ScannedRecord& scanned);
+    static void LoadScanned(CVarData& record, const ScanPart& part, const ScannedRecord& scanned);
     // Counts the writes of this process to any record file: what was read
     // before a change is stale after it.
     static unsigned long WriteCount();

@@ -17,6 +17,7 @@
 #include "records/Stammdaten.h"
 #include "records/Tolvane.h"
 #include "records/VarBase.h"
+#include "platform/core/System.h"
 #include "ui/lists/ColumnWnd.h"
 #include "ui/lists/NewListCtrl3.h"
 #include "ui/markup/HtmlTextCtrl.h"
@@ -411,13 +412,18 @@ void CListenDlg::LoadReceipts()
         receipt.SetScanDateFilter([](const CDateValue& date) { return g_Period.Contains(date); });
     RowBatch batch(*this, *list);
     // The first load finds the period's receipts read while the window was made.
-    std::vector<CVarBase::ScannedRecord> read;
+    std::vector<CVarBase::ScanPart> read;
     if (!searching && ListPrefetch().IsStarted() && ListPrefetch().Take(g_VarBase.GetFileName(), PeriodKey(g_Period), read)) {
-        for (const CVarBase::ScannedRecord& scanned : read) {
-            CVarBase::LoadScanned(receipt, scanned);
-            if (g_Period.Contains(receipt.GetDate()))
-                batch.Add(receipt);
+        for (const CVarBase::ScanPart& part : read) {
+            for (const CVarBase::ScannedRecord& scanned : part.records) {
+                CVarBase::LoadScanned(receipt, part, scanned);
+                if (g_Period.Contains(receipt.GetDate()))
+                    batch.Add(receipt);
+            }
         }
+        // What the read took is given back, not kept for reuse.
+        std::vector<CVarBase::ScanPart>().swap(read);
+        Platform::ReturnFreedMemory();
     } else {
         while (receipt.Next()) {
             if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))

@@ -97,14 +97,16 @@ protected:
     // was not handed over.
     bool Prefetched(CReceiptPrefetch& prefetch, std::vector<Listed>& listed, const char* key = "March")
     {
-        std::vector<CVarBase::ScannedRecord> read;
+        std::vector<CVarBase::ScanPart> read;
         if (!prefetch.Take(StorePath().c_str(), key, read))
             return false;
         CTolvane r;
-        for (const CVarBase::ScannedRecord& scanned : read) {
-            CVarBase::LoadScanned(r, scanned);
-            if (InMarch(r.GetDate()))
-                listed.push_back(ListedOf(r));
+        for (const CVarBase::ScanPart& part : read) {
+            for (const CVarBase::ScannedRecord& scanned : part.records) {
+                CVarBase::LoadScanned(r, part, scanned);
+                if (InMarch(r.GetDate()))
+                    listed.push_back(ListedOf(r));
+            }
         }
         return true;
     }
