@@ -3,6 +3,7 @@
 // list's own scan gives, on whole, two-block and damaged stores and on a store
 // read in parts; it must never write or repair the file, and a read the file or
 // this process changed since is not handed over.
+#include "StoredReceiptBlocks.h"
 #include "StoredRecordTestSupport.h"
 
 #include "records/ReceiptPrefetch.h"
@@ -21,55 +22,9 @@ using namespace RecordTest;
 
 namespace {
 
-constexpr int kReceipt = CVarData::typeReceipt;
-
-DWORD Packed(int day, int month, int year)
-{
-    return static_cast<DWORD>(day | month << 8 | year << 16);
-}
-
-Bytes ReceiptPayload(int number, DWORD date, const std::string& payer)
-{
-    return Int(static_cast<DWORD>(number)) + Int(date) + Int(1900) + Int(11900) + Str(payer) + Str("Miete") + Str("Berlin")
-        + Str("") + Int(date) + Int(0) + Str("");
-}
-
-std::string LongPayer(const std::string& name)
-{
-    return name + std::string(300, 'x');
-}
-
-Bytes Receipt(DWORD id, int number, DWORD date, const std::string& payer)
-{
-    return RecordBlocks(kReceipt, id, ReceiptPayload(number, date, payer));
-}
-
-struct Listed {
-    int id;
-    int first;
-    int number;
-    CDateValue date;
-    std::string payer;
-    bool operator==(const Listed& o) const
-    {
-        return std::tie(id, first, number, date, payer) == std::tie(o.id, o.first, o.number, o.date, o.payer);
-    }
-};
-
-void PrintTo(const Listed& g, std::ostream* os)
-{
-    *os << "{id " << g.id << ", block " << g.first << ", number " << g.number << ", " << g.date.GetStoredDay() << "."
-        << g.date.GetMonth() << "." << g.date.GetYear() << "}";
-}
-
 bool InMarch(const CDateValue& d)
 {
     return d.GetMonth() == 3 && d.GetYear() == 2024;
-}
-
-Listed ListedOf(CTolvane& r)
-{
-    return {r.GetRecordId(), r.GetFirstBlock(), r.m_number, r.GetDate(), r.GetPayer().str()};
 }
 
 class ReceiptPrefetchTest : public StoredRecordTest {
@@ -82,20 +37,20 @@ protected:
     }
 
     // The list's own scan: the date filter, then the period's test of the loaded date.
-    std::vector<Listed> ListScan()
+    std::vector<Given> ListScan()
     {
-        std::vector<Listed> listed;
+        std::vector<Given> listed;
         CTolvane r;
         r.SetScanDateFilter(InMarch);
         while (r.Next())
             if (InMarch(r.GetDate()))
-                listed.push_back(ListedOf(r));
+                listed.push_back(GivenOf(r));
         return listed;
     }
 
     // The read on the second thread, taken as the list takes it; false when it
     // was not handed over.
-    bool Prefetched(CReceiptPrefetch& prefetch, std::vector<Listed>& listed, const char* key = "March")
+    bool Prefetched(CReceiptPrefetch& prefetch, std::vector<Given>& listed, const char* key = "March")
     {
         std::vector<CVarBase::ScanPart> read;
         if (!prefetch.Take(StorePath().c_str(), key, read))
@@ -105,7 +60,7 @@ protected:
             for (const CVarBase::ScannedRecord& scanned : part.records) {
                 CVarBase::LoadScanned(r, part, scanned);
                 if (InMarch(r.GetDate()))
-                    listed.push_back(ListedOf(r));
+                    listed.push_back(GivenOf(r));
             }
         }
         return true;
@@ -122,7 +77,7 @@ protected:
         Start(prefetch);
         prefetch.WaitForRead();
         EXPECT_EQ(FirstDifference(StoreFile(), file), "") << "the read changed the file";
-        std::vector<Listed> read;
+        std::vector<Given> read;
         const bool taken = Prefetched(prefetch, read);
         if (taken) {
             EXPECT_EQ(read, ListScan());
@@ -275,7 +230,7 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
         Start(prefetch);
         prefetch.WaitForRead();
         c.change();
-        std::vector<Listed> read;
+        std::vector<Given> read;
         EXPECT_EQ(Prefetched(prefetch, read, c.key), c.handedOver);
         if (c.handedOver) {
             EXPECT_EQ(read, ListScan());
@@ -290,7 +245,7 @@ TEST_F(ReceiptPrefetchTest, AMissingStoreIsNotCreated)
     g_VarBase.RemoveFile();
     CReceiptPrefetch prefetch;
     Start(prefetch);
-    std::vector<Listed> read;
+    std::vector<Given> read;
     EXPECT_FALSE(Prefetched(prefetch, read));
     EXPECT_FALSE(std::filesystem::exists(StorePath()));
     EXPECT_EQ(m_messages.Count(), 0u);
