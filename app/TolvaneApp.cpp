@@ -8,6 +8,7 @@
 #include "app/editor/TolvaneDlg.h"
 #include "app/frame/MainChildFrame.h"
 #include "app/frame/MainFrame.h"
+#include "app/pages/ListenDlg.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/LanguageTable.h"
@@ -238,6 +239,9 @@ BOOL CtolvaneApp::InitInstance()
 
     if (line.import)
         return RunImport(line.importFile);
+    // Read while the window is made; a later change of the file before the
+    // list's load makes the list scan the file itself.
+    StartListPrefetch();
 
     // One running copy per user and base folder: a later start brings the first
     // to the front and ends.

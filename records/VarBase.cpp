@@ -10,6 +10,7 @@
 #include "platform/core/System.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -21,6 +22,8 @@ CVarBase g_VarBase("daten.vdt");
 namespace {
 
 constexpr ULONGLONG kBlock = CVarBase::kBlockSize;
+
+std::atomic<unsigned long> g_writeCount{0};
 
 // Blocks of a file of that length, a partial last block counted; 0 for none or unknown.
 int BlocksOf(LONGLONG length)
@@ -192,6 +195,10 @@ void CVarBase::SetFileName(const char* fileName)
 
 void CVarBase::ShowError(int error)
 {
+    if (m_quiet) {
+        m_collectFailed = true;
+        return;
+    }
     // A message waits for the user: nothing stays locked meanwhile.
     FlushUnlocks();
     Platform::SetLastError(error);
@@ -208,6 +215,16 @@ BOOL CVarBase::Open()
     // changes are refused with a message. Tried read/write first, since that is
     // what nearly every open gets; the read-only attribute refuses root as well.
     const UINT shared = CFile::shareDenyNone | CFile::typeBinary;
+    if (m_quiet) {
+        if (!m_file.Open(m_fileName, CFile::modeRead | shared)) {
+            m_collectFailed = true;
+            return FALSE;
+        }
+        m_readOnly = TRUE;
+        m_knownBlocks = BlocksOf(m_file.GetLengthAtOpen());
+        m_openCount = 1;
+        return TRUE;
+    }
     bool opened = m_file.Open(m_fileName, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | shared);
     int error = opened ? 0 : Platform::GetLastError();
     if (opened && m_file.HasReadOnlyAttribute()) {
@@ -259,6 +276,10 @@ BOOL CVarBase::RefuseReadOnly()
 
 bool CVarBase::PrepareRepair(Repair kind)
 {
+    if (m_quiet) {
+        m_collectFailed = true;
+        return false;
+    }
     if (m_readOnly || !m_file.IsOpen())
         return false;
     // What a killed copy of the program left of its own unfinished write holds
@@ -353,6 +374,10 @@ BOOL CVarBase::LockRange(ULONGLONG offset, ULONGLONG length, BOOL force)
     // The clock is read only once a try failed: nearly every lock is had at once.
     if (m_file.LockRange(offset, length))
         return TRUE;
+    if (m_quiet) {
+        m_collectFailed = true;
+        return FALSE;
+    }
     const DWORD start = GetTickCount();
     for (;;) {
         Sleep(kLockRetryMs);
@@ -417,6 +442,7 @@ BOOL CVarBase::ReadHeader(BYTE* header)
     } else if (got == 0) {
         block[0] = 1;
         PutDWord(block + kNextRecordId, 1);
+        ++g_writeCount;
         ok = m_file.WriteAt(0, block, kHeaderSize);
     }
     if (!ok) {
@@ -437,6 +463,7 @@ BOOL CVarBase::ReleaseHeader(const BYTE* header, BOOL write)
     if (m_headerHolders <= 0)
         return FALSE;
     if (write) {
+        ++g_writeCount;
         if (!m_file.WriteAt(0, header, kHeaderSize)) {
             int error = Platform::GetLastError();
             (void)m_file.UnlockRange(0, kHeaderSize);
@@ -553,6 +580,7 @@ BOOL CVarBase::WriteBlockBytes(int first, int n, const BYTE* data, DWORD owner, 
             }
         }
     }
+    ++g_writeCount;
     if (!m_file.WriteAt(offset, data, static_cast<size_t>(bytes))) {
         int error = Platform::GetLastError();
         UnlockRange(offset, length, FALSE);
@@ -1251,6 +1279,63 @@ BOOL CVarBase::RemoveFile()
     return removed || !CFile::Exists(m_fileName);
 }
 
+BOOL CVarBase::CollectScan(CVarData& record, ScanPart& part)
+{
+    EndScanState(record);
+    part.records.clear();
+    part.bytes.clear();
+    part.ids.clear();
+    part.next = 0;
+    m_collectFailed = false;
+    m_collected = &part;
+    // Open here as well: a scan that fails to start is told from an empty store.
+    const BOOL started = Open();
+    while (started && ScanNext(record)) {
+    }
+    m_collected = nullptr;
+    const bool ok = started && !m_collectFailed;
+    if (started)
+        Close();
+    return ok ? TRUE : FALSE;
+}
+
+int CVarBase::FindPartStart(int near)
+{
+    constexpr int kLook = 256;
+    OpenGuard open(*this);
+    if (near < 1 || !open)
+        return 0;
+    std::vector<BYTE> blocks(static_cast<size_t>(kLook) * kBlock);
+    if (!ReadBlocks(near, kLook, blocks.data()))
+        return 0;
+    const int count = std::min(kLook, KnownBlockCount(static_cast<long long>(near) + kLook) - near);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* block = blocks.data() + static_cast<size_t>(i) * kBlock;
+        if (block[kInUse] == 0 || (IsPlausibleHeader(block) && block[kBlockIndex] == 0))
+            return near + i;
+    }
+    return 0;
+}
+
+void CVarBase::LoadScanned(CVarData& record, const ScanPart& part, const ScannedRecord& scanned)
+{
+    const BYTE* at = part.bytes.data() + scanned.offset;
+    const size_t whole = static_cast<size_t>(scanned.count) * kBlock;
+    if (scanned.size >= whole) {
+        LoadRecord(record, at, scanned.count, scanned.first);
+        return;
+    }
+    // A record that the file held only in part is loaded as the scan loads it.
+    std::vector<BYTE> blocks(at, at + scanned.size);
+    blocks.resize(whole, 0);
+    LoadRecord(record, blocks.data(), scanned.count, scanned.first);
+}
+
+unsigned long CVarBase::WriteCount()
+{
+    return g_writeCount.load();
+}
+
 void CVarBase::EndScanState(CVarData& record)
 {
     if (record.m_scanWindow)
@@ -1278,15 +1363,16 @@ BOOL CVarBase::ScanNext(CVarData& record)
             return FALSE;
         }
         record.m_scanStore = this;
-        record.m_scanBlock = 1;
+        record.m_scanBlock = m_collected ? std::max(1, m_collected->first) : 1;
         record.m_scanLimit = GetBlockCount();
         record.m_windowFirst = 0;
         record.m_windowCount = 0;
     }
     BYTE* window = record.m_scanWindow.get();
     const int limit = record.m_scanLimit;
+    const int stop = m_collected ? std::min(limit, m_collected->stop) : limit;
     const BYTE type = static_cast<BYTE>(record.m_recordType);
-    while (record.m_scanBlock < limit) {
+    while (record.m_scanBlock < stop) {
         int current = record.m_scanBlock;
         if (current < record.m_windowFirst || current >= record.m_windowFirst + record.m_windowCount) {
             int n = std::min<int>(kWindowBlocks, limit - current);
@@ -1381,19 +1467,45 @@ BOOL CVarBase::ScanNext(CVarData& record)
                 record.m_scanBlock = current + step;
                 continue;
             }
+            if (m_collected) {
+                const DWORD given = GetDWord(block + kRecordId);
+                std::vector<std::uint64_t>& bits = m_collected->ids;
+                if (given >= ScanPart::kPartIds) {
+                    m_collectFailed = true;
+                } else {
+                    if (given / 64 >= bits.size())
+                        bits.resize(std::max<size_t>(given / 64 + 1, 2 * bits.size()), 0);
+                    bits[given / 64] |= std::uint64_t {1} << (given % 64);
+                }
+            }
             // Its id counts as given all the same: a second copy of the record
             // further on is passed over as it would be after a load.
             if (record.SkipsInScan(block, count)) {
                 record.m_scanBlock = current + step;
                 continue;
             }
-            LoadRecord(record, block, count, current, true);
             record.m_scanBlock = current + step;
+            if (m_collected) {
+                const size_t bytes = static_cast<size_t>(std::min(count, available)) * kBlock;
+                std::vector<BYTE>& to = m_collected->bytes;
+                m_collected->records.push_back({current, count, to.size(), bytes});
+                to.insert(to.end(), block, block + bytes);
+                continue;
+            }
+            LoadRecord(record, block, count, current, true);
             return TRUE;
         }
         record.m_scanBlock = current + step;
     }
-    if (record.m_scanSawLeftover) {
+    // A collected scan cut short by a failed read gives no result.
+    if (m_collected) {
+        if (record.m_scanBlock < stop)
+            m_collectFailed = true;
+        m_collected->next = record.m_scanBlock;
+    }
+    if (m_quiet && record.m_scanSawLeftover)
+        m_collectFailed = true;
+    else if (record.m_scanSawLeftover) {
         // Removed at once: deleting the copy the scan gave would bring the other
         // back, and the leftovers of cut writes would stay until a lookup.
         m_mapValid = FALSE;

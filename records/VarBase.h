@@ -71,6 +71,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/File.h"
 
+#include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -155,6 +157,51 @@ public:
     // Releases a running scan of the record (store closed once, window freed).
     void EndScanState(CVarData& record);
 
+    // A store read on a second thread: opened for reading only, never created,
+    // repaired or waited for, and showing nothing. Whatever the scan would have
+    // shown, repaired, waited for or rebuilt (a read error, a lock another copy
+    // holds, damage, leftovers of a killed write) fails the collected scan
+    // instead, and the caller scans as usual.
+    void SetQuietReader(bool quiet) { m_quiet = quiet; }
+    // One record that a scan gave: its place, and where its blocks lie in the
+    // part's bytes (those the file held: size may fall short of count blocks).
+    struct ScannedRecord {
+        int first = 0;
+        int count = 0;
+        size_t offset = 0;
+        size_t size = 0;
+    };
+    // A part of a scan: the walk from block first until it reaches stop (the
+    // blocks of a record that starts before stop are read in full).
+    struct ScanPart {
+        int first = 1;
+        int stop = INT_MAX;
+        // What the walk gave: the records (what the record's SkipsInScan passes
+        // over left out), the ids it took as given (those passed over too), and
+        // the block it went on at, past stop. Parts that follow each other
+        // exactly, with no id in two of them, are the whole scan.
+        std::vector<ScannedRecord> records;
+        // The given records' blocks one after the other: a few large pieces of
+        // memory, given back whole when freed.
+        std::vector<BYTE> bytes;
+        // A bit for each id given; an id of kPartIds or more fails the part.
+        std::vector<std::uint64_t> ids;
+        int next = 0;
+        static constexpr DWORD kPartIds = DWORD {1} << 26;
+    };
+    // Walks the part, each given record's blocks copied instead of loaded.
+    // False when the walk failed or, for a quiet reader, met anything a quiet
+    // reader leaves alone.
+    BOOL CollectScan(CVarData& record, ScanPart& part);
+    // A block near the one given where a walk may start a part: the first free
+    // block or record start from there on; 0 when none is close.
+    int FindPartStart(int near);
+    // Loads a record from the blocks a collected scan gave.
+    static void LoadScanned(CVarData& record, const ScanPart& part, const ScannedRecord& scanned);
+    // Counts the writes of this process to any record file: what was read
+    // before a change is stale after it.
+    static unsigned long WriteCount();
+
     // The in-memory maps, for checks and the dump tool.
     BOOL IsMapValid() const { return m_mapValid; }
     void InvalidateMap() { m_mapValid = FALSE; }
@@ -238,6 +285,10 @@ private:
     // file, or the outermost operation's end when the store stays open.
     int m_guardDepth = 0;
     std::vector<std::pair<ULONGLONG, ULONGLONG>> m_pendingUnlocks;
+    bool m_quiet = false;
+    bool m_collectFailed = false;
+    // While a scan is collected: where ScanNext puts the records it gives.
+    ScanPart* m_collected = nullptr;
     // Once per run and file: the copy made (or refused) before the first repair.
     enum class RepairCopy { notYet, made, refused };
     RepairCopy m_repairState = RepairCopy::notYet;

@@ -13,8 +13,11 @@
 #include "foundation/WinHelpers.h"
 #include "print/PrintDocument.h"
 #include "print/ReceiptForm.h"
+#include "records/ReceiptPrefetch.h"
 #include "records/Stammdaten.h"
 #include "records/Tolvane.h"
+#include "records/VarBase.h"
+#include "platform/core/System.h"
 #include "ui/lists/ColumnWnd.h"
 #include "ui/lists/NewListCtrl3.h"
 #include "ui/markup/HtmlTextCtrl.h"
@@ -65,9 +68,48 @@ void SetMonth(CZeitraum& period, int month, int year)
     period.SetEndDate(CDateValue(31, month, year));
 }
 
+// The period the list shows first: this month. End tracking goes on only
+// afterwards, so this month is not open-ended even on its last day.
+void SetUpListPeriod()
+{
+    if (g_periodSetUp)
+        return;
+    CDateValue today;
+    today.SetToday();
+    SetMonth(g_Period, today.GetMonth(), today.GetYear());
+    g_Period.SetEndTracking(TRUE);
+    g_periodSetUp = true;
+}
+
+CReceiptPrefetch& ListPrefetch()
+{
+    static CReceiptPrefetch prefetch;
+    return prefetch;
+}
+
+// What the list's date filter is made of.
+std::string PeriodKey(const CZeitraum& period)
+{
+    const CDateValue from = period.GetFrom(), end = period.GetEnd();
+    CString key;
+    key.Format("%d.%d.%d %d.%d.%d %d", from.GetDay(), from.GetMonth(), from.GetYear(), end.GetDay(), end.GetMonth(),
+               end.GetYear(), period.IsOpenEnd() ? 1 : 0);
+    return key.GetString();
+}
+
 } // namespace
 
 void ResetListPeriodForTests() { g_periodSetUp = false; }
+
+void StartListPrefetch()
+{
+    SetUpListPeriod();
+    if (!g_SearchText.IsEmpty())
+        return;
+    const CZeitraum period = g_Period;
+    ListPrefetch().Start(g_VarBase.GetFileName(), [period](const CDateValue& date) { return period.Contains(date); },
+                         PeriodKey(period));
+}
 
 BEGIN_MESSAGE_MAP(CListenDlg, CMainChildDlg)
     ON_COMMAND(ID_RECEIPT_NEW, OnNewReceipt)
@@ -102,15 +144,7 @@ CListenDlg::CListenDlg(CWnd* parent) : CMainChildDlg(IDD_RECEIPT_LIST, parent)
     m_menuId = PAGE_NO_MENU;
     m_sideBarGroup = 129;
     m_showNumbers = CStammdaten().GetInt(CStammdaten::kUseNumber, 1);
-    if (!g_periodSetUp) {
-        // End tracking goes on only afterwards, so this month is not open-ended
-        // even on its last day.
-        CDateValue today;
-        today.SetToday();
-        SetMonth(g_Period, today.GetMonth(), today.GetYear());
-        g_Period.SetEndTracking(TRUE);
-        g_periodSetUp = true;
-    }
+    SetUpListPeriod();
     AddBarButton(ID_ZAL_BACK, 0, 1);
     AddBarButton(0, 0, 0);
     AddBarButton(ID_CHOOSE_PERIOD, TILE_NO_IMAGE, 0);
@@ -377,9 +411,24 @@ void CListenDlg::LoadReceipts()
     if (!searching)
         receipt.SetScanDateFilter([](const CDateValue& date) { return g_Period.Contains(date); });
     RowBatch batch(*this, *list);
-    while (receipt.Next()) {
-        if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
-            batch.Add(receipt);
+    // The first load finds the period's receipts read while the window was made.
+    std::vector<CVarBase::ScanPart> read;
+    if (!searching && ListPrefetch().IsStarted() && ListPrefetch().Take(g_VarBase.GetFileName(), PeriodKey(g_Period), read)) {
+        for (const CVarBase::ScanPart& part : read) {
+            for (const CVarBase::ScannedRecord& scanned : part.records) {
+                CVarBase::LoadScanned(receipt, part, scanned);
+                if (g_Period.Contains(receipt.GetDate()))
+                    batch.Add(receipt);
+            }
+        }
+        // What the read took is given back, not kept for reuse.
+        std::vector<CVarBase::ScanPart>().swap(read);
+        Platform::ReturnFreedMemory();
+    } else {
+        while (receipt.Next()) {
+            if (searching ? receipt.Matches(g_SearchText) : g_Period.Contains(receipt.GetDate()))
+                batch.Add(receipt);
+        }
     }
     batch.Flush();
     // The dates are at hand: the sort reads none back from the cells.

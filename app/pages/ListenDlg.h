@@ -38,6 +38,10 @@ constexpr int LIST_RECEIPT_IMAGE = 43;
 
 // Forgets that a list page set the period up, so the next one sets it again.
 void ResetListPeriodForTests();
+// At start, before the main window is made: the list's period is set up and the
+// receipts of it are read from the record file on a second thread, for the
+// list's first load (see CReceiptPrefetch).
+void StartListPrefetch();
 
 class CListenDlg : public CMainChildDlg {
 public:

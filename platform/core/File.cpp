@@ -379,6 +379,20 @@ LONGLONG CFile::GetFileSize(const char* path)
 
 namespace Platform {
 
+bool GetFileStamp(const char* path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(ToNativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    constexpr long long kNs = 1000000000LL;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec;
+    return true;
+}
+
 int GetLastError()
 {
     return t_lastError;

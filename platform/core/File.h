@@ -120,6 +120,20 @@ CString FromNativePath(const std::string& native);
 // Leaves the last error alone.
 bool IsReadOnlyFile(const char* path);
 
+// Which file a path names, its length and the times of its last change: equal
+// stamps taken before and after reading it say nobody changed it in between
+// (unless within the clock's step, which leaves it as if read a moment later).
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = -1;
+    long long modifiedNs = 0;
+    long long changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// False when the path names no file.
+bool GetFileStamp(const char* path, FileStamp& stamp);
+
 // True when the path names a character device (such as /dev/full): a file that
 // replaces it is written there in place, since a rename over it would replace the
 // node itself. A pipe is not written in place: opening one without a reader would

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -188,5 +189,10 @@ void SetLocaleOverride(std::function<CString()> shortDatePattern, std::function<
 }
 void SetComputerNameOverride(std::function<CString()> f) { Set(Get().computerName, std::move(f)); }
 void SetScreenDpiOverride(std::function<int()> f) { Set(Get().dpi, std::move(f)); }
+
+void ReturnFreedMemory()
+{
+    (void)malloc_trim(0);
+}
 
 } // namespace Platform

@@ -24,6 +24,11 @@ void Sleep(DWORD ms);
 
 namespace Platform {
 
+// Gives the freed memory of the heap back to the system, which the program
+// otherwise keeps for reuse (see CWinApp): after a step whose memory nothing
+// that follows needs.
+void ReturnFreedMemory();
+
 // The short date pattern of the user's locale in Windows notation ("dd.MM.yyyy",
 // "M/d/yyyy", "yyyy-MM-dd"); empty when the locale cannot be read.
 CString GetLocaleShortDatePattern();

@@ -2,6 +2,7 @@
 // passes over receipts without loading them, against the full load: on whole,
 // two-block and damaged receipts the filtered scan gives exactly the receipts
 // the full scan gives and the filter accepts.
+#include "StoredReceiptBlocks.h"
 #include "StoredRecordTestSupport.h"
 
 #include "records/Tolvane.h"
@@ -16,49 +17,6 @@
 using namespace RecordTest;
 
 namespace {
-
-constexpr int kReceipt = CVarData::typeReceipt;
-
-DWORD Packed(int day, int month, int year)
-{
-    return static_cast<DWORD>(day | month << 8 | year << 16);
-}
-
-// A receipt's stored form: number, date, rate, gross, payer and the rest empty.
-Bytes ReceiptPayload(int number, DWORD date, const std::string& payer)
-{
-    return Int(static_cast<DWORD>(number)) + Int(date) + Int(1900) + Int(11900) + Str(payer) + Str("Miete") + Str("Berlin")
-        + Str("") + Int(date) + Int(0) + Str("");
-}
-
-// Long enough for a second block.
-std::string LongPayer(const char* name)
-{
-    return std::string(name) + std::string(300, 'x');
-}
-
-Bytes Receipt(DWORD id, int number, DWORD date, const std::string& payer)
-{
-    return RecordBlocks(kReceipt, id, ReceiptPayload(number, date, payer));
-}
-
-struct Given {
-    int id;
-    int first;
-    int number;
-    CDateValue date;
-    std::string payer;
-    bool operator==(const Given& o) const
-    {
-        return std::tie(id, first, number, date, payer) == std::tie(o.id, o.first, o.number, o.date, o.payer);
-    }
-};
-
-void PrintTo(const Given& g, std::ostream* os)
-{
-    *os << "{id " << g.id << ", block " << g.first << ", number " << g.number << ", " << g.date.GetStoredDay() << "."
-        << g.date.GetMonth() << "." << g.date.GetYear() << ", " << g.payer.substr(0, 12) << "}";
-}
 
 using DateFilter = std::function<bool(const CDateValue&)>;
 
@@ -81,7 +39,7 @@ protected:
         if (filter)
             r.SetScanDateFilter(filter);
         while (r.Next())
-            given.push_back({r.GetRecordId(), r.GetFirstBlock(), r.m_number, r.GetDate(), r.GetPayer().str()});
+            given.push_back(GivenOf(r));
         return given;
     }
 

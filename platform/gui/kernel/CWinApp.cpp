@@ -27,6 +27,9 @@ void KeepFreedMemoryForReuse()
     done = true;
     mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    // One heap for all threads: what a helper thread freed is then reused by
+    // the others, while a heap of its own would keep it for no one.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace

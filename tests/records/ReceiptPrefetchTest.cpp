@@ -1,0 +1,254 @@
+// The list's first load takes the receipts of its period read on a second
+// thread (CReceiptPrefetch): what the read hands over must be exactly what the
+// list's own scan gives, on whole, two-block and damaged stores and on a store
+// read in parts; it must never write or repair the file, and a read the file or
+// this process changed since is not handed over.
+#include "StoredReceiptBlocks.h"
+#include "StoredRecordTestSupport.h"
+
+#include "records/ReceiptPrefetch.h"
+#include "records/Tolvane.h"
+#include "records/VarBase.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace RecordTest;
+
+namespace {
+
+bool InMarch(const CDateValue& d)
+{
+    return d.GetMonth() == 3 && d.GetYear() == 2024;
+}
+
+class ReceiptPrefetchTest : public StoredRecordTest {
+protected:
+    void PutFile(const Bytes& bytes)
+    {
+        g_VarBase.RemoveFile();
+        g_VarBase.SetFileName(StorePath().c_str());
+        WriteFileBytes(StorePath(), bytes);
+    }
+
+    // The list's own scan: the date filter, then the period's test of the loaded date.
+    std::vector<Given> ListScan()
+    {
+        std::vector<Given> listed;
+        CTolvane r;
+        r.SetScanDateFilter(InMarch);
+        while (r.Next())
+            if (InMarch(r.GetDate()))
+                listed.push_back(GivenOf(r));
+        return listed;
+    }
+
+    // The read on the second thread, taken as the list takes it; false when it
+    // was not handed over.
+    bool Prefetched(CReceiptPrefetch& prefetch, std::vector<Given>& listed, const char* key = "March")
+    {
+        std::vector<CVarBase::ScanPart> read;
+        if (!prefetch.Take(StorePath().c_str(), key, read))
+            return false;
+        CTolvane r;
+        for (const CVarBase::ScanPart& part : read) {
+            for (const CVarBase::ScannedRecord& scanned : part.records) {
+                CVarBase::LoadScanned(r, part, scanned);
+                if (InMarch(r.GetDate()))
+                    listed.push_back(GivenOf(r));
+            }
+        }
+        return true;
+    }
+
+    void Start(CReceiptPrefetch& prefetch) { prefetch.Start(StorePath().c_str(), InMarch, "March"); }
+
+    // The read of the file leaves it as it was; when handed over it is what
+    // the list's scan gives. Returns whether it was handed over.
+    bool ExpectSameAsScan(const Bytes& file)
+    {
+        PutFile(file);
+        CReceiptPrefetch prefetch;
+        Start(prefetch);
+        prefetch.WaitForRead();
+        EXPECT_EQ(FirstDifference(StoreFile(), file), "") << "the read changed the file";
+        std::vector<Given> read;
+        const bool taken = Prefetched(prefetch, read);
+        if (taken) {
+            EXPECT_EQ(read, ListScan());
+        }
+        EXPECT_EQ(m_messages.Count(), 0u) << "the read showed a message";
+        return taken;
+    }
+};
+
+TEST_F(ReceiptPrefetchTest, TheReadGivesWhatTheListsScanGives)
+{
+    const DWORD march = Packed(4, 3, 2024);
+    const DWORD february = Packed(28, 2, 2024);
+    const Bytes inMarch = Receipt(1, 11, march, "Anna");
+    const Bytes inFebruary = Receipt(2, 12, february, "Bert");
+    const Bytes twoBlocksMarch = Receipt(3, 13, march, LongPayer("Clara"));
+    const Bytes twoBlocksFebruary = Receipt(4, 14, february, LongPayer("Dora"));
+    const Bytes after = Receipt(9, 19, march, "Zeno");
+    auto withByte = [](Bytes b, size_t at, int value) {
+        b[at] = static_cast<char>(value);
+        return b;
+    };
+    enum Expect { handedOver, scannedByTheList, either };
+    struct Case {
+        const char* name;
+        Bytes records;
+        Expect expect;
+    } cases[] = {
+        {"whole receipts, one block", inMarch + inFebruary + after, handedOver},
+        {"two-block receipts", twoBlocksMarch + inFebruary + twoBlocksFebruary + after, handedOver},
+        {"free blocks and another type between",
+         FreeBlock() + inMarch + MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, march, "S")) + FreeBlock()
+             + twoBlocksMarch,
+         handedOver},
+        {"an empty store", Bytes(), handedOver},
+        {"the file ends inside the second block", inFebruary + twoBlocksMarch.substr(0, 256 + 40), either},
+        {"a count of 0", withByte(inMarch, 2, 0) + after, either},
+        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, march, "Emil") + after, either},
+        // What the scan repairs or clears up is left to the list's scan.
+        {"damaged header bytes the scan zeroes",
+         withByte(withByte(withByte(MakeBlock(3, 4, 5, kReceipt, 0xF0000000u, ReceiptPayload(15, march, "E")), 0, 3), 1, 4),
+                  2, 5)
+             + inFebruary + after,
+         scannedByTheList},
+        {"a later block without its start", twoBlocksMarch.substr(256) + inFebruary + after, scannedByTheList},
+        {"a moved receipt twice", Receipt(6, 16, march, "Fritz") + inFebruary + Receipt(6, 16, february, LongPayer("Fritz")),
+         scannedByTheList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool taken = ExpectSameAsScan(Header(100) + c.records);
+        if (c.expect != either) {
+            EXPECT_EQ(taken, c.expect == handedOver);
+        }
+    }
+}
+
+TEST_F(ReceiptPrefetchTest, ARandomlyDamagedStoreIsReadAsTheListScansIt)
+{
+    std::mt19937 random(20241217);
+    const DWORD dates[] = {Packed(4, 3, 2024), Packed(31, 3, 2024), Packed(1, 4, 2024), Packed(29, 2, 2024), 0};
+    int taken = 0;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Bytes records;
+        for (DWORD id = 1; id <= 12; ++id) {
+            records += Receipt(id, static_cast<int>(id), dates[random() % std::size(dates)],
+                               random() % 3 == 0 ? LongPayer("Lang") : "Kurz");
+            if (random() % 5 == 0)
+                records += FreeBlock();
+        }
+        const int damage = static_cast<int>(random() % 4);
+        for (int k = 0; k < damage; ++k) {
+            const size_t at = (random() % (records.size() / 256)) * 256 + random() % 16;
+            records[at] = static_cast<char>(random() % 4 == 0 ? 0xFF : random() % 256);
+        }
+        taken += ExpectSameAsScan(Header(100) + records) ? 1 : 0;
+    }
+    // The undamaged rounds at least are handed over.
+    EXPECT_GE(taken, 20);
+}
+
+TEST_F(ReceiptPrefetchTest, ALargeStoreReadInPartsGivesWhatOneScanGives)
+{
+    // Over 65,536 blocks: read in four parts on four threads.
+    std::mt19937 random(4);
+    const DWORD dates[] = {Packed(4, 3, 2024), Packed(31, 3, 2024), Packed(1, 4, 2024), Packed(29, 2, 2024)};
+    Bytes records;
+    DWORD id = 1;
+    for (; records.size() < 67000u * 256; ++id) {
+        records += Receipt(id, static_cast<int>(id), dates[random() % std::size(dates)],
+                           random() % 4 == 0 ? LongPayer("Lang" + std::to_string(id)) : "Kurz" + std::to_string(id));
+        if (random() % 50 == 0)
+            records += FreeBlock();
+    }
+    {
+        SCOPED_TRACE("a whole store");
+        EXPECT_TRUE(ExpectSameAsScan(Header(id) + records));
+    }
+    {
+        // Two copies of one receipt in different parts: the scan gives the first only.
+        SCOPED_TRACE("a moved receipt twice, in the first and the last part");
+        EXPECT_FALSE(ExpectSameAsScan(Header(id + 1) + records + Receipt(5, 5, Packed(9, 3, 2024), "Doppelt")));
+    }
+}
+
+TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
+{
+    const Bytes file = Header(10) + Receipt(1, 11, Packed(4, 3, 2024), "Anna") + Receipt(2, 12, Packed(6, 3, 2024), "Bert");
+    const Bytes later = Receipt(3, 13, Packed(7, 3, 2024), "Clara");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* key;
+        bool handedOver;
+    } cases[] = {
+        {"nothing changed", [] {}, "March", true},
+        {"another copy added a receipt",
+         [&] { WriteFileBytes(StorePath(), file + later); }, "March", false},
+        {"another copy changed a receipt in place",
+         [&] {
+             Bytes changed = file;
+             changed[256 + 8 + 16] = 'O';
+             WriteFileBytes(StorePath(), changed);
+             // As a change a clock step later leaves it.
+             std::filesystem::last_write_time(StorePath(), std::filesystem::last_write_time(StorePath())
+                                                               + std::chrono::seconds(1));
+         },
+         "March", false},
+        {"a restore put another file in its place",
+         [&] {
+             WriteFileBytes(Path("restored.vdt"), file);
+             std::filesystem::rename(Path("restored.vdt"), StorePath());
+         },
+         "March", false},
+        {"this program changed a receipt in place",
+         [] {
+             CTolvane r;
+             ASSERT_TRUE(r.Load(1));
+             r.SetPayer("Anne");
+             ASSERT_TRUE(r.Update());
+         },
+         "March", false},
+        {"the list asks for another period", [] {}, "April", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(file);
+        CReceiptPrefetch prefetch;
+        Start(prefetch);
+        prefetch.WaitForRead();
+        c.change();
+        std::vector<Given> read;
+        EXPECT_EQ(Prefetched(prefetch, read, c.key), c.handedOver);
+        if (c.handedOver) {
+            EXPECT_EQ(read, ListScan());
+        }
+        // Handed over once.
+        EXPECT_FALSE(Prefetched(prefetch, read, c.key));
+    }
+}
+
+TEST_F(ReceiptPrefetchTest, AMissingStoreIsNotCreated)
+{
+    g_VarBase.RemoveFile();
+    CReceiptPrefetch prefetch;
+    Start(prefetch);
+    std::vector<Given> read;
+    EXPECT_FALSE(Prefetched(prefetch, read));
+    EXPECT_FALSE(std::filesystem::exists(StorePath()));
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+} // namespace
