@@ -386,7 +386,8 @@ void CMetroBarCtrl::SetColorScheme(COLORREF barColor)
         m_frameColor = GetThemeColor(kThemeBorderColorIndex);
         m_pressedFrameColor = ShiftColor(m_frameColor, -20);
     }
-    if (!m_images.IsEmpty() || !m_hotImages.IsEmpty() || !m_disabledImages.IsEmpty())
+    if (!m_images.IsEmpty() || !m_hotImages.IsEmpty() || !m_disabledImages.IsEmpty() || m_hotPending.pending
+        || m_disabledPending.pending)
         BuildImageLists();
 }
 
@@ -395,17 +396,40 @@ void CMetroBarCtrl::BuildImageLists()
     EnsureMetrics();
     BuildStripList(m_images, m_tileBitmapId, m_barColor, AUTO_COLOR, StripUse::Themed);
     if (!m_images.IsEmpty()) {
-        BuildStripList(m_hotImages, m_tileBitmapId, m_hotColor, AUTO_COLOR, StripUse::Themed);
+        DeferStripList(m_hotImages, m_hotPending, {m_tileBitmapId, m_hotColor, AUTO_COLOR, StripUse::Themed});
         // The template's black is the background: the bar colour, left out; its ink
         // takes the disabled text colour.
-        BuildStripList(m_disabledImages, m_tileBitmapId, m_barColor, m_disabledTextColor, StripUse::Disabled);
+        DeferStripList(m_disabledImages, m_disabledPending,
+                       {m_tileBitmapId, m_barColor, m_disabledTextColor, StripUse::Disabled});
         return;
     }
     // Without the recoloured strip among the resources the tiles take the
     // stock strip in its own colours, adapted to the bar.
     BuildStripList(m_images, STOCK_ICONS_PLAIN, m_barColor, AUTO_COLOR, StripUse::Plain);
-    BuildStripList(m_hotImages, STOCK_ICONS_PLAIN, m_hotColor, AUTO_COLOR, StripUse::Plain);
-    BuildStripList(m_disabledImages, STOCK_ICONS_PLAIN, m_disabledTextColor, m_barColor, StripUse::PlainDisabled);
+    DeferStripList(m_hotImages, m_hotPending, {STOCK_ICONS_PLAIN, m_hotColor, AUTO_COLOR, StripUse::Plain});
+    DeferStripList(m_disabledImages, m_disabledPending,
+                   {STOCK_ICONS_PLAIN, m_disabledTextColor, m_barColor, StripUse::PlainDisabled});
+}
+
+void CMetroBarCtrl::DeferStripList(CNewImageList& list, PendingStrip& pending, PendingStrip strip)
+{
+    list.DeleteImageList();
+    pending = strip;
+    pending.pending = true;
+}
+
+CNewImageList& CMetroBarCtrl::StripListFor(CNewImageList& list, PendingStrip& pending)
+{
+    if (pending.pending) {
+        pending.pending = false;
+        BuildStripList(list, pending.id, pending.first, pending.second, pending.use);
+    }
+    return list;
+}
+
+BOOL CMetroBarCtrl::HasMadeStateImages() const
+{
+    return !m_hotImages.IsEmpty() || !m_disabledImages.IsEmpty();
 }
 
 namespace {
@@ -729,6 +753,7 @@ void CMetroBarCtrl::OnDestroy()
     m_images.DeleteImageList();
     m_hotImages.DeleteImageList();
     m_disabledImages.DeleteImageList();
+    m_hotPending.pending = m_disabledPending.pending = false;
     m_arrows.DeleteImageList();
     CButton::OnDestroy();
 }
@@ -813,7 +838,9 @@ void CMetroBarCtrl::DrawTile(CDC* dc, int index)
             }
         }
         if (!drawn && item.m_imageIndex >= 0) {
-            CNewImageList& list = down || hot ? m_hotImages : item.m_enabled ? m_images : m_disabledImages;
+            CNewImageList& list = down || hot      ? StripListFor(m_hotImages, m_hotPending)
+                                  : item.m_enabled ? m_images
+                                                   : StripListFor(m_disabledImages, m_disabledPending);
             if (item.m_imageIndex < list.GetImageCount()) {
                 list.SetBkColor(fill);
                 list.Draw(dc, item.m_imageIndex, x, y);

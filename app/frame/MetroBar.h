@@ -100,6 +100,8 @@ public:
     COLORREF GetFrameColor() const { return m_frameColor; }
     COLORREF GetPressedFrameColor() const { return m_pressedFrameColor; }
     CSize GetImageSize() const { return m_imageSize; }
+    // Whether the hot or disabled pictures were made: they wait for the first tile drawn so.
+    BOOL HasMadeStateImages() const;
     int GetPadding() const { return m_padding; }
     int GetHorizontalInset() const { return m_horizontalInset; }
     int GetVerticalInset() const { return m_verticalInset; }
@@ -131,6 +133,17 @@ private:
     enum class StripUse { Themed, Disabled, Plain, PlainDisabled };
     // One image list from a strip loaded in the two colours, scaled to the image height.
     void BuildStripList(CNewImageList& list, UINT id, COLORREF first, COLORREF second, StripUse use);
+    // A hot or disabled list is made at the first tile drawn in that state: the
+    // first paint of a bar seldom shows one, and each costs a recolour and a scale.
+    struct PendingStrip {
+        UINT id = 0;
+        COLORREF first = 0;
+        COLORREF second = 0;
+        StripUse use = StripUse::Themed;
+        bool pending = false;
+    };
+    void DeferStripList(CNewImageList& list, PendingStrip& pending, PendingStrip strip);
+    CNewImageList& StripListFor(CNewImageList& list, PendingStrip& pending);
     // The strip of such a list, made once for all bars and kept; null when it cannot be made.
     CNewBitmapX* StripOf(UINT id, COLORREF first, COLORREF second, StripUse use, int size) const;
     // The strip loaded in the colours and adapted to its use, at its own size.
@@ -158,6 +171,8 @@ private:
     CNewImageList m_images;
     CNewImageList m_hotImages;
     CNewImageList m_disabledImages;
+    PendingStrip m_hotPending;
+    PendingStrip m_disabledPending;
     CNewImageList m_arrows;
     COLORREF m_barColor = 0;
     COLORREF m_hotColor = 0;

@@ -677,6 +677,39 @@ TEST_F(MetroBarTest, TilePicturesAreLightOnTheDarkBarAndGreyedWhenDisabled)
     EXPECT_TRUE(GuiDriver::GrabWindow(&frame->bar, GuiDriver::PictureFolder() + "/tile-bar-disabled-picture.png"));
 }
 
+// A bar's first paint makes only the pictures it shows: the hot ones come with
+// the first tile under the pointer, the disabled ones with the first disabled
+// tile, each then drawn with its picture.
+TEST_F(MetroBarTest, HotAndDisabledPicturesAreMadeWhenATileFirstShowsThem)
+{
+    ShowListPage();
+    GuiDriver d(FailTest());
+    d.WaitUntilIdle();
+    EXPECT_FALSE(Ctrl().HasMadeStateImages());
+    const CRect back = Ctrl().GetItem(ID_BACK)->m_rect;
+    const TilePixels plain = DrawnBar(Ctrl()).Tile(back);
+    ASSERT_GE(plain.light, 30);
+
+    ASSERT_TRUE(d.Hover(&Ctrl(), back.CenterPoint()));
+    d.WaitUntilIdle();
+    ASSERT_EQ(Ctrl().GetHotItem(), IndexOf(Ctrl(), ID_BACK));
+    EXPECT_TRUE(Ctrl().HasMadeStateImages());
+    const TilePixels hot = DrawnBar(Ctrl()).Tile(back);
+    EXPECT_NEAR(hot.light, plain.light, plain.light / 5);
+
+    // A new colour scheme waits again, and a disabled tile brings its pictures.
+    ASSERT_TRUE(d.Hover(&frame->view, CPoint(200, 150)));
+    EXPECT_TRUE(d.WaitUntil([&] { return Ctrl().GetHotItem() == -1; }, "the tile went out"));
+    Ctrl().SetColorScheme(kBarColor);
+    EXPECT_FALSE(Ctrl().HasMadeStateImages());
+    frame->updates[ID_OPTIONS] = [](CCmdUI* ui) { ui->Enable(FALSE); };
+    RunIdleUpdate();
+    d.WaitUntilIdle();
+    ASSERT_FALSE(Ctrl().GetItem(ID_OPTIONS)->m_enabled);
+    EXPECT_TRUE(Ctrl().HasMadeStateImages());
+    EXPECT_GE(DrawnBar(Ctrl()).Tile(Ctrl().GetItem(ID_OPTIONS)->m_rect, 0x828282).halfInk, 30);
+}
+
 // The tile pictures are made once for each colour and kept for the bars that
 // follow: a new bar colour still recolours them, enabled and disabled, and the
 // colour before brings back the same pictures.
