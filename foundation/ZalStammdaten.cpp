@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,8 +45,39 @@ bool FirstRefusal(const CString& filePath)
     return reported.insert(filePath.GetString()).second;
 }
 
-thread_local int t_tellEveryRefusal = 0;
-thread_local CZalStammdaten::WriteGroup* t_writeGroup = nullptr;
+// The keys a WriteAllOrNone on this thread has changed, each with what it held before.
+struct WriteGroup {
+    struct Before {
+        CString file, section, key, value;
+        bool present;
+    };
+    std::vector<Before> before;
+
+    // True when the key was not remembered yet; names compare as the file does,
+    // and the first value is the one to go back to.
+    bool Remember(const CString& file, const char* section, const char* key)
+    {
+        for (const Before& b : before)
+            if (b.file == file && b.section.CompareNoCase(section) == 0 && b.key.CompareNoCase(key) == 0)
+                return false;
+        Before b{file, section, key, CString(), false};
+        b.present = Platform::ReadProfileValue(file, section, key, b.value);
+        before.push_back(b);
+        return true;
+    }
+
+    // Straight to the file: the group does not record its own writes, and a
+    // refusal here was told already by the write that failed.
+    void TakeBack()
+    {
+        for (auto it = before.rbegin(); it != before.rend(); ++it)
+            (void)WritePrivateProfileString(it->section, it->key, it->present ? it->value.GetString() : nullptr,
+                                            it->file);
+        before.clear();
+    }
+};
+
+thread_local WriteGroup* t_writeGroup = nullptr;
 
 } // namespace
 
@@ -81,8 +114,8 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
         return TRUE;
     // The refused write changed nothing to take back.
     if (remembered)
-        t_writeGroup->m_before.pop_back();
-    if (t_tellEveryRefusal > 0) {
+        t_writeGroup->before.pop_back();
+    if (t_writeGroup != nullptr) {
         FirstRefusal(m_filePath);
         ShowFileError(m_filePath);
     } else if (Platform::IsReadOnlyFile(m_filePath) && FirstRefusal(m_filePath)) {
@@ -91,33 +124,15 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
     return FALSE;
 }
 
-CZalStammdaten::TellEveryRefusal::TellEveryRefusal() { ++t_tellEveryRefusal; }
-
-CZalStammdaten::TellEveryRefusal::~TellEveryRefusal() { --t_tellEveryRefusal; }
-
-CZalStammdaten::WriteGroup::WriteGroup() : m_outer(t_writeGroup) { t_writeGroup = this; }
-
-CZalStammdaten::WriteGroup::~WriteGroup() { t_writeGroup = m_outer; }
-
-bool CZalStammdaten::WriteGroup::Remember(const CString& file, const char* section, const char* key)
+bool CZalStammdaten::WriteAllOrNone(const std::function<bool()>& writes)
 {
-    // The first value is the one to go back to; names compare as the file does.
-    for (const Before& b : m_before)
-        if (b.file == file && b.section.CompareNoCase(section) == 0 && b.key.CompareNoCase(key) == 0)
-            return false;
-    Before before{file, section, key, CString(), false};
-    before.present = Platform::ReadProfileValue(file, section, key, before.value);
-    m_before.push_back(before);
-    return true;
-}
-
-void CZalStammdaten::WriteGroup::TakeBack()
-{
-    // Straight to the file: the group does not record its own writes, and a
-    // refusal here was told already by the write that failed.
-    for (auto it = m_before.rbegin(); it != m_before.rend(); ++it)
-        (void)WritePrivateProfileString(it->section, it->key, it->present ? it->value.GetString() : nullptr, it->file);
-    m_before.clear();
+    WriteGroup group;
+    WriteGroup* outer = std::exchange(t_writeGroup, &group);
+    const bool written = writes();
+    t_writeGroup = outer;
+    if (!written)
+        group.TakeBack();
+    return written;
 }
 
 CString CZalStammdaten::GetString(const char* key, const char* defaultValue) const

@@ -7,7 +7,7 @@
 #include "foundation/DateValue.h"
 #include "platform/core/CString.h"
 
-#include <vector>
+#include <functional>
 
 class CZalStammdaten {
 public:
@@ -41,43 +41,12 @@ public:
     CDateValue GetDate(const char* key, const CDateValue& defaultValue) const;
     void WriteDate(const char* key, const CDateValue& value) const;
 
-    // While one lives on a thread, every refused write there is told with the
-    // file error (a full disk too), not only the first read-only refusal of the
-    // run: a settings dialog's OK that stays open says why each time.
-    class TellEveryRefusal {
-    public:
-        TellEveryRefusal();
-        ~TellEveryRefusal();
-        TellEveryRefusal(const TellEveryRefusal&) = delete;
-        TellEveryRefusal& operator=(const TellEveryRefusal&) = delete;
-    };
-
-    // While one lives on a thread, every key a write there changes keeps what it
-    // held before. A dialog whose later value is refused calls TakeBack, which
-    // writes the old values back (and removes the keys that were absent): the
-    // file keeps all of a dialog's values or none, and a Cancel after the refusal
-    // finds it as it was.
-    class WriteGroup {
-    public:
-        WriteGroup();
-        ~WriteGroup();
-        WriteGroup(const WriteGroup&) = delete;
-        WriteGroup& operator=(const WriteGroup&) = delete;
-
-        void TakeBack();
-
-    private:
-        friend class CZalStammdaten;
-        struct Before {
-            CString file, section, key, value;
-            bool present;
-        };
-        // True when the key was not remembered yet.
-        bool Remember(const CString& file, const char* section, const char* key);
-
-        std::vector<Before> m_before;
-        WriteGroup* m_outer;
-    };
+    // Runs a dialog's writes all or none: every refused write is told with the
+    // file error (a full disk too, not only the first read-only refusal of the
+    // run), and when one is refused the keys written before it get back what they
+    // held (absent ones are removed), so a Cancel after the refusal finds the file
+    // as it was. writes returns false at the first refusal; so does this.
+    static bool WriteAllOrNone(const std::function<bool()>& writes);
 
     const CString& GetFilePath() const { return m_filePath; }
     const CString& GetCommonSection() const { return m_commonSection; }

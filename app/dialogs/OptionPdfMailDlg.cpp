@@ -24,11 +24,8 @@ void COptionPdfMailDlg::OnOK()
     CStammdaten settings;
     // A refused write says why and keeps the dialog with the user's text; a subject
     // written before it goes back.
-    CZalStammdaten::TellEveryRefusal tell;
-    CZalStammdaten::WriteGroup group;
-    if (!settings.WriteString(CStammdaten::kMailSubject, m_subject) || !settings.SetMailText(m_text)) {
-        group.TakeBack();
+    if (!CZalStammdaten::WriteAllOrNone(
+            [&] { return settings.WriteString(CStammdaten::kMailSubject, m_subject) && settings.SetMailText(m_text); }))
         return;
-    }
     EndDialog(IDOK);
 }

@@ -131,22 +131,20 @@ void COptionPrgDlg::OnOK()
     CStammdaten settings;
     // A refused write says why and keeps the dialog with the user's values; the
     // values written before it go back, so a Cancel then finds the file as it was.
-    CZalStammdaten::TellEveryRefusal tell;
-    CZalStammdaten::WriteGroup group;
-    const bool written = settings.WriteInt(CStammdaten::kUseNumber, m_useNumber)
-                         && settings.WriteInt(CStammdaten::kNumber, m_number)
-                         && settings.WriteString(CStammdaten::kCurrency, m_currency)
-                         && settings.WriteInt(CStammdaten::kPrintCents, m_printCents)
-                         && settings.WriteString(CStammdaten::kCentWord, m_centWord)
-                         && settings.WriteInt(CStammdaten::kNetInput, m_amountEntry == 1 ? 1 : 0)
-                         && settings.WriteInt(CStammdaten::kLargerTotal, m_largerTotal)
-                         && settings.WriteInt(CStammdaten::kTwoPerSheet, m_twoPerSheet)
-                         && settings.WriteLong(CStammdaten::kLineColor, static_cast<LONG>(m_lineColor))
-                         && settings.WriteLong(CStammdaten::kBackgroundColor, static_cast<LONG>(m_backgroundColor));
-    if (!written) {
-        group.TakeBack();
+    const bool written = CZalStammdaten::WriteAllOrNone([&] {
+        return settings.WriteInt(CStammdaten::kUseNumber, m_useNumber)
+               && settings.WriteInt(CStammdaten::kNumber, m_number)
+               && settings.WriteString(CStammdaten::kCurrency, m_currency)
+               && settings.WriteInt(CStammdaten::kPrintCents, m_printCents)
+               && settings.WriteString(CStammdaten::kCentWord, m_centWord)
+               && settings.WriteInt(CStammdaten::kNetInput, m_amountEntry == 1 ? 1 : 0)
+               && settings.WriteInt(CStammdaten::kLargerTotal, m_largerTotal)
+               && settings.WriteInt(CStammdaten::kTwoPerSheet, m_twoPerSheet)
+               && settings.WriteLong(CStammdaten::kLineColor, static_cast<LONG>(m_lineColor))
+               && settings.WriteLong(CStammdaten::kBackgroundColor, static_cast<LONG>(m_backgroundColor));
+    });
+    if (!written)
         return;
-    }
     // Amounts shown from now on (the list, its footer, the editor) carry the new currency.
     GetCurrencySymbol(settings.GetCurrency());
     EndDialog(IDOK);

@@ -126,17 +126,14 @@ void CVorlageEditDlg::OnOK()
     CStammdaten settings;
     // A refused write says why and keeps the dialog with the user's values; the
     // values written before it go back, so a Cancel then finds the file as it was.
-    CZalStammdaten::TellEveryRefusal tell;
-    CZalStammdaten::WriteGroup group;
-    const bool written = settings.WriteInt(CStammdaten::kAuto, m_automatic)
-                         && settings.SetDefaultPurpose(m_purpose)
-                         && settings.WriteString(CStammdaten::kPlace, m_place)
-                         && settings.WriteLong(CStammdaten::kStampId, m_stampId)
-                         && settings.WriteInt(CStammdaten::kVatRate, m_vatRate)
-                         && settings.WriteLong(CStammdaten::kTitleId, m_titleId);
-    if (!written) {
-        group.TakeBack();
+    const bool written = CZalStammdaten::WriteAllOrNone([&] {
+        return settings.WriteInt(CStammdaten::kAuto, m_automatic) && settings.SetDefaultPurpose(m_purpose)
+               && settings.WriteString(CStammdaten::kPlace, m_place)
+               && settings.WriteLong(CStammdaten::kStampId, m_stampId)
+               && settings.WriteInt(CStammdaten::kVatRate, m_vatRate)
+               && settings.WriteLong(CStammdaten::kTitleId, m_titleId);
+    });
+    if (!written)
         return;
-    }
     EndDialog(IDOK);
 }
