@@ -239,10 +239,6 @@ BOOL CtolvaneApp::InitInstance()
 
     if (line.import)
         return RunImport(line.importFile);
-    // Read while the window is made; a later change of the file before the
-    // list's load makes the list scan the file itself.
-    StartListPrefetch();
-
     // One running copy per user and base folder: a later start brings the first
     // to the front and ends.
     const CString className = FrameClassName(GetBaseFolder());
@@ -252,6 +248,10 @@ BOOL CtolvaneApp::InitInstance()
     }
     // Only the running copy: another one may be taking data over just now.
     (void)UndoInterruptedTakeover();
+    // Read while the window is made, by the running copy only and after the
+    // store is whole again; a later change of the file before the list's load
+    // makes the list scan the file itself.
+    StartListPrefetch();
 
     // The frame is ours until its window exists: a creation that fails in
     // OnCreate destroys the window it made, and a frame that deletes itself with
