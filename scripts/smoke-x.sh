@@ -495,6 +495,83 @@ run_manual_page() {
   passed=$((passed + 1))
 }
 
+# Override-redirect windows of process $1 that are mapped: its popups.
+popup_windows() {
+  local id
+  for id in $(xdotool search --pid "$1" 2>/dev/null); do
+    is_mapped "$id" && xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id"
+  done
+}
+
+# The options page through the options tile's menu ("&Einstellungen"), the
+# program options from the first tile's link: a dialog of fixed size over the
+# main window, whose line colour field drops its colour popup down below it.
+# Positions follow from the page's layout at the maximised size.
+options_link_x=146
+run_options_page() {
+  local dir win dlg dx dy dw dh popup px py found=""
+  dir="$(mktemp -d "$work/run.XXXX")"
+  start_program "$dir"
+  if ! win="$(find_main_window "$pid")"; then
+    fail "options page: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
+  fi
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  sleep 0.5
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
+  xdotool mousemove "$((wx + ww - options_tile_from_right))" "$((wy + 16))" click 1
+  sleep 0.5
+  xdotool key --clearmodifiers e
+  sleep 1.5
+  # The first tile's link, "Einstellungen öffnen", on its line below the tile's text.
+  local y
+  for y in 237 233 241 229 245; do
+    xdotool mousemove "$((wx + options_link_x))" "$((wy + y))" click 1
+    sleep 0.7
+    dlg="$(windows_with_role "$pid" dialog-186 | head -1)"
+    if [ -n "$dlg" ] && is_mapped "$dlg"; then found=1; break; fi
+  done
+  if [ -z "$found" ]; then
+    grab_window "$win" "$dir/options.png"
+    fail "options page: the first tile's link opened no program options ($(kept "$dir/options.png"))" "$dir/out.log"
+    kill "$pid" 2>/dev/null; return
+  fi
+  sleep 0.3
+  if [[ "$(xprop -id "$dlg" WM_TRANSIENT_FOR 2>/dev/null)" != *"window id"* ]]; then
+    fail "options page: the program options are not held over the main window"; kill "$pid" 2>/dev/null; return
+  fi
+  local hints min max
+  hints="$(xprop -id "$dlg" WM_NORMAL_HINTS)"
+  min="$(sed -n 's/.*program specified minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
+  max="$(sed -n 's/.*program specified maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
+  if [ -z "$min" ] || [ "$min" != "$max" ]; then
+    fail "options page: the program options' size is not fixed"; sed 's/^/  /' <<<"$hints"; kill "$pid" 2>/dev/null; return
+  fi
+  eval "$(xwininfo -id "$dlg" | awk '/Absolute upper-left X/ {print "dx=" $4} /Absolute upper-left Y/ {print "dy=" $4}')"
+  # The line colour field, "Linienfarbe:".
+  xdotool mousemove "$((dx + 290))" "$((dy + 241))" click 1
+  sleep 0.7
+  popup="$(popup_windows "$pid" | head -1)"
+  if [ -z "$popup" ]; then
+    grab_window "$dlg" "$dir/program.png"
+    fail "options page: a click on the line colour opened no popup ($(kept "$dir/program.png"))"; kill "$pid" 2>/dev/null; return
+  fi
+  eval "$(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {print "px=" $4} /Absolute upper-left Y/ {print "py=" $4}')"
+  # The popup starts at the field's left edge, right below the field.
+  if [ "$px" -gt "$((dx + 290))" ] || [ "$px" -lt "$((dx + 150))" ] || [ "$py" -le "$((dy + 241))" ] || [ "$py" -gt "$((dy + 280))" ]; then
+    fail "options page: the colour popup is at $px,$py, not below the field clicked at $((dx + 290)),$((dy + 241))"
+    kill "$pid" 2>/dev/null; return
+  fi
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+  xdotool key --clearmodifiers Escape
+  if ! wait_role_gone "$pid" dialog-186; then
+    fail "options page: Escape did not close the popup and then the program options"; kill "$pid" 2>/dev/null; return
+  fi
+  sleep 0.3
+  close_main_window "options page" "$pid" "$win" "$dir/out.log" || return
+  passed=$((passed + 1))
+}
+
 run_new_receipt
 run_import
 run_second_start
@@ -502,6 +579,7 @@ run_search_box
 run_editor_frame
 run_list_old_row
 run_manual_page
+run_options_page
 
 echo "smoke: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
