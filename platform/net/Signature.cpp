@@ -4,27 +4,82 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <dlfcn.h>
+
 #include <memory>
+#include <type_traits>
 
 namespace Platform {
+
+namespace {
+
+// libcrypto is loaded at the first check, not at every start of the program:
+// linked, its relocations cost each start about a millisecond, and only an
+// update asks for a check. The entry points come by name from the library of
+// the OpenSSL 3 ABI; only the types come from its headers.
+struct CryptoApi {
+    decltype(&BIO_new_mem_buf) bioNewMemBuf;
+    decltype(&BIO_free) bioFree;
+    decltype(&PEM_read_bio_PUBKEY) readPublicKey;
+    decltype(&EVP_PKEY_get_id) keyId;
+    decltype(&EVP_PKEY_free) keyFree;
+    decltype(&EVP_MD_CTX_new) contextNew;
+    decltype(&EVP_MD_CTX_free) contextFree;
+    decltype(&EVP_DigestVerifyInit) verifyInit;
+    decltype(&EVP_DigestVerify) verify;
+};
+
+// Null when the library or one of its entry points is missing.
+const CryptoApi* LoadedCrypto()
+{
+    static const CryptoApi* loaded = []() -> const CryptoApi* {
+        void* library = ::dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        static CryptoApi api;
+        bool all = true;
+        auto take = [&](auto& entry, const char* name) {
+            void* symbol = ::dlsym(library, name);
+            all = all && symbol != nullptr;
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
+        };
+        take(api.bioNewMemBuf, "BIO_new_mem_buf");
+        take(api.bioFree, "BIO_free");
+        take(api.readPublicKey, "PEM_read_bio_PUBKEY");
+        take(api.keyId, "EVP_PKEY_get_id");
+        take(api.keyFree, "EVP_PKEY_free");
+        take(api.contextNew, "EVP_MD_CTX_new");
+        take(api.contextFree, "EVP_MD_CTX_free");
+        take(api.verifyInit, "EVP_DigestVerifyInit");
+        take(api.verify, "EVP_DigestVerify");
+        return all ? &api : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace
 
 bool VerifyEd25519(const std::string& publicKeyPem, const std::string& data, const std::string& signature)
 {
     if (publicKeyPem.empty() || signature.size() != 64)
         return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())),
-                                                 &BIO_free);
+    // Without the library nothing can be shown to be signed.
+    const CryptoApi* crypto = LoadedCrypto();
+    if (crypto == nullptr)
+        return false;
+    std::unique_ptr<BIO, decltype(crypto->bioFree)> bio(
+        crypto->bioNewMemBuf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())), crypto->bioFree);
     if (!bio)
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr),
-                                                           &EVP_PKEY_free);
-    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
+    std::unique_ptr<EVP_PKEY, decltype(crypto->keyFree)> key(
+        crypto->readPublicKey(bio.get(), nullptr, nullptr, nullptr), crypto->keyFree);
+    if (!key || crypto->keyId(key.get()) != EVP_PKEY_ED25519)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_MD_CTX, decltype(crypto->contextFree)> ctx(crypto->contextNew(), crypto->contextFree);
+    if (!ctx || crypto->verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                            reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+    return crypto->verify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                          reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 
 } // namespace Platform

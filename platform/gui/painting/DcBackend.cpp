@@ -8,17 +8,45 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
 
+#include <dlfcn.h>
+
 // fontconfig keeps a few allocations of its configuration for the whole run, and
 // libdbus (reached by Qt's X platform) one buffer, which the leak checker of
 // sanitizer builds would report at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
+namespace {
+
+std::atomic<QThread*> g_guiThread{nullptr};
+
+} // namespace
+
+// Qt's raster engine hands every fill of more than 96 lines (a gradient, a
+// scroll bar, a clipped picture) to the global thread pool in pieces and waits
+// for them. On the window's own thread those hand-offs cost more than the fill:
+// on a virtual machine a scroll bar took 0.7 ms to paint that way and 0.08 ms
+// on one core, and the start's three paints of the main window about 10 ms.
+// QtGui is the only library that asks for the pool through this function, and
+// it fills, converts and scales on the calling thread when there is none, as it
+// does at exit; every other thread still gets the pool.
+QThreadPool* QThreadPool::globalInstance()
+{
+    if (QThread* gui = g_guiThread.load(std::memory_order_relaxed); gui != nullptr && QThread::currentThread() == gui)
+        return nullptr;
+    using Get = QThreadPool* (*)();
+    static const Get qtPool = reinterpret_cast<Get>(::dlsym(RTLD_NEXT, "_ZN11QThreadPool14globalInstanceEv"));
+    return qtPool != nullptr ? qtPool() : nullptr;
+}
 
 namespace Platform {
 
@@ -37,6 +65,7 @@ void EnsureGuiApplication()
     static char* argv[] = {arg0, nullptr};
     // Kept for the whole run: Qt objects must not be torn down during static destruction.
     new QApplication(argc, argv);
+    g_guiThread.store(QThread::currentThread(), std::memory_order_relaxed);
     // Qt's own dialogs speak the program's language, not English.
     InstallUserInterfaceTranslations();
     // Qt set LC_ALL from the environment; numbers in files stay in the C notation.
