@@ -337,7 +337,16 @@ bool CompleteSize(CSize size, int& width, int& height)
 
 BOOL CNewBitmapX::ScaleTo(COLORREF background, int width, int height)
 {
-    if (!CompleteSize(GetSize(), width, height))
+    CNewBitmapX scaled;
+    if (!ScaleInto(scaled, background, width, height))
+        return FALSE;
+    Replace(scaled);
+    return TRUE;
+}
+
+BOOL CNewBitmapX::ScaleInto(CNewBitmapX& target, COLORREF background, int width, int height)
+{
+    if (&target == this || !CompleteSize(GetSize(), width, height))
         return FALSE;
     CNewBitmapX scaled;
     if (!BitmapHelpers::CreateFilled(scaled, width, height, background))
@@ -348,7 +357,7 @@ BOOL CNewBitmapX::ScaleTo(COLORREF background, int width, int height)
         if (!dst.ok() || !DrawScaled(dst.get(), background, rc))
             return FALSE;
     }
-    Replace(scaled);
+    target.Replace(scaled);
     return TRUE;
 }
 

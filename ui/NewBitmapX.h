@@ -55,6 +55,8 @@ public:
     BOOL CopyRectTo(CBitmap* dest, int left, int top, int right, int bottom, int destX, int destY);
     // A negative width or height follows from the other by the aspect ratio.
     BOOL ScaleTo(COLORREF background, int width, int height);
+    // As ScaleTo, into target (which gets a new bitmap); this one stays as it is.
+    BOOL ScaleInto(CNewBitmapX& target, COLORREF background, int width, int height);
     BOOL ScaleOnWhite(int width, int height);
 
     // Black becomes first, white second, greys in between (grey = mean of the channels).

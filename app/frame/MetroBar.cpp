@@ -505,8 +505,9 @@ CNewBitmapX* CMetroBarCtrl::StripOf(UINT id, COLORREF first, COLORREF second, St
         const COLORREF background = use == StripUse::Disabled || use == StripUse::PlainDisabled ? m_barColor : first;
         const CSize whole = source->GetSize();
         scaled = std::make_unique<CNewBitmapX>();
-        if (!source->CopyRectTo(scaled.get(), 0, 0, whole.cx, whole.cy, 0, 0)
-            || (whole.cy != size && !scaled->ScaleTo(background, -1, size)))
+        // Scaled straight from the kept strip, without a copy of it first.
+        if (whole.cy != size ? !source->ScaleInto(*scaled, background, -1, size)
+                             : !source->CopyRectTo(scaled.get(), 0, 0, whole.cx, whole.cy, 0, 0))
             scaled.reset();
     }
     return strips.emplace(key, std::move(scaled)).first->second.get();

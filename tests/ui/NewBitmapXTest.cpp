@@ -212,7 +212,18 @@ TEST_F(NewBitmapXTest, ScalingKeepsTheAspectAndTheTransparentBackground)
         ASSERT_TRUE(Make(bitmap, 64, 32, [](int x, int y) {
             return x >= 24 && x < 40 && y >= 8 && y < 24 ? kBlack : MASK_COLOR;
         }));
+        // Scaled into another bitmap: the same pixels, and the source stays as it is.
+        CNewBitmapX into;
+        EXPECT_EQ(bitmap.ScaleInto(into, kWhite, c.width, c.height), c.ok) << c.width << "x" << c.height;
+        EXPECT_EQ(bitmap.GetSize(), CSize(64, 32));
+        EXPECT_FALSE(bitmap.ScaleInto(bitmap, kWhite, 10, 10));
         EXPECT_EQ(bitmap.ScaleTo(kWhite, c.width, c.height), c.ok) << c.width << "x" << c.height;
+        if (c.ok) {
+            ASSERT_EQ(into.GetSize(), c.result);
+            for (int y = 0; y < c.result.cy; ++y)
+                for (int x = 0; x < c.result.cx; ++x)
+                    ASSERT_EQ(Pixel(into, x, y), Pixel(bitmap, x, y)) << x << "," << y;
+        }
         EXPECT_EQ(bitmap.GetSize(), c.result);
         if (c.ok) {
             EXPECT_EQ(Pixel(bitmap, 0, 0), MASK_COLOR);
