@@ -4,9 +4,12 @@
 
 #include "platform/gui/painting/DcData_p.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QThread>
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 using Platform::Dc::Data;
@@ -59,6 +62,35 @@ Tabs MakeTabs(const TEXTMETRIC& tm, int count, const int* stops, int origin)
         t.interval = 8 * tm.tmAveCharWidth;
     }
     return t;
+}
+
+// A list draws the same texts in the same fonts at every paint, and DrawText
+// measures each before drawing it: the widths are kept on the window's thread.
+// A font is known by its whole description, so another size, weight or
+// spacing is another entry.
+int KeptWidth(const QFont& font, const QFontMetrics& fm, const QString& s)
+{
+    constexpr qsizetype kLongest = 256;
+    constexpr size_t kKept = 8192;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread() || s.size() > kLongest)
+        return fm.horizontalAdvance(s);
+    struct Key {
+        QFont font;
+        QString text;
+        bool operator==(const Key& o) const { return text == o.text && font == o.font; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const noexcept { return qHash(k.font, qHash(k.text)); }
+    };
+    // Outlives the static destructors that may still draw.
+    static auto* widths = new std::unordered_map<Key, int, Hash>;
+    if (widths->size() >= kKept)
+        widths->clear();
+    auto [it, added] = widths->try_emplace(Key{font, s}, 0);
+    if (added)
+        it->second = fm.horizontalAdvance(s);
+    return it->second;
 }
 
 // Width of text with tabs expanded, starting at pixel x0.
@@ -351,10 +383,11 @@ struct Line {
 };
 
 struct Layout {
+    const QFont& font;
     const QFontMetrics& fm;
     const Tabs* tabs;
 
-    int Width(const QString& s) const { return TabbedWidth(fm, s, tabs); }
+    int Width(const QString& s) const { return tabs != nullptr ? TabbedWidth(fm, s, tabs) : KeptWidth(font, fm, s); }
 };
 
 Line Slice(const Line& l, qsizetype from, qsizetype to)
@@ -517,7 +550,7 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rc, UINT format)
         int chars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
         tabs.interval = (chars > 0 ? chars : 8) * tm.tmAveCharWidth;
     }
-    Layout lay{fm, (format & DT_EXPANDTABS) ? &tabs : nullptr};
+    Layout lay{font, fm, (format & DT_EXPANDTABS) ? &tabs : nullptr};
     int maxWidth = rc->right - rc->left;
     bool single = (format & DT_SINGLELINE) != 0;
 

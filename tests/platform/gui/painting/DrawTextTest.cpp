@@ -311,6 +311,13 @@ TEST(DrawTextFonts, EveryFontMeasuresAsItsOwnWhenFontsTakeTurns)
             CRect rc(0, 0, 1000, 40);
             canvas.dc().DrawText(sample, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
             EXPECT_EQ(rc.Width(), fresh.horizontalAdvance(Platform::ToQString(sample)));
+            // The same font with spacing between its characters is another font.
+            canvas.dc().SetTextCharacterExtra(3);
+            rc = CRect(0, 0, 1000, 40);
+            canvas.dc().DrawText(sample, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+            EXPECT_EQ(rc.Width(), canvas.dc().GetTextExtent(sample).cx);
+            EXPECT_GT(rc.Width(), fresh.horizontalAdvance(Platform::ToQString(sample)));
+            canvas.dc().SetTextCharacterExtra(0);
             canvas.dc().SelectObject(old);
         }
 }
