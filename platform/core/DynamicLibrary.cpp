@@ -38,3 +38,10 @@ void* CDynamicLibrary::GetProcAddress(const char* name) const
 {
     return m_handle && name ? ::dlsym(m_handle, name) : nullptr;
 }
+
+CSystemLibrary::CSystemLibrary(const char* soname) : m_handle(::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+
+void* CSystemLibrary::Find(const char* name) const
+{
+    return m_handle != nullptr && name != nullptr ? ::dlsym(m_handle, name) : nullptr;
+}

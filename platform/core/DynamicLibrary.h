@@ -25,3 +25,26 @@ private:
     void* m_handle = nullptr;
     CString m_error;
 };
+
+// A system library loaded by its name for the rest of the run, at the first use
+// of what it offers rather than at every start, with its entry points taken by
+// name. Unloaded never: what was taken stays valid.
+class CSystemLibrary {
+public:
+    explicit CSystemLibrary(const char* soname);
+    // Null when the library or the entry point is missing; a missing one makes
+    // AllFound false.
+    template <class Entry> void Take(Entry& entry, const char* name)
+    {
+        void* symbol = Find(name);
+        m_allFound = m_allFound && symbol != nullptr;
+        entry = reinterpret_cast<Entry>(symbol);
+    }
+    bool AllFound() const { return m_handle != nullptr && m_allFound; }
+
+private:
+    void* Find(const char* name) const;
+
+    void* m_handle = nullptr;
+    bool m_allFound = true;
+};

@@ -1,12 +1,11 @@
 #include "platform/net/HttpSession.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/DynamicLibrary.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <mutex>
-#include <type_traits>
 
 namespace Platform {
 
@@ -44,26 +43,18 @@ struct CurlApi {
 const CurlApi* LoadedCurl()
 {
     static const CurlApi* loaded = [] () -> const CurlApi* {
-        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
+        static CSystemLibrary library("libcurl.so.4");
         static CurlApi api;
-        bool all = true;
-        auto take = [&](auto& entry, const char* name) {
-            void* symbol = ::dlsym(library, name);
-            all = all && symbol != nullptr;
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
-        };
-        take(api.global_init, "curl_global_init");
-        take(api.easy_init, "curl_easy_init");
-        take(api.easy_setopt, "curl_easy_setopt");
-        take(api.easy_perform, "curl_easy_perform");
-        take(api.easy_getinfo, "curl_easy_getinfo");
-        take(api.easy_cleanup, "curl_easy_cleanup");
-        take(api.easy_strerror, "curl_easy_strerror");
-        take(api.slist_append, "curl_slist_append");
-        take(api.slist_free_all, "curl_slist_free_all");
-        if (!all || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        library.Take(api.global_init, "curl_global_init");
+        library.Take(api.easy_init, "curl_easy_init");
+        library.Take(api.easy_setopt, "curl_easy_setopt");
+        library.Take(api.easy_perform, "curl_easy_perform");
+        library.Take(api.easy_getinfo, "curl_easy_getinfo");
+        library.Take(api.easy_cleanup, "curl_easy_cleanup");
+        library.Take(api.easy_strerror, "curl_easy_strerror");
+        library.Take(api.slist_append, "curl_slist_append");
+        library.Take(api.slist_free_all, "curl_slist_free_all");
+        if (!library.AllFound() || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             return nullptr;
         return &api;
     }();

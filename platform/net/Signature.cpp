@@ -1,13 +1,12 @@
 #include "platform/net/Signature.h"
 
+#include "platform/core/DynamicLibrary.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <dlfcn.h>
-
 #include <memory>
-#include <type_traits>
 
 namespace Platform {
 
@@ -33,26 +32,18 @@ struct CryptoApi {
 const CryptoApi* LoadedCrypto()
 {
     static const CryptoApi* loaded = []() -> const CryptoApi* {
-        void* library = ::dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
+        static CSystemLibrary library("libcrypto.so.3");
         static CryptoApi api;
-        bool all = true;
-        auto take = [&](auto& entry, const char* name) {
-            void* symbol = ::dlsym(library, name);
-            all = all && symbol != nullptr;
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
-        };
-        take(api.bioNewMemBuf, "BIO_new_mem_buf");
-        take(api.bioFree, "BIO_free");
-        take(api.readPublicKey, "PEM_read_bio_PUBKEY");
-        take(api.keyId, "EVP_PKEY_get_id");
-        take(api.keyFree, "EVP_PKEY_free");
-        take(api.contextNew, "EVP_MD_CTX_new");
-        take(api.contextFree, "EVP_MD_CTX_free");
-        take(api.verifyInit, "EVP_DigestVerifyInit");
-        take(api.verify, "EVP_DigestVerify");
-        return all ? &api : nullptr;
+        library.Take(api.bioNewMemBuf, "BIO_new_mem_buf");
+        library.Take(api.bioFree, "BIO_free");
+        library.Take(api.readPublicKey, "PEM_read_bio_PUBKEY");
+        library.Take(api.keyId, "EVP_PKEY_get_id");
+        library.Take(api.keyFree, "EVP_PKEY_free");
+        library.Take(api.contextNew, "EVP_MD_CTX_new");
+        library.Take(api.contextFree, "EVP_MD_CTX_free");
+        library.Take(api.verifyInit, "EVP_DigestVerifyInit");
+        library.Take(api.verify, "EVP_DigestVerify");
+        return library.AllFound() ? &api : nullptr;
     }();
     return loaded;
 }
