@@ -585,8 +585,23 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rc, UINT format)
         }
     }
     bool ellipsis = (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0;
+    // A line drawn from the left on a clear background needs its width only to
+    // know whether it fits. A short line of Latin-1 characters, which the font
+    // itself has, fits even if each were the font's widest: it is not measured.
+    const bool widthUsed = (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) != 0 || d->st.bkMode == OPAQUE;
+    const int widestGlyph = fm.maxWidth() + std::max(0, d->st.charExtra);
+    auto surelyFits = [&](const Line& l) {
+        if (lay.tabs != nullptr || static_cast<long long>(l.text.size()) * widestGlyph > maxWidth)
+            return false;
+        for (QChar c : l.text)
+            if (c.unicode() >= 0x100 || c.unicode() < 0x20 || c.unicode() == 0xAD || !fm.inFont(c))
+                return false;
+        return true;
+    };
     int widest = 0;
     for (Line& l : lines) {
+        if (!widthUsed && surelyFits(l))
+            continue;
         if (ellipsis)
             Ellipsize(l, maxWidth, (format & DT_PATH_ELLIPSIS) != 0, lay);
         if (!l.measured)
