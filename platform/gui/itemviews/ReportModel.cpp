@@ -651,12 +651,13 @@ bool ReportModel::Reorder(const std::vector<int>& order)
 {
     if (m_ownerData || order.size() != m_rows.size())
         return false;
-    std::vector<int> newIndexOf(order.size(), -1);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int from = order[i];
-        if (from < 0 || static_cast<size_t>(from) >= order.size() || newIndexOf[static_cast<size_t>(from)] >= 0)
+    // A permutation: every row once. The bits stay in the cache where a table
+    // of new places would be written all over memory for a long list.
+    std::vector<bool> placed(order.size(), false);
+    for (const int from : order) {
+        if (from < 0 || static_cast<size_t>(from) >= order.size() || placed[static_cast<size_t>(from)])
             return false;
-        newIndexOf[static_cast<size_t>(from)] = static_cast<int>(i);
+        placed[static_cast<size_t>(from)] = true;
     }
     CloseRow();
     // Rows no view has seen yet move without a word: nothing refers to them.
@@ -666,7 +667,7 @@ bool ReportModel::Reorder(const std::vector<int>& order)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     }
     // In place along the permutation's cycles: no second copy of the rows.
-    std::vector<bool> placed(order.size(), false);
+    placed.assign(order.size(), false);
     for (size_t start = 0; start < order.size(); ++start) {
         if (placed[start])
             continue;
@@ -690,6 +691,9 @@ bool ReportModel::Reorder(const std::vector<int>& order)
     }
     if (unseen)
         return true;
+    std::vector<int> newIndexOf(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        newIndexOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -208,6 +208,12 @@ TEST(ReportModel, RowStatesGoWithTheirRows)
     model.InsertRow(99, "last", -1, 8);
     EXPECT_EQ(states(), (S{{0, 0}, {1, kCut}, {9, 0}, {2, 0}, {3, 0}, {4, kDrop}, {5, 0}, {8, 0}}));
     model.DeleteRow(0);
+    // Not a permutation of the rows: refused, and nothing moves.
+    const S unmoved = states();
+    for (const std::vector<int>& wrong : {std::vector<int>{0, 1, 2, 3, 4, 5, 5}, std::vector<int>{0, 1, 2, 3, 4, 5, 7},
+                                          std::vector<int>{0, 1, 2, 3, 4, -1, 6}, std::vector<int>{0, 1, 2}})
+        EXPECT_FALSE(model.Reorder(wrong));
+    EXPECT_EQ(states(), unmoved);
     ASSERT_TRUE(model.Reorder({6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(states(), (S{{8, 0}, {5, 0}, {4, kDrop}, {3, 0}, {2, 0}, {9, 0}, {1, kCut}}));
     model.SetRowState(2, 0, kDrop);
