@@ -8,7 +8,7 @@ packages=(
   libbenchmark-dev libsqlite3-dev
   qt6-base-dev qt6-pdf-dev libgl-dev
   qt6-translations-l10n
-  libcairo2-dev libqrencode-dev libqpdf-dev
+  libcairo2-dev libqrencode-dev libqpdf-dev libpng-dev
   libcurl4-openssl-dev libssl-dev ca-certificates curl
   fonts-liberation2 fonts-dejavu-core
   qpdf poppler-utils xdg-utils desktop-file-utils

@@ -7,6 +7,7 @@
 #include "platform/gui/kernel/WindowImpl_p.h"
 #include "platform/gui/menus/CMenu.h"
 #include "platform/gui/painting/CDC.h"
+#include "platform/gui/painting/PngDecode_p.h"
 #include "platform/gui/widgets/CScrollBar.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace Platform::Win {
 namespace {
@@ -538,12 +540,15 @@ HICON LoadResourceIcon(UINT id)
         return nullptr;
     Platform::EnsureGuiApplication();
     QPixmap picture;
-    // Icons are PNG pictures, read by Qt's own reader: left to find the format,
-    // Qt loads every picture format's plugin at start to ask it.
+    // Icons are PNG pictures, decoded by libpng: Qt's reader, even told the
+    // format, first looks through every picture plugin, at each start.
     const bool png = b->size >= 8 && std::memcmp(b->data, "\x89PNG\r\n\x1a\n", 8) == 0;
+    QImage decoded;
     if (!png) {
         if (!picture.loadFromData(b->data, static_cast<uint>(b->size)))
             return nullptr;
+    } else if (Platform::Gdi::DecodePng(b->data, b->size, &decoded)) {
+        picture = QPixmap::fromImage(std::move(decoded));
     } else {
         QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(b->data), static_cast<qsizetype>(b->size));
         QBuffer buffer(&bytes);

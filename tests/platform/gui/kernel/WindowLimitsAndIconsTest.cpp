@@ -5,6 +5,12 @@
 #include "platform/core/Resources.h"
 #include "platform/gui/kernel/CWnd.h"
 
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -102,6 +108,41 @@ TEST(WindowIcons, AWindowShowsItsOwnIconElseTheProgramsIcon)
     EXPECT_EQ(plain.GetIcon(FALSE), nullptr);
     EXPECT_EQ(plain.SetIcon(nullptr, TRUE), program);
     plain.DestroyWindow();
+}
+
+TEST(WindowIcons, APngIconHasThePixelsOfQtsOwnDecode)
+{
+    const Resources::ResourceTable own = Resources::GetResourceTable();
+    std::set<UINT> checked;
+    for (std::size_t i = 0; i < own.iconCount; ++i) {
+        const UINT id = own.icons[i].id;
+        const Resources::BitmapResource* b = Resources::FindIcon(id);
+        ASSERT_NE(b, nullptr);
+        if (b->size < 8 || std::memcmp(b->data, "\x89PNG\r\n\x1a\n", 8) != 0)
+            continue;
+        SCOPED_TRACE(id);
+        HICON icon = LoadResourceIcon(id); // also starts the GUI application pixmaps need
+        ASSERT_NE(icon, nullptr);
+        const QImage decoded =
+            QImage::fromData(b->data, static_cast<int>(b->size), "PNG").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(decoded.isNull());
+        // An icon keeps its picture in a pixmap, whose alpha is premultiplied:
+        // Qt's decode goes the same way, so only the decoders can differ.
+        const QImage expected = QPixmap::fromImage(decoded).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QIcon& shown = *static_cast<QIcon*>(icon);
+        ASSERT_EQ(shown.availableSizes(), QList<QSize>{expected.size()});
+        const QImage got = shown.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(got.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if (got.pixel(x, y) != expected.pixel(x, y) && ++differing <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got.pixel(x, y) << " instead of "
+                                  << expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        checked.insert(id);
+    }
+    EXPECT_TRUE(checked.count(128)) << "the program's icon is a PNG picture";
 }
 
 } // namespace
