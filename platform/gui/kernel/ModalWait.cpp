@@ -5,24 +5,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <chrono>
 #include <thread>
 
 namespace Platform {
-namespace {
-
-bool OnGuiThread()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
-}
-
-
-} // namespace
-
 bool WaitProcessingEvents(const std::function<bool()>& finished, DWORD limitMs, DWORD pollMs)
 {
     if (finished())

@@ -61,6 +61,8 @@ inline QRect HalfOpen(int left, int top, int right, int bottom)
 // display; resets LC_NUMERIC to "C" afterwards. Does nothing when the program
 // already made its own. Every drawing entry point calls it.
 void EnsureGuiApplication();
+// True on the thread of the application object, when there is one.
+bool OnGuiThread();
 // Loads Qt's translations for the user-interface language into the application
 // object (when there is one), in place of those loaded before.
 void InstallUserInterfaceTranslations();

@@ -4,9 +4,7 @@
 
 #include "platform/gui/painting/DcData_p.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QThread>
 
 #include <cstring>
 #include <unordered_map>
@@ -72,8 +70,7 @@ int KeptWidth(const QFont& font, const QFontMetrics& fm, const QString& s)
 {
     constexpr qsizetype kLongest = 256;
     constexpr size_t kKept = 8192;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread() || s.size() > kLongest)
+    if (!Platform::OnGuiThread() || s.size() > kLongest)
         return fm.horizontalAdvance(s);
     struct Key {
         QFont font;

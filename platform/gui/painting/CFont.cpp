@@ -5,10 +5,8 @@
 #include "platform/gui/painting/DcData_p.h"
 #include "platform/gui/painting/Fonts.h"
 
-#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -172,8 +170,7 @@ std::shared_ptr<const FontAndMetrics> KeptFont(const LOGFONT& lf, int dpiY)
 {
     // MakeFont's own fallback: a changed screen resolution is another font.
     const int screenDpi = dpiY <= 0 ? GetScreenDpi() : 0;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
+    if (!OnGuiThread())
         return MakeFontAndMetrics(lf, dpiY);
     // Few fonts are in use at a time; the one asked for last moves to the front.
     constexpr size_t kKept = 16;

@@ -11,7 +11,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +24,6 @@
 // sanitizer builds would report at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
-namespace {
-
-std::atomic<QThread*> g_guiThread{nullptr};
-
-} // namespace
-
 // Qt's raster engine hands every fill of more than 96 lines (a gradient, a
 // scroll bar, a clipped picture) to the global thread pool in pieces and waits
 // for them. On the window's own thread those hand-offs cost more than the fill:
@@ -41,7 +34,7 @@ std::atomic<QThread*> g_guiThread{nullptr};
 // does at exit; every other thread still gets the pool.
 QThreadPool* QThreadPool::globalInstance()
 {
-    if (QThread* gui = g_guiThread.load(std::memory_order_relaxed); gui != nullptr && QThread::currentThread() == gui)
+    if (Platform::OnGuiThread())
         return nullptr;
     using Get = QThreadPool* (*)();
     static const Get qtPool = reinterpret_cast<Get>(::dlsym(RTLD_NEXT, "_ZN11QThreadPool14globalInstanceEv"));
@@ -49,6 +42,12 @@ QThreadPool* QThreadPool::globalInstance()
 }
 
 namespace Platform {
+
+bool OnGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
 
 void EnsureGuiApplication()
 {
@@ -65,7 +64,6 @@ void EnsureGuiApplication()
     static char* argv[] = {arg0, nullptr};
     // Kept for the whole run: Qt objects must not be torn down during static destruction.
     new QApplication(argc, argv);
-    g_guiThread.store(QThread::currentThread(), std::memory_order_relaxed);
     // Qt's own dialogs speak the program's language, not English.
     InstallUserInterfaceTranslations();
     // Qt set LC_ALL from the environment; numbers in files stay in the C notation.
