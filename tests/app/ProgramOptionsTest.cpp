@@ -23,7 +23,6 @@
 #include "records/LegacyFileTestSupport.h"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 
 using namespace programtest;
@@ -34,12 +33,6 @@ namespace {
 COptionDlg* OptionsPage() { return dynamic_cast<COptionDlg*>(GetCurrentMainPage()); }
 
 std::string German(const char* utf8) { return Utf8ToAnsi(utf8).GetString(); }
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> StoredPayers()
 {
@@ -184,8 +177,8 @@ TEST_F(ProgramOptionsTest, EachLinkOpensItsDialogAndEscapeChangesNothing)
     RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
         d.Then([&] {
-            store = FileBytes(StorePath());
-            settings = FileBytes(m_base + "/daten/data.ini");
+            store = ReadBytes(StorePath());
+            settings = ReadBytes(m_base + "/daten/data.ini");
         });
         for (const auto& c : cases) {
             ClickTileLink(d, c.tile);
@@ -205,8 +198,8 @@ TEST_F(ProgramOptionsTest, EachLinkOpensItsDialogAndEscapeChangesNothing)
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(app.restarts, 0);
     EXPECT_FALSE(store.empty());
-    EXPECT_TRUE(FileBytes(StorePath()) == store);
-    EXPECT_TRUE(FileBytes(m_base + "/daten/data.ini") == settings);
+    EXPECT_TRUE(ReadBytes(StorePath()) == store);
+    EXPECT_TRUE(ReadBytes(m_base + "/daten/data.ini") == settings);
 }
 
 // The backup tile writes the archive under the name the user gives, a restore
@@ -232,8 +225,8 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
         d.ThenWaitUntil([&d] { return d.ModalDialog() == nullptr && d.MessageBoxes().size() == 1; },
                         "the backup written");
         d.Then([&] {
-            backedUp = FileBytes(StorePath());
-            backedUpSettings = FileBytes(m_base + "/daten/data.ini");
+            backedUp = ReadBytes(StorePath());
+            backedUpSettings = ReadBytes(m_base + "/daten/data.ini");
             CTolvane r;
             r.SetDate(CDateValue(12, 6, 2026));
             r.m_number = 3;
@@ -241,8 +234,8 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
             r.m_gross = 700;
             EXPECT_TRUE(r.Insert());
             EXPECT_TRUE(CStammdaten().WriteString("WAEHRUNG", "CHF"));
-            EXPECT_NE(FileBytes(m_base + "/daten/data.ini"), backedUpSettings);
-            changed = FileBytes(StorePath());
+            EXPECT_NE(ReadBytes(m_base + "/daten/data.ini"), backedUpSettings);
+            changed = ReadBytes(StorePath());
         });
         ClickTileLink(d, 6);
         d.ThenWaitForDialog(IDD_BACKUP);
@@ -266,9 +259,9 @@ TEST_F(ProgramOptionsTest, ABackupFromTheTileAChangeARestoreAndTheRestart)
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(backedUp.empty());
     EXPECT_NE(changed, backedUp) << "the change reached the file";
-    EXPECT_TRUE(FileBytes(StorePath()) == backedUp) << "the restored file is the one backed up";
+    EXPECT_TRUE(ReadBytes(StorePath()) == backedUp) << "the restored file is the one backed up";
     EXPECT_FALSE(backedUpSettings.empty());
-    EXPECT_TRUE(FileBytes(m_base + "/daten/data.ini") == backedUpSettings) << "and so are the settings";
+    EXPECT_TRUE(ReadBytes(m_base + "/daten/data.ini") == backedUpSettings) << "and so are the settings";
     g_VarBase.SetFileName(Platform::FromNativePath(StorePath()));
     EXPECT_EQ(StoredPayers(), (std::vector<std::string> {"Alpha GmbH", "Beta KG"}));
 }
@@ -283,7 +276,7 @@ TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
     RestartCountingApp app;
     RunProgramWith(app, [&](GuiDriver& d) {
         OpenOptionsPage(d);
-        d.Then([&] { before = FileBytes(StorePath()); });
+        d.Then([&] { before = ReadBytes(StorePath()); });
         ClickTileLink(d, 6);
         d.ThenWaitForDialog(IDD_BACKUP);
         d.ThenWaitUntilIdle();
@@ -298,7 +291,7 @@ TEST_F(ProgramOptionsTest, ARestoreRefusedAtTheQuestionChangesNothing)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(app.restarts, 0);
     EXPECT_FALSE(before.empty());
-    EXPECT_TRUE(FileBytes(StorePath()) == before);
+    EXPECT_TRUE(ReadBytes(StorePath()) == before);
 }
 
 // The takeover tile replaces the data by the predecessor's and restarts.
@@ -364,7 +357,7 @@ TEST_F(ProgramOptionsTest, TheLanguageTileSwitchesToEnglishAndMakesThePageAnew)
     });
     EXPECT_EQ(profileLanguage, 2);
     EXPECT_EQ(englishTitles.size(), 9u) << "the new page has its tiles again";
-    EXPECT_NE(FileBytes(m_home + "/registry.ini").find("Language=2"), std::string::npos);
+    EXPECT_NE(ReadBytes(m_home + "/registry.ini").find("Language=2"), std::string::npos);
 }
 
 // What the settings tiles set, new receipts get: through the defaults tile a

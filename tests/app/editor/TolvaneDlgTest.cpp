@@ -1073,9 +1073,6 @@ TEST_F(TolvaneDlgTest, Screenshot)
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-// The rate field holds the widest rate the exchange takes, whole, and covers
-// neither the drawn plus before it nor the drawn "MwSt." after it: opened on a
-// stored rate of 1000 % as well as after the widest rate was typed.
 // The cent word above the cents field stays right of the box's line, however
 // long the word of the language ("centimes", "céntimos") or of the user is.
 TEST_F(TolvaneDlgTest, TheCentWordStaysInItsBox)
@@ -1136,6 +1133,9 @@ TEST_F(TolvaneDlgTest, TheCentWordStaysInItsBox)
     }
 }
 
+// The rate field holds the widest rate the exchange takes, whole, and covers
+// neither the drawn plus before it nor the drawn "MwSt." after it: opened on a
+// stored rate of 1000 % as well as after the widest rate was typed.
 TEST_F(TolvaneDlgTest, TheWidestVatRateFitsBetweenThePlusAndTheVatLabel)
 {
     const struct {
