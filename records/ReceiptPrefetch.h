@@ -31,8 +31,6 @@ public:
     // (the same file, length and change times, and no write of this process to
     // a record file since the read began).
     bool Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScanPart>& parts);
-    // Started and not yet taken.
-    bool IsStarted() const { return m_started; }
     // Waits until the read has ended.
     void WaitForRead();
 

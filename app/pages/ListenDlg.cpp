@@ -413,7 +413,7 @@ void CListenDlg::LoadReceipts()
     RowBatch batch(*this, *list);
     // The first load finds the period's receipts read while the window was made.
     std::vector<CVarBase::ScanPart> read;
-    if (!searching && ListPrefetch().IsStarted() && ListPrefetch().Take(g_VarBase.GetFileName(), PeriodKey(g_Period), read)) {
+    if (!searching && ListPrefetch().Take(g_VarBase.GetFileName(), PeriodKey(g_Period), read)) {
         for (const CVarBase::ScanPart& part : read) {
             for (const CVarBase::ScannedRecord& scanned : part.records) {
                 CVarBase::LoadScanned(receipt, part, scanned);

@@ -11,12 +11,10 @@
 #include "platform/gui/widgets/CScrollBar.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -547,17 +545,11 @@ HICON LoadResourceIcon(UINT id)
     if (!png) {
         if (!picture.loadFromData(b->data, static_cast<uint>(b->size)))
             return nullptr;
-    } else if (Platform::Gdi::DecodePng(b->data, b->size, &decoded)) {
-        picture = QPixmap::fromImage(std::move(decoded));
     } else {
-        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(b->data), static_cast<qsizetype>(b->size));
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (image.isNull())
+        // Qt's own reader decodes with the same libpng: what this refuses, it would too.
+        if (!Platform::Gdi::DecodePng(b->data, b->size, &decoded))
             return nullptr;
-        picture = QPixmap::fromImage(image);
+        picture = QPixmap::fromImage(std::move(decoded));
     }
     auto* icon = new QIcon(picture);
     icons[id] = icon;

@@ -9,7 +9,7 @@
 namespace Platform::Gdi {
 
 // A PNG file into an ARGB32 image (straight alpha), as Qt's reader gives it;
-// false when libpng refuses the data, which is then left to Qt.
+// false when libpng refuses the data.
 bool DecodePng(const unsigned char* data, size_t size, QImage* image);
 
 } // namespace Platform::Gdi
