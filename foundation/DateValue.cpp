@@ -329,29 +329,6 @@ DateFields FieldsByFormat(int day, int month, int year, bool withYear)
 // fields, go through the general formatting.
 size_t WriteFields(const DateFields& f, char* out)
 {
-    // The forms of a whole kept date, ten characters, straight.
-    if (f.count == 3 && static_cast<unsigned>(f.values[0]) < (f.widths[0] == 2 ? 100u : 10000u)
-        && static_cast<unsigned>(f.values[1]) < 100u && f.widths[1] == 2
-        && static_cast<unsigned>(f.values[2]) < (f.widths[2] == 2 ? 100u : 10000u)
-        && f.widths[0] + f.widths[2] == 6) {
-        const unsigned a = static_cast<unsigned>(f.values[0]), c = static_cast<unsigned>(f.values[2]);
-        char* at = out;
-        if (f.widths[0] == 4) {
-            PutTwoDigits(at, a / 100);
-            at += 2;
-        }
-        PutTwoDigits(at, a % 100);
-        at[2] = f.separator;
-        PutTwoDigits(at + 3, static_cast<unsigned>(f.values[1]));
-        at[5] = f.separator;
-        at += 6;
-        if (f.widths[2] == 4) {
-            PutTwoDigits(at, c / 100);
-            at += 2;
-        }
-        PutTwoDigits(at, c % 100);
-        return 10;
-    }
     char* const start = out;
     for (int i = 0; i < f.count; ++i) {
         int value = f.values[i];
