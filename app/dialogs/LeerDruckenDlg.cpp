@@ -77,8 +77,8 @@ BOOL CLeerDruckenDlg::OnInitDialog()
     // The skinner's check box exists now.
     UpdateData(FALSE);
     ShowDefaultFields();
-    UpdateStampLink();
-    UpdateTitleLink();
+    SetStampLink(GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId);
+    SetTitleLink(GetDlgItem(IDC_BLANK_TITLE), GetTitleText());
     return TRUE;
 }
 
@@ -120,29 +120,12 @@ void CLeerDruckenDlg::OnVatRateKillFocus()
         GotoDlgCtrl(focus);
 }
 
-void CLeerDruckenDlg::UpdateStampLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_BLANK_STAMP))
-        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
-}
-
-void CLeerDruckenDlg::UpdateTitleLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_BLANK_TITLE))
-        c->SetWindowText(TitleLinkText(GetTitleText()));
-}
-
-void CLeerDruckenDlg::OnStampLink()
-{
-    if (PickStamp(this, GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId))
-        UpdateStampLink();
-}
+void CLeerDruckenDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId); }
 
 void CLeerDruckenDlg::OnTitleLink()
 {
     CString text = GetTitleText();
-    if (PickTitle(this, GetDlgItem(IDC_BLANK_TITLE), m_titles, m_titleId, text))
-        UpdateTitleLink();
+    PickTitle(this, GetDlgItem(IDC_BLANK_TITLE), m_titles, m_titleId, text);
 }
 
 void CLeerDruckenDlg::OnPrint()

@@ -31,8 +31,8 @@ BOOL CVorlageEditDlg::OnInitDialog()
     FillTitleList(m_titles);
     UpdateData(FALSE);
     EnableFields();
-    UpdateStampLink();
-    UpdateTitleLink();
+    SetStampLink(GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId);
+    SetTitleLink(GetDlgItem(IDC_DEFAULTS_TITLE), m_titles.GetText(static_cast<int>(m_titleId)), false);
     return TRUE;
 }
 
@@ -91,29 +91,12 @@ void CVorlageEditDlg::OnVatRateKillFocus()
         ReformatFieldsOnKillFocus(this, &m_reading);
 }
 
-void CVorlageEditDlg::UpdateStampLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_DEFAULTS_STAMP))
-        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
-}
-
-void CVorlageEditDlg::UpdateTitleLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_DEFAULTS_TITLE))
-        c->SetWindowText(TitleLinkText(m_titles.GetText(static_cast<int>(m_titleId)), false));
-}
-
-void CVorlageEditDlg::OnStampLink()
-{
-    if (PickStamp(this, GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId))
-        UpdateStampLink();
-}
+void CVorlageEditDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId); }
 
 void CVorlageEditDlg::OnTitleLink()
 {
     CString text = m_titles.GetText(static_cast<int>(m_titleId));
-    if (PickTitle(this, GetDlgItem(IDC_DEFAULTS_TITLE), m_titles, m_titleId, text))
-        UpdateTitleLink();
+    PickTitle(this, GetDlgItem(IDC_DEFAULTS_TITLE), m_titles, m_titleId, text, false);
 }
 
 void CVorlageEditDlg::OnOK()

@@ -52,8 +52,6 @@ protected:
 
 private:
     void SetAutomatic(int on);
-    void UpdateStampLink();
-    void UpdateTitleLink();
 
     bool m_reading = false;
 };

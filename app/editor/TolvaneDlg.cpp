@@ -111,8 +111,8 @@ BOOL CTolvaneDlg::OnInitDialog()
 
     UpdateData(FALSE);
     ShowAmountFields();
-    UpdateStampLink();
-    UpdateTitleLink();
+    SetStampLink(GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId);
+    SetTitleLink(GetDlgItem(IDC_TOLVANE_TITLE), m_titleText);
     FocusControl(GetDlgItem(m_netEntry ? IDC_TOLVANE_NET : IDC_TOLVANE_GROSS));
     return FALSE;
 }
@@ -205,29 +205,9 @@ void CTolvaneDlg::OnNetEntry() { SetNetEntry(1); }
 
 void CTolvaneDlg::OnGrossEntry() { SetNetEntry(0); }
 
-void CTolvaneDlg::UpdateStampLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_TOLVANE_STAMP))
-        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
-}
+void CTolvaneDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId); }
 
-void CTolvaneDlg::UpdateTitleLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_TOLVANE_TITLE))
-        c->SetWindowText(TitleLinkText(m_titleText));
-}
-
-void CTolvaneDlg::OnStampLink()
-{
-    if (PickStamp(this, GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId))
-        UpdateStampLink();
-}
-
-void CTolvaneDlg::OnTitleLink()
-{
-    if (PickTitle(this, GetDlgItem(IDC_TOLVANE_TITLE), m_titles, m_titleId, m_titleText))
-        UpdateTitleLink();
-}
+void CTolvaneDlg::OnTitleLink() { PickTitle(this, GetDlgItem(IDC_TOLVANE_TITLE), m_titles, m_titleId, m_titleText); }
 
 BOOL CTolvaneDlg::Validate()
 {
