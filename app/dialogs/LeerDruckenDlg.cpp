@@ -103,21 +103,11 @@ void CLeerDruckenDlg::OnVatRateKillFocus()
 {
     if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
         return;
-    // Printing reads and checks the fields itself and Cancel drops them: a rate
-    // left for either is not read first, so a refusal is told once, or not at all.
-    CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == GetDlgItem(IDCANCEL) || next == GetDlgItem(IDC_BLANK_PRINT)))
-        return;
     // A rate hidden with the defaults is no longer asked for.
     if (CWnd* rate = GetDlgItem(IDC_BLANK_VAT_RATE); rate == nullptr || !rate->IsWindowVisible())
         return;
-    if (!ReadFieldsOnKillFocus(this, &m_reading))
-        return;
-    // The rate shows formatted.
-    UpdateData(FALSE);
-    CWnd* focus = CWnd::GetFocus();
-    if (focus && IsChild(focus))
-        GotoDlgCtrl(focus);
+    // The rate shows formatted; printing reads and checks the fields itself.
+    ReformatFieldsOnKillFocus(this, &m_reading, IDC_BLANK_PRINT);
 }
 
 void CLeerDruckenDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId); }

@@ -173,23 +173,9 @@ BOOL CTolvaneDlg::ReadControls()
 
 void CTolvaneDlg::OnAmountKillFocus()
 {
-    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
-        return;
-    // OK reads and checks the fields itself and Cancel drops them: a field left
-    // for either button is not read first, so a refusal is told once, or not at all.
-    CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == GetDlgItem(IDOK) || next == GetDlgItem(IDCANCEL)))
-        return;
-    // A refused field moves the focus, which must not start this again.
-    if (!ReadFieldsOnKillFocus(this, &m_reading))
-        return;
-    Recalculate();
-    UpdateData(FALSE);
-    // Selects the text of the control that has the focus now, as the dialog does
-    // when it is entered by the keyboard.
-    CWnd* focus = CWnd::GetFocus();
-    if (focus && IsChild(focus))
-        GotoDlgCtrl(focus);
+    // The derived amounts follow the field before it shows formatted.
+    if (IsInitialised())
+        ReformatFieldsOnKillFocus(this, &m_reading, IDOK, [this] { Recalculate(); });
 }
 
 void CTolvaneDlg::SetNetEntry(int on)

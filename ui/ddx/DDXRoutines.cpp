@@ -206,15 +206,17 @@ BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading)
     return read;
 }
 
-void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading)
+void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading, int closeId, const std::function<void()>& afterRead)
 {
     if (*reading || !::IsWindow(dlg->GetSafeHwnd()))
         return;
     CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == dlg->GetDlgItem(IDOK) || next == dlg->GetDlgItem(IDCANCEL)))
+    if (next != nullptr && (next == dlg->GetDlgItem(closeId) || next == dlg->GetDlgItem(IDCANCEL)))
         return;
     if (!ReadFieldsOnKillFocus(dlg, reading))
         return;
+    if (afterRead)
+        afterRead();
     dlg->UpdateData(FALSE);
     CWnd* focus = CWnd::GetFocus();
     if (focus != nullptr && dlg->IsChild(focus))
