@@ -120,10 +120,7 @@ void CLeerDruckenDlg::OnTitleLink()
 
 void CLeerDruckenDlg::OnPrint()
 {
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return;
     CTolvane blank;
     blank.SetPurpose(m_purpose);

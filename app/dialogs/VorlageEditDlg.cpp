@@ -63,9 +63,7 @@ void CVorlageEditDlg::EnableFields()
 
 void CVorlageEditDlg::SetAutomatic(int on)
 {
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
+    const BOOL read = ReadFieldsGuarded(this, &m_reading);
     if (read) {
         m_automatic = on;
         UpdateData(FALSE);
@@ -101,10 +99,7 @@ void CVorlageEditDlg::OnTitleLink()
 
 void CVorlageEditDlg::OnOK()
 {
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return;
     CStammdaten settings;
     // A refused write says why and keeps the dialog with the user's values; the

@@ -160,11 +160,7 @@ void CTolvaneDlg::Recalculate()
 
 BOOL CTolvaneDlg::ReadControls()
 {
-    // A refusal's message takes the focus; the field it leaves is not read again.
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return FALSE;
     // Enter in the net field closes without leaving it: the gross follows here.
     Recalculate();

@@ -195,11 +195,17 @@ int FindComboItemByNumber(CComboBox* combo, int value)
     return -1;
 }
 
-BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading)
+BOOL ReadFieldsGuarded(CDialog* dlg, bool* reading)
 {
     *reading = true;
     const BOOL read = dlg->UpdateData(TRUE);
     *reading = false;
+    return read;
+}
+
+BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading)
+{
+    const BOOL read = ReadFieldsGuarded(dlg, reading);
     if (!read)
         if (CWnd* refused = CWnd::GetFocus(); refused != nullptr && dlg->IsChild(refused))
             dlg->PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);

@@ -35,6 +35,9 @@ void DDX_MoneyEditBlankZero(CDataExchange* dx, int id, int& cents, const char* u
 // When saving: an amount that follows from the field (a gross from a typed net)
 // and does not fit is refused as a typed one is, the focus on the field.
 void DDV_MoneyFits(CDataExchange* dx, int id, std::int64_t cents);
+// Reads the dialog's fields, *reading set meanwhile: a refusal's message takes
+// the focus, and the field it leaves must not read them again.
+BOOL ReadFieldsGuarded(CDialog* dlg, bool* reading);
 // Reads the dialog's fields when one of them loses the focus; *reading guards
 // against the refusal's own focus change. A refused field is selected again once
 // the focus change under way is done (which drops its selection).
