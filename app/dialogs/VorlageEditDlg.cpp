@@ -40,15 +40,19 @@ void CVorlageEditDlg::DoDataExchange(CDataExchange* dx)
 {
     CNewDialog::DoDataExchange(dx);
     // The switches show the flag; their commands change it.
-    if (!dx->m_bSaveAndValidate) {
-        int automatic = m_automatic;
-        int fixed = m_automatic != 0 ? 0 : 1;
-        DDX_NewCheckBox(dx, IDC_DEFAULTS_AUTOMATIC, automatic);
-        DDX_NewCheckBox(dx, IDC_DEFAULTS_FIXED, fixed);
-    }
+    if (!dx->m_bSaveAndValidate)
+        ShowSwitches(dx);
     DDX_Text(dx, IDC_DEFAULTS_PURPOSE, m_purpose);
     DDX_Text(dx, IDC_DEFAULTS_PLACE, m_place);
     DDX_MoneyEdit(dx, IDC_DEFAULTS_VAT_RATE, m_vatRate, "%");
+}
+
+void CVorlageEditDlg::ShowSwitches(CDataExchange* dx)
+{
+    int automatic = m_automatic;
+    int fixed = m_automatic != 0 ? 0 : 1;
+    DDX_NewCheckBox(dx, IDC_DEFAULTS_AUTOMATIC, automatic);
+    DDX_NewCheckBox(dx, IDC_DEFAULTS_FIXED, fixed);
 }
 
 void CVorlageEditDlg::EnableFields()
@@ -70,10 +74,7 @@ void CVorlageEditDlg::SetAutomatic(int on)
     } else {
         // A refused rate stays as typed; only the switches go back to the flag.
         CDataExchange dx(this, FALSE);
-        int automatic = m_automatic;
-        int fixed = m_automatic != 0 ? 0 : 1;
-        DDX_NewCheckBox(&dx, IDC_DEFAULTS_AUTOMATIC, automatic);
-        DDX_NewCheckBox(&dx, IDC_DEFAULTS_FIXED, fixed);
+        ShowSwitches(&dx);
     }
     EnableFields();
 }
