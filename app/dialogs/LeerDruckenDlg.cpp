@@ -77,8 +77,8 @@ BOOL CLeerDruckenDlg::OnInitDialog()
     // The skinner's check box exists now.
     UpdateData(FALSE);
     ShowDefaultFields();
-    UpdateStampLink();
-    UpdateTitleLink();
+    SetStampLink(GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId);
+    SetTitleLink(GetDlgItem(IDC_BLANK_TITLE), GetTitleText());
     return TRUE;
 }
 
@@ -103,54 +103,24 @@ void CLeerDruckenDlg::OnVatRateKillFocus()
 {
     if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
         return;
-    // Printing reads and checks the fields itself and Cancel drops them: a rate
-    // left for either is not read first, so a refusal is told once, or not at all.
-    CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == GetDlgItem(IDCANCEL) || next == GetDlgItem(IDC_BLANK_PRINT)))
-        return;
     // A rate hidden with the defaults is no longer asked for.
     if (CWnd* rate = GetDlgItem(IDC_BLANK_VAT_RATE); rate == nullptr || !rate->IsWindowVisible())
         return;
-    if (!ReadFieldsOnKillFocus(this, &m_reading))
-        return;
-    // The rate shows formatted.
-    UpdateData(FALSE);
-    CWnd* focus = CWnd::GetFocus();
-    if (focus && IsChild(focus))
-        GotoDlgCtrl(focus);
+    // The rate shows formatted; printing reads and checks the fields itself.
+    ReformatFieldsOnKillFocus(this, &m_reading, IDC_BLANK_PRINT);
 }
 
-void CLeerDruckenDlg::UpdateStampLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_BLANK_STAMP))
-        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
-}
-
-void CLeerDruckenDlg::UpdateTitleLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_BLANK_TITLE))
-        c->SetWindowText(TitleLinkText(GetTitleText()));
-}
-
-void CLeerDruckenDlg::OnStampLink()
-{
-    if (PickStamp(this, GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId))
-        UpdateStampLink();
-}
+void CLeerDruckenDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_BLANK_STAMP), m_stamps, m_stampId); }
 
 void CLeerDruckenDlg::OnTitleLink()
 {
     CString text = GetTitleText();
-    if (PickTitle(this, GetDlgItem(IDC_BLANK_TITLE), m_titles, m_titleId, text))
-        UpdateTitleLink();
+    PickTitle(this, GetDlgItem(IDC_BLANK_TITLE), m_titles, m_titleId, text);
 }
 
 void CLeerDruckenDlg::OnPrint()
 {
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return;
     CTolvane blank;
     blank.SetPurpose(m_purpose);

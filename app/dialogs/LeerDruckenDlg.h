@@ -39,8 +39,6 @@ public:
 
     // The default fields and the stamp show only while the defaults are printed.
     void ShowDefaultFields();
-    void UpdateStampLink();
-    void UpdateTitleLink();
     // The text of the chosen title; empty without one.
     CString GetTitleText() const { return m_titles.GetText(static_cast<int>(m_titleId)); }
 

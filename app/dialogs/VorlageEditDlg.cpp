@@ -31,8 +31,8 @@ BOOL CVorlageEditDlg::OnInitDialog()
     FillTitleList(m_titles);
     UpdateData(FALSE);
     EnableFields();
-    UpdateStampLink();
-    UpdateTitleLink();
+    SetStampLink(GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId);
+    SetTitleLink(GetDlgItem(IDC_DEFAULTS_TITLE), m_titles.GetText(static_cast<int>(m_titleId)), false);
     return TRUE;
 }
 
@@ -40,15 +40,19 @@ void CVorlageEditDlg::DoDataExchange(CDataExchange* dx)
 {
     CNewDialog::DoDataExchange(dx);
     // The switches show the flag; their commands change it.
-    if (!dx->m_bSaveAndValidate) {
-        int automatic = m_automatic;
-        int fixed = m_automatic != 0 ? 0 : 1;
-        DDX_NewCheckBox(dx, IDC_DEFAULTS_AUTOMATIC, automatic);
-        DDX_NewCheckBox(dx, IDC_DEFAULTS_FIXED, fixed);
-    }
+    if (!dx->m_bSaveAndValidate)
+        ShowSwitches(dx);
     DDX_Text(dx, IDC_DEFAULTS_PURPOSE, m_purpose);
     DDX_Text(dx, IDC_DEFAULTS_PLACE, m_place);
     DDX_MoneyEdit(dx, IDC_DEFAULTS_VAT_RATE, m_vatRate, "%");
+}
+
+void CVorlageEditDlg::ShowSwitches(CDataExchange* dx)
+{
+    int automatic = m_automatic;
+    int fixed = m_automatic != 0 ? 0 : 1;
+    DDX_NewCheckBox(dx, IDC_DEFAULTS_AUTOMATIC, automatic);
+    DDX_NewCheckBox(dx, IDC_DEFAULTS_FIXED, fixed);
 }
 
 void CVorlageEditDlg::EnableFields()
@@ -63,19 +67,14 @@ void CVorlageEditDlg::EnableFields()
 
 void CVorlageEditDlg::SetAutomatic(int on)
 {
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
+    const BOOL read = ReadFieldsGuarded(this, &m_reading);
     if (read) {
         m_automatic = on;
         UpdateData(FALSE);
     } else {
         // A refused rate stays as typed; only the switches go back to the flag.
         CDataExchange dx(this, FALSE);
-        int automatic = m_automatic;
-        int fixed = m_automatic != 0 ? 0 : 1;
-        DDX_NewCheckBox(&dx, IDC_DEFAULTS_AUTOMATIC, automatic);
-        DDX_NewCheckBox(&dx, IDC_DEFAULTS_FIXED, fixed);
+        ShowSwitches(&dx);
     }
     EnableFields();
 }
@@ -91,37 +90,17 @@ void CVorlageEditDlg::OnVatRateKillFocus()
         ReformatFieldsOnKillFocus(this, &m_reading);
 }
 
-void CVorlageEditDlg::UpdateStampLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_DEFAULTS_STAMP))
-        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
-}
-
-void CVorlageEditDlg::UpdateTitleLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_DEFAULTS_TITLE))
-        c->SetWindowText(TitleLinkText(m_titles.GetText(static_cast<int>(m_titleId)), false));
-}
-
-void CVorlageEditDlg::OnStampLink()
-{
-    if (PickStamp(this, GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId))
-        UpdateStampLink();
-}
+void CVorlageEditDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_DEFAULTS_STAMP), m_stamps, m_stampId); }
 
 void CVorlageEditDlg::OnTitleLink()
 {
     CString text = m_titles.GetText(static_cast<int>(m_titleId));
-    if (PickTitle(this, GetDlgItem(IDC_DEFAULTS_TITLE), m_titles, m_titleId, text))
-        UpdateTitleLink();
+    PickTitle(this, GetDlgItem(IDC_DEFAULTS_TITLE), m_titles, m_titleId, text, false);
 }
 
 void CVorlageEditDlg::OnOK()
 {
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return;
     CStammdaten settings;
     // A refused write says why and keeps the dialog with the user's values; the

@@ -52,8 +52,8 @@ protected:
 
 private:
     void SetAutomatic(int on);
-    void UpdateStampLink();
-    void UpdateTitleLink();
+    // The "automatisch" switch and its opposite, as the flag stands (a loading exchange).
+    void ShowSwitches(CDataExchange* dx);
 
     bool m_reading = false;
 };

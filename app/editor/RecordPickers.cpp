@@ -58,6 +58,18 @@ CString TitleLinkText(const CString& titleText, bool heading)
     return text;
 }
 
+void SetStampLink(CWnd* link, const CIdTextList& stamps, int stampId)
+{
+    if (link != nullptr)
+        link->SetWindowText(StampLinkText(stamps, stampId));
+}
+
+void SetTitleLink(CWnd* link, const CString& titleText, bool heading)
+{
+    if (link != nullptr)
+        link->SetWindowText(TitleLinkText(titleText, heading));
+}
+
 BOOL PickStamp(CWnd* dialog, CWnd* link, CIdTextList& stamps, int& stampId)
 {
     CPopupMenuList list;
@@ -71,18 +83,19 @@ BOOL PickStamp(CWnd* dialog, CWnd* link, CIdTextList& stamps, int& stampId)
         return FALSE;
     if (value >= 1) {
         stampId = static_cast<int>(value - 1);
-        return TRUE;
+    } else {
+        CStempel stamp;
+        if (!stamp.Edit(dialog) || !stamp.Insert())
+            return FALSE;
+        stamps.Add(stamp.GetRecordId(), stamp.GetName());
+        stamps.SortByText();
+        stampId = stamp.GetRecordId();
     }
-    CStempel stamp;
-    if (!stamp.Edit(dialog) || !stamp.Insert())
-        return FALSE;
-    stamps.Add(stamp.GetRecordId(), stamp.GetName());
-    stamps.SortByText();
-    stampId = stamp.GetRecordId();
+    SetStampLink(link, stamps, stampId);
     return TRUE;
 }
 
-BOOL PickTitle(CWnd* dialog, CWnd* link, CIdTextList& titles, LONG& titleId, CString& titleText)
+BOOL PickTitle(CWnd* dialog, CWnd* link, CIdTextList& titles, LONG& titleId, CString& titleText, bool heading)
 {
     CPopupMenuList list;
     for (int i = 0; i < titles.GetCount(); ++i)
@@ -95,14 +108,15 @@ BOOL PickTitle(CWnd* dialog, CWnd* link, CIdTextList& titles, LONG& titleId, CSt
     if (value != 0) {
         titleId = static_cast<LONG>(value);
         titleText = titles.GetText(static_cast<int>(value));
-        return TRUE;
+    } else {
+        CTitel title;
+        if (!title.Edit(dialog) || !title.Insert())
+            return FALSE;
+        titles.Add(title.GetRecordId(), title.GetText());
+        titles.SortByText();
+        titleText = title.GetText();
+        titleId = title.GetRecordId();
     }
-    CTitel title;
-    if (!title.Edit(dialog) || !title.Insert())
-        return FALSE;
-    titles.Add(title.GetRecordId(), title.GetText());
-    titles.SortByText();
-    titleText = title.GetText();
-    titleId = title.GetRecordId();
+    SetTitleLink(link, titleText, heading);
     return TRUE;
 }

@@ -20,10 +20,15 @@ CString StampLinkText(const CIdTextList& stamps, int stampId);
 // "Tolvane" for an empty title.
 CString TitleLinkText(const CString& titleText, bool heading = true);
 
+// The link shows the texts above; nothing without a link.
+void SetStampLink(CWnd* link, const CIdTextList& stamps, int stampId);
+void SetTitleLink(CWnd* link, const CString& titleText, bool heading = true);
+
 // The popup below the link: no stamp, each stamp, a new one. A new stamp is
 // made in the stamp dialog, stored and added to the list. TRUE when stampId
-// holds a new choice.
+// holds a new choice, which the link then shows.
 BOOL PickStamp(CWnd* dialog, CWnd* link, CIdTextList& stamps, int& stampId);
 // The popup below the link: each title, a new one (made in the title dialog,
-// stored and added). TRUE when titleId and titleText hold a new choice.
-BOOL PickTitle(CWnd* dialog, CWnd* link, CIdTextList& titles, LONG& titleId, CString& titleText);
+// stored and added). TRUE when titleId and titleText hold a new choice, which
+// the link then shows.
+BOOL PickTitle(CWnd* dialog, CWnd* link, CIdTextList& titles, LONG& titleId, CString& titleText, bool heading = true);

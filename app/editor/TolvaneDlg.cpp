@@ -111,8 +111,8 @@ BOOL CTolvaneDlg::OnInitDialog()
 
     UpdateData(FALSE);
     ShowAmountFields();
-    UpdateStampLink();
-    UpdateTitleLink();
+    SetStampLink(GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId);
+    SetTitleLink(GetDlgItem(IDC_TOLVANE_TITLE), m_titleText);
     FocusControl(GetDlgItem(m_netEntry ? IDC_TOLVANE_NET : IDC_TOLVANE_GROSS));
     return FALSE;
 }
@@ -160,11 +160,7 @@ void CTolvaneDlg::Recalculate()
 
 BOOL CTolvaneDlg::ReadControls()
 {
-    // A refusal's message takes the focus; the field it leaves is not read again.
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return FALSE;
     // Enter in the net field closes without leaving it: the gross follows here.
     Recalculate();
@@ -173,23 +169,9 @@ BOOL CTolvaneDlg::ReadControls()
 
 void CTolvaneDlg::OnAmountKillFocus()
 {
-    if (!IsInitialised() || !::IsWindow(GetSafeHwnd()) || m_reading)
-        return;
-    // OK reads and checks the fields itself and Cancel drops them: a field left
-    // for either button is not read first, so a refusal is told once, or not at all.
-    CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == GetDlgItem(IDOK) || next == GetDlgItem(IDCANCEL)))
-        return;
-    // A refused field moves the focus, which must not start this again.
-    if (!ReadFieldsOnKillFocus(this, &m_reading))
-        return;
-    Recalculate();
-    UpdateData(FALSE);
-    // Selects the text of the control that has the focus now, as the dialog does
-    // when it is entered by the keyboard.
-    CWnd* focus = CWnd::GetFocus();
-    if (focus && IsChild(focus))
-        GotoDlgCtrl(focus);
+    // The derived amounts follow the field before it shows formatted.
+    if (IsInitialised())
+        ReformatFieldsOnKillFocus(this, &m_reading, IDOK, [this] { Recalculate(); });
 }
 
 void CTolvaneDlg::SetNetEntry(int on)
@@ -205,29 +187,9 @@ void CTolvaneDlg::OnNetEntry() { SetNetEntry(1); }
 
 void CTolvaneDlg::OnGrossEntry() { SetNetEntry(0); }
 
-void CTolvaneDlg::UpdateStampLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_TOLVANE_STAMP))
-        c->SetWindowText(StampLinkText(m_stamps, m_stampId));
-}
+void CTolvaneDlg::OnStampLink() { PickStamp(this, GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId); }
 
-void CTolvaneDlg::UpdateTitleLink()
-{
-    if (CWnd* c = GetDlgItem(IDC_TOLVANE_TITLE))
-        c->SetWindowText(TitleLinkText(m_titleText));
-}
-
-void CTolvaneDlg::OnStampLink()
-{
-    if (PickStamp(this, GetDlgItem(IDC_TOLVANE_STAMP), m_stamps, m_stampId))
-        UpdateStampLink();
-}
-
-void CTolvaneDlg::OnTitleLink()
-{
-    if (PickTitle(this, GetDlgItem(IDC_TOLVANE_TITLE), m_titles, m_titleId, m_titleText))
-        UpdateTitleLink();
-}
+void CTolvaneDlg::OnTitleLink() { PickTitle(this, GetDlgItem(IDC_TOLVANE_TITLE), m_titles, m_titleId, m_titleText); }
 
 BOOL CTolvaneDlg::Validate()
 {

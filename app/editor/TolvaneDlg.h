@@ -105,8 +105,6 @@ public:
 
     void ShowAmountFields();
     void Recalculate();
-    void UpdateStampLink();
-    void UpdateTitleLink();
     // The checks of OK and printing; on failure the dialog shows why and stays.
     BOOL Validate();
     // The store of OK (m_store); TRUE without one.

@@ -1,6 +1,7 @@
 // What the screen tests do as a user through the GUI driver: a failure the
 // driver meets goes to the running test, an edit's text is typed anew, the
-// link of a markup text is clicked, and the open popup's items are read.
+// link of a markup text is clicked, and the open popup and the message boxes
+// shown are read.
 #pragma once
 
 #include "platform/gui/menus/CMenu.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,34 @@ inline void ThenRetype(GuiDriver& d, int id, const char* text)
     d.ThenWaitUntil([&d, id, typed] { return TextOf(d, id) == typed; }, std::string("the typed ") + text);
 }
 
+// Lines typed anew into a multi-line edit, Enter between them; the script
+// waits until the edit shows them.
+inline void ThenRetypeLines(GuiDriver& d, int id, const std::vector<const char*>& lines)
+{
+    d.Then([&d, id, lines] {
+        CWnd* edit = d.FindControl(id);
+        ASSERT_NE(edit, nullptr);
+        d.Click(edit);
+        d.Key(edit, 'A', Platform::kControl);
+        d.Key(edit, VK_DELETE);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                d.Key(edit, VK_RETURN);
+            d.Type(edit, lines[i]);
+        }
+    });
+    CString joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += CString(i > 0 ? "\n" : "") + lines[i];
+    d.ThenWaitUntil(
+        [&d, id, joined] {
+            CString shown = TextOf(d, id);
+            shown.Remove('\r');
+            return shown == joined;
+        },
+        "the typed lines");
+}
+
 // A click on the first link of a markup text.
 inline void ClickLink(GuiDriver& d, int id)
 {
@@ -60,6 +90,15 @@ inline std::vector<std::string> MenuTexts()
     for (int i = 0; i < menu->GetMenuItemCount(); ++i)
         texts.emplace_back(menu->GetItemText(menu->GetMenuItemID(i)).GetString());
     return texts;
+}
+
+// A popup menu or list is open (one level, no submenu).
+inline bool MenuOpen() { return Platform::OpenMenu::Levels() == 1; }
+
+// The text of the i-th message box shown; empty when fewer were shown.
+inline std::string Message(const GuiDriver& d, std::size_t i)
+{
+    return i < d.MessageBoxes().size() ? std::string(d.MessageBoxes()[i].text.GetString()) : std::string();
 }
 
 } // namespace guiinput

@@ -195,26 +195,34 @@ int FindComboItemByNumber(CComboBox* combo, int value)
     return -1;
 }
 
-BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading)
+BOOL ReadFieldsGuarded(CDialog* dlg, bool* reading)
 {
     *reading = true;
     const BOOL read = dlg->UpdateData(TRUE);
     *reading = false;
+    return read;
+}
+
+BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading)
+{
+    const BOOL read = ReadFieldsGuarded(dlg, reading);
     if (!read)
         if (CWnd* refused = CWnd::GetFocus(); refused != nullptr && dlg->IsChild(refused))
             dlg->PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(refused->m_hWnd), 1);
     return read;
 }
 
-void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading)
+void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading, int closeId, const std::function<void()>& afterRead)
 {
     if (*reading || !::IsWindow(dlg->GetSafeHwnd()))
         return;
     CWnd* next = CWnd::GetFocus();
-    if (next != nullptr && (next == dlg->GetDlgItem(IDOK) || next == dlg->GetDlgItem(IDCANCEL)))
+    if (next != nullptr && (next == dlg->GetDlgItem(closeId) || next == dlg->GetDlgItem(IDCANCEL)))
         return;
     if (!ReadFieldsOnKillFocus(dlg, reading))
         return;
+    if (afterRead)
+        afterRead();
     dlg->UpdateData(FALSE);
     CWnd* focus = CWnd::GetFocus();
     if (focus != nullptr && dlg->IsChild(focus))

@@ -9,6 +9,7 @@
 #include "platform/gui/dialogs/CDialog.h"
 
 #include <cstdint>
+#include <functional>
 
 class CComboBox;
 
@@ -34,15 +35,20 @@ void DDX_MoneyEditBlankZero(CDataExchange* dx, int id, int& cents, const char* u
 // When saving: an amount that follows from the field (a gross from a typed net)
 // and does not fit is refused as a typed one is, the focus on the field.
 void DDV_MoneyFits(CDataExchange* dx, int id, std::int64_t cents);
+// Reads the dialog's fields, *reading set meanwhile: a refusal's message takes
+// the focus, and the field it leaves must not read them again.
+BOOL ReadFieldsGuarded(CDialog* dlg, bool* reading);
 // Reads the dialog's fields when one of them loses the focus; *reading guards
 // against the refusal's own focus change. A refused field is selected again once
 // the focus change under way is done (which drops its selection).
 BOOL ReadFieldsOnKillFocus(CDialog* dlg, bool* reading);
-// A field left for another control: the fields read as above and written back
-// formatted, the control with the focus entered again as a tab enters it (its
-// text selected). Nothing while reading or when the focus goes to OK or Cancel:
-// they read or drop the fields themselves, so a refusal is told once, or not at all.
-void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading);
+// A field left for another control: the fields read as above, afterRead done
+// (values that follow from the fields), and written back formatted, the control
+// with the focus entered again as a tab enters it (its text selected). Nothing
+// while reading or when the focus goes to the closing button or Cancel: they read
+// or drop the fields themselves, so a refusal is told once, or not at all.
+void ReformatFieldsOnKillFocus(CDialog* dlg, bool* reading, int closeId = IDOK,
+                               const std::function<void()>& afterRead = {});
 
 // The first item whose item data >> 8 is value; -1 when none.
 int FindComboItemByData(CComboBox* combo, int value);

@@ -82,11 +82,7 @@ void CZalZeitraumDlg::OnDateKillFocus()
 
 void CZalZeitraumDlg::OnOK()
 {
-    // A refusal's message takes the focus; the field it leaves is not read again.
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return;
     // With an open end the to-date is not used.
     if (!m_openEnd) {
@@ -114,10 +110,7 @@ void CZalZeitraumDlg::RefuseToDate(UINT messageId, const char* fallback)
 void CZalZeitraumDlg::PickDate(CDateValue& date, int editId)
 {
     // A date the fields refuse stays as typed: no calendar writes over it.
-    m_reading = true;
-    const BOOL read = UpdateData(TRUE);
-    m_reading = false;
-    if (!read)
+    if (!ReadFieldsGuarded(this, &m_reading))
         return;
     CZalKalenderDlg calendar(this);
     calendar.m_date = date;

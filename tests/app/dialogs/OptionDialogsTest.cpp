@@ -25,6 +25,7 @@
 #include "common/GuiInput.h"
 #include "common/OutputFiles.h"
 #include "common/SmallFileSystem.h"
+#include "StampDialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,16 @@ namespace OpenMenu = Platform::OpenMenu;
 namespace {
 
 using guiinput::ClickLink;
+using guiinput::MenuOpen;
 using guiinput::MenuTexts;
+using guiinput::Message;
 using guiinput::ReportToTest;
 using guiinput::TextOf;
 using guiinput::ThenRetype;
+using guiinput::ThenRetypeLines;
 using outputfiles::ReadBytes;
-
-bool MenuOpen() { return OpenMenu::Levels() == 1; }
+using stamptest::StoreStamp;
+using stamptest::StoreTitle;
 
 // A fresh base folder, German, the editors installed; data.ini is written by
 // the test as bytes.
@@ -91,10 +95,6 @@ protected:
         out << bytes;
     }
     static std::string Ini() { return std::filesystem::exists(IniPath()) ? ReadBytes(IniPath()) : std::string("<none>"); }
-    static std::string Message(const GuiDriver& d, size_t i)
-    {
-        return i < d.MessageBoxes().size() ? std::string(d.MessageBoxes()[i].text.GetString()) : std::string();
-    }
     static COLORREF FieldColor(GuiDriver& d, int id)
     {
         CWnd* field = d.FindControl(id);
@@ -109,20 +109,6 @@ protected:
             std::filesystem::remove(path);
             EXPECT_TRUE(GuiDriver::GrabWindow(d.ModalDialog(), path));
         });
-    }
-    static int StoreTitle(const char* text)
-    {
-        CTitel t;
-        t.SetText(text);
-        EXPECT_TRUE(t.Insert());
-        return t.GetRecordId();
-    }
-    static int StoreStamp(const char* name)
-    {
-        CStempel s;
-        s.SetName(name);
-        EXPECT_TRUE(s.Insert());
-        return s.GetRecordId();
     }
 
     FreshBaseFolder m_folder;
@@ -362,27 +348,7 @@ TEST_F(OptionDialogsTest, ThePdfMailTextKeepsItsLinesThroughBr)
             EXPECT_STREQ(shown.GetString(), expected.GetString());
         });
         ThenRetype(d, IDC_PDF_MAIL_SUBJECT, "Beleg");
-        d.Then([&] {
-            CWnd* edit = d.FindControl(IDC_PDF_MAIL_TEXT);
-            d.Click(edit);
-            d.Key(edit, 'A', Platform::kControl);
-            d.Key(edit, VK_DELETE);
-            for (size_t i = 0; i < c.typed.size(); ++i) {
-                if (i > 0)
-                    d.Key(edit, VK_RETURN);
-                d.Type(edit, c.typed[i]);
-            }
-        });
-        CString joined;
-        for (size_t i = 0; i < c.typed.size(); ++i)
-            joined += CString(i > 0 ? "\n" : "") + c.typed[i];
-        d.ThenWaitUntil(
-            [&d, joined] {
-                CString shown = TextOf(d, IDC_PDF_MAIL_TEXT);
-                shown.Remove('\r');
-                return shown == joined;
-            },
-            "the typed lines");
+        ThenRetypeLines(d, IDC_PDF_MAIL_TEXT, c.typed);
         if (ok)
             ThenPicture(d, "options-pdf-mail.png");
         d.Then([&] { d.Click(d.FindControl(ok ? IDOK : IDCANCEL)); });

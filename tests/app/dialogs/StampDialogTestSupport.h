@@ -1,6 +1,6 @@
 // A fresh base folder for the stamp and title dialogs: its data and image
 // folders, a folder elsewhere that pictures come from, German, and the stamp,
-// title and receipt editors installed.
+// title and receipt editors installed; and stamps and titles stored for a test.
 #pragma once
 
 #include "app/dialogs/StempelDlg.h"
@@ -22,6 +22,7 @@
 #include "records/StampEditor.h"
 #include "records/TitleEditor.h"
 #include "records/Stempel.h"
+#include "records/Titel.h"
 #include "records/Tolvane.h"
 #include "records/VarBase.h"
 #include "ui/Theme.h"
@@ -51,6 +52,7 @@ using outputfiles::ReadBytes;
 using guiinput::ReportToTest;
 using guiinput::TextOf;
 using guiinput::ThenRetype;
+using guiinput::ThenRetypeLines;
 
 inline const std::string kPrintData = std::filesystem::path(TEST_DATA_DIR).parent_path().string() + "/print/data/";
 
@@ -58,6 +60,24 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+// A stamp or title stored under the name or text given; its record id.
+inline int StoreStamp(const char* name)
+{
+    CStempel s;
+    s.SetName(name);
+    EXPECT_TRUE(s.Insert());
+    return s.GetRecordId();
+}
+
+inline int StoreTitle(const char* text, int resourceId = 0)
+{
+    CTitel t;
+    t.SetText(text);
+    t.SetResourceId(resourceId);
+    EXPECT_TRUE(t.Insert());
+    return t.GetRecordId();
 }
 
 class StampDialogTest : public ::testing::Test {
@@ -129,25 +149,7 @@ protected:
         d.Then([&d] { d.Click(d.FindControl(IDC_STAMP_CHOOSE)); });
         d.ThenWaitForDialog(IDD_STAMP_TEXT);
         d.ThenWaitUntilIdle();
-        d.Then([&d, lines] {
-            CWnd* edit = d.FindControl(IDC_STAMP_TEXT);
-            d.Click(edit);
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    d.Key(edit, VK_RETURN);
-                d.Type(edit, lines[i]);
-            }
-        });
-        CString joined;
-        for (size_t i = 0; i < lines.size(); ++i)
-            joined += CString(i > 0 ? "\n" : "") + lines[i];
-        d.ThenWaitUntil(
-            [&d, joined] {
-                CString shown = TextOf(d, IDC_STAMP_TEXT);
-                shown.Remove('\r');
-                return shown == joined;
-            },
-            "the typed lines");
+        ThenRetypeLines(d, IDC_STAMP_TEXT, lines);
         d.Then([&d] { d.Click(d.FindControl(IDOK)); });
         d.ThenWaitForDialog(IDD_STAMP_EDIT);
         d.ThenWaitUntilIdle();

@@ -3,20 +3,13 @@
 #include "records/Titel.h"
 
 using namespace stamptest;
+using guiinput::Message;
 using Platform::GuiDriver;
 
 namespace {
 
 class TitelDlgTest : public StampDialogTest {
 protected:
-    static int StoreTitle(const char* text, int resourceId = 0)
-    {
-        CTitel t;
-        t.SetText(text);
-        t.SetResourceId(resourceId);
-        EXPECT_TRUE(t.Insert());
-        return t.GetRecordId();
-    }
     static std::vector<std::string> Rows(GuiDriver& d)
     {
         std::vector<std::string> out;
@@ -39,10 +32,6 @@ protected:
         CRect r;
         static_cast<CListCtrl*>(d.FindControl(IDC_RECORD_LIST))->GetItemRect(row, &r, LVIR_BOUNDS);
         return CPoint(r.left + 30, r.CenterPoint().y);
-    }
-    static std::string Message(const GuiDriver& d, size_t i)
-    {
-        return i < d.MessageBoxes().size() ? std::string(d.MessageBoxes()[i].text.GetString()) : std::string();
     }
 };
 

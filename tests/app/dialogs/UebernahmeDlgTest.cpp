@@ -50,10 +50,7 @@ namespace {
 
 void ReportToTest(const std::string& message) { ADD_FAILURE() << message; }
 
-std::string Message(const GuiDriver& d, size_t i)
-{
-    return i < d.MessageBoxes().size() ? std::string(d.MessageBoxes()[i].text.GetString()) : std::string();
-}
+using guiinput::Message;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

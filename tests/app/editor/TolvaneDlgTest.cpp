@@ -26,6 +26,7 @@
 
 #include "common/FreshBaseFolder.h"
 #include "common/GuiInput.h"
+#include "app/dialogs/StampDialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,14 @@ namespace OpenMenu = Platform::OpenMenu;
 namespace {
 
 using guiinput::ClickLink;
+using guiinput::MenuOpen;
 using guiinput::MenuTexts;
+using guiinput::Message;
 using guiinput::ReportToTest;
 using guiinput::TextOf;
 using guiinput::ThenRetype;
-
-bool MenuOpen() { return OpenMenu::Levels() == 1; }
+using stamptest::StoreStamp;
+using stamptest::StoreTitle;
 
 // A fresh base folder with its data folder, the record store in it, German, a
 // fixed today, and the editor installed.
@@ -93,26 +96,8 @@ protected:
         EXPECT_TRUE(r.Insert());
         return r.GetRecordId();
     }
-    static int StoreStamp(const char* name)
-    {
-        CStempel s;
-        s.SetName(name);
-        EXPECT_TRUE(s.Insert());
-        return s.GetRecordId();
-    }
-    static int StoreTitle(const char* text)
-    {
-        CTitel t;
-        t.SetText(text);
-        EXPECT_TRUE(t.Insert());
-        return t.GetRecordId();
-    }
 
     static bool EditorOpen(GuiDriver& d) { return d.ModalTemplate() == IDD_TOLVANE; }
-    static std::string Message(const GuiDriver& d, size_t i)
-    {
-        return i < d.MessageBoxes().size() ? std::string(d.MessageBoxes()[i].text.GetString()) : std::string();
-    }
 
     // Made where needed: the settings file lies in the test's base folder.
     static CStammdaten Settings() { return CStammdaten(); }

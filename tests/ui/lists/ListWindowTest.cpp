@@ -7,6 +7,8 @@
 #include "foundation/XFont.h"
 #include "platform/gui/menus/CMenu.h"
 
+#include "common/GuiInput.h"
+
 #include <numeric>
 
 using namespace listtest;
@@ -86,7 +88,7 @@ TEST_F(ReportListWindow, ColumnsFollowTheWindowUntilTheUserDragsADivider)
     EXPECT_EQ(list->GetColumnWidth(1), dragged1);
 }
 
-bool MenuOpen() { return OpenMenu::Levels() == 1; }
+using guiinput::MenuOpen;
 
 TEST_F(ReportListWindow, ARightClickOnARowMarksItAndShowsTheContextMenu)
 {

@@ -11,6 +11,8 @@
 #include "ui/NewDialog.h"
 #include "ui/Theme.h"
 
+#include "common/GuiInput.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -488,7 +490,7 @@ public:
     }
 };
 
-bool MenuOpen() { return OpenMenu::Levels() == 1; }
+using guiinput::MenuOpen;
 
 TEST_F(MetroMenuTest, RightClickOpensTheMenuAndTheChoiceArrivesAsCommand)
 {
