@@ -367,7 +367,9 @@ TEST_F(ProfileTest, SeveralKeysGoInOneReplacementOrNotAtAll)
     };
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, m_dir.c_str(), IN_MOVED_TO), 0);
+    // Each replacement creates its temporary file first, so two renames onto the
+    // file are never the two last events the kernel would merge into one.
+    ASSERT_GE(inotify_add_watch(watch, m_dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
     // The renames onto the file since the last call.
     const auto replacements = [&] {
         int count = 0;
@@ -376,7 +378,7 @@ TEST_F(ProfileTest, SeveralKeysGoInOneReplacementOrNotAtAll)
         while ((n = read(watch, buffer, sizeof buffer)) > 0) {
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && std::string(event->name) == "data.ini")
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && std::string(event->name) == "data.ini")
                     ++count;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
