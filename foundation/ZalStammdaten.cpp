@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,35 +46,20 @@ bool FirstRefusal(const CString& filePath)
     return reported.insert(filePath.GetString()).second;
 }
 
-// The keys a WriteAllOrNone on this thread has changed, each with what it held before.
+// The writes a WriteAllOrNone on this thread has collected, by file in the order
+// of their first write, for one replacement of each file at its end.
 struct WriteGroup {
-    struct Before {
-        CString file, section, key, value;
-        bool present;
-    };
-    std::vector<Before> before;
+    std::vector<std::pair<CString, std::vector<Platform::ProfileWrite>>> files;
 
-    // True when the key was not remembered yet; names compare as the file does,
-    // and the first value is the one to go back to.
-    bool Remember(const CString& file, const char* section, const char* key)
+    void Add(const CString& file, const char* section, const char* key, const char* value)
     {
-        for (const Before& b : before)
-            if (b.file == file && b.section.CompareNoCase(section) == 0 && b.key.CompareNoCase(key) == 0)
-                return false;
-        Before b{file, section, key, CString(), false};
-        b.present = Platform::ReadProfileValue(file, section, key, b.value);
-        before.push_back(b);
-        return true;
-    }
-
-    // Straight to the file: the group does not record its own writes, and a
-    // refusal here was told already by the write that failed.
-    void TakeBack()
-    {
-        for (auto it = before.rbegin(); it != before.rend(); ++it)
-            (void)WritePrivateProfileString(it->section, it->key, it->present ? it->value.GetString() : nullptr,
-                                            it->file);
-        before.clear();
+        auto it = files.begin();
+        while (it != files.end() && it->first != file)
+            ++it;
+        if (it == files.end())
+            it = files.insert(files.end(), {file, {}});
+        it->second.push_back({CString(section), CString(key),
+                              value ? std::optional<CString>(CString(value)) : std::nullopt});
     }
 };
 
@@ -108,31 +94,35 @@ BOOL CZalStammdaten::WriteSectionString(const char* section, const char* key, co
     // A null key would remove the whole section.
     if (section == nullptr || key == nullptr)
         return FALSE;
-    const bool remembered = t_writeGroup != nullptr && t_writeGroup->Remember(m_filePath, section, key);
-    BOOL written = WritePrivateProfileString(section, key, value, m_filePath);
-    if (written)
-        return TRUE;
-    // The refused write changed nothing to take back.
-    if (remembered)
-        t_writeGroup->before.pop_back();
     if (t_writeGroup != nullptr) {
-        FirstRefusal(m_filePath);
-        ShowFileError(m_filePath);
-    } else if (Platform::IsReadOnlyFile(m_filePath) && FirstRefusal(m_filePath)) {
-        ShowFileError(m_filePath);
+        t_writeGroup->Add(m_filePath, section, key, value);
+        return TRUE;
     }
+    if (WritePrivateProfileString(section, key, value, m_filePath))
+        return TRUE;
+    if (Platform::IsReadOnlyFile(m_filePath) && FirstRefusal(m_filePath))
+        ShowFileError(m_filePath);
     return FALSE;
 }
 
 bool CZalStammdaten::WriteAllOrNone(const std::function<bool()>& writes)
 {
     WriteGroup group;
-    WriteGroup* outer = std::exchange(t_writeGroup, &group);
-    const bool written = writes();
-    t_writeGroup = outer;
-    if (!written)
-        group.TakeBack();
-    return written;
+    struct Restore {
+        WriteGroup* outer;
+        ~Restore() { t_writeGroup = outer; }
+    } restore{std::exchange(t_writeGroup, &group)};
+    // Nothing has reached a file yet: a group its writes refuse writes nothing.
+    if (!writes())
+        return false;
+    for (const auto& [file, changes] : group.files) {
+        if (!Platform::WriteProfileValues(file, changes)) {
+            FirstRefusal(file);
+            ShowFileError(file);
+            return false;
+        }
+    }
+    return true;
 }
 
 CString CZalStammdaten::GetString(const char* key, const char* defaultValue) const

@@ -41,11 +41,13 @@ public:
     CDateValue GetDate(const char* key, const CDateValue& defaultValue) const;
     void WriteDate(const char* key, const CDateValue& value) const;
 
-    // Runs a dialog's writes all or none: every refused write is told with the
-    // file error (a full disk too, not only the first read-only refusal of the
-    // run), and when one is refused the keys written before it get back what they
-    // held (absent ones are removed), so a Cancel after the refusal finds the file
-    // as it was. writes returns false at the first refusal; so does this.
+    // Runs a dialog's writes all or none: the writes made in writes are only
+    // collected (each gives TRUE) and go to the file at the end in one
+    // replacement, so the file holds all of them or none. A refused replacement
+    // is told with the file error at every run (a full disk too, not only the
+    // first read-only refusal of the run) and returns false; so does writes
+    // returning false, which writes nothing. Reads inside writes see the file
+    // as it was before the group.
     static bool WriteAllOrNone(const std::function<bool()>& writes);
 
     const CString& GetFilePath() const { return m_filePath; }

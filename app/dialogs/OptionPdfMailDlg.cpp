@@ -22,8 +22,8 @@ void COptionPdfMailDlg::OnOK()
     if (!UpdateData(TRUE))
         return;
     CStammdaten settings;
-    // A refused write says why and keeps the dialog with the user's text; a subject
-    // written before it goes back.
+    // A refused write says why and keeps the dialog with the user's text; the
+    // subject is written only together with the text.
     if (!CZalStammdaten::WriteAllOrNone(
             [&] { return settings.WriteString(CStammdaten::kMailSubject, m_subject) && settings.SetMailText(m_text); }))
         return;

@@ -130,7 +130,7 @@ void COptionPrgDlg::OnOK()
         return;
     CStammdaten settings;
     // A refused write says why and keeps the dialog with the user's values; the
-    // values written before it go back, so a Cancel then finds the file as it was.
+    // values go to the file together or not at all, so a Cancel then finds it as it was.
     const bool written = CZalStammdaten::WriteAllOrNone([&] {
         return settings.WriteInt(CStammdaten::kUseNumber, m_useNumber)
                && settings.WriteInt(CStammdaten::kNumber, m_number)

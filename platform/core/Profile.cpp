@@ -620,6 +620,50 @@ void AddUniqueName(std::vector<std::string>& names, const std::string& name)
     names.push_back(name);
 }
 
+// Applies change to what the file holds now, under the writers' lock, and puts
+// the result in place in one replacement. change returns false when it left the
+// document as it was; the file is then not written.
+template <typename Change> BOOL ChangeFile(LPCTSTR fileName, Change change)
+{
+    // The rename below would replace a file whose permissions refuse writing.
+    if (Platform::IsReadOnlyFile(fileName)) {
+        Platform::SetLastError(EACCES);
+        return FALSE;
+    }
+    std::string nativePath = Platform::ToNativePath(fileName);
+    WriterLock lock(nativePath);
+    if (!lock.IsLocked())
+        return FALSE;
+
+    // Read anew under the lock: what another copy wrote last is what changes.
+    std::string content;
+    ReadResult read = ReadWholeFile(nativePath, content);
+    if (read == ReadResult::Error)
+        return FALSE; // never replace a file that could not be read
+    auto doc = std::make_shared<Document>();
+    doc->Parse(content);
+    content.clear();
+    RemoveStaleTemporaryFiles(nativePath);
+
+    if (!change(*doc))
+        return TRUE;
+    DocumentCache& cache = DocumentCache::Instance();
+    struct stat placed {};
+    if (!ReplaceFile(nativePath, doc->Serialize(), &placed)) {
+        cache.Forget(nativePath);
+        return FALSE;
+    }
+    // What was written is what the file holds: kept without reading it back, once
+    // its times tell a later write elsewhere apart from it.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (placed.st_ino != 0 && IsSettled(placed, now))
+        cache.Keep(nativePath, placed, std::move(doc));
+    else
+        cache.Forget(nativePath);
+    return TRUE;
+}
+
 } // namespace
 
 DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size,
@@ -693,50 +737,13 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
     if (key != nullptr && !IsWritableKey(keyName))
         return FALSE;
 
-    // The rename below would replace a file whose permissions refuse writing.
-    if (Platform::IsReadOnlyFile(fileName)) {
-        Platform::SetLastError(EACCES);
-        return FALSE;
-    }
-    std::string nativePath = Platform::ToNativePath(fileName);
-    WriterLock lock(nativePath);
-    if (!lock.IsLocked())
-        return FALSE;
-
-    // Read anew under the lock: what another copy wrote last is what changes.
-    std::string content;
-    ReadResult read = ReadWholeFile(nativePath, content);
-    if (read == ReadResult::Error)
-        return FALSE; // never replace a file that could not be read
-    auto doc = std::make_shared<Document>();
-    doc->Parse(content);
-    content.clear();
-    RemoveStaleTemporaryFiles(nativePath);
-
-    bool changed;
-    if (key == nullptr)
-        changed = doc->RemoveSection(sectionName);
-    else if (value == nullptr)
-        changed = doc->RemoveKey(sectionName, keyName);
-    else
-        changed = doc->SetValue(sectionName, keyName, value);
-    if (!changed)
-        return TRUE;
-    DocumentCache& cache = DocumentCache::Instance();
-    struct stat placed {};
-    if (!ReplaceFile(nativePath, doc->Serialize(), &placed)) {
-        cache.Forget(nativePath);
-        return FALSE;
-    }
-    // What was written is what the file holds: kept without reading it back, once
-    // its times tell a later write elsewhere apart from it.
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (placed.st_ino != 0 && IsSettled(placed, now))
-        cache.Keep(nativePath, placed, std::move(doc));
-    else
-        cache.Forget(nativePath);
-    return TRUE;
+    return ChangeFile(fileName, [&](Document& doc) {
+        if (key == nullptr)
+            return doc.RemoveSection(sectionName);
+        if (value == nullptr)
+            return doc.RemoveKey(sectionName, keyName);
+        return doc.SetValue(sectionName, keyName, value);
+    });
 }
 
 namespace Platform {
@@ -754,6 +761,31 @@ bool ReadProfileValue(const char* fileName, const char* section, const char* key
         return false;
     value = CString(ValueOf(*line));
     return true;
+}
+
+BOOL WriteProfileValues(const char* fileName, const std::vector<ProfileWrite>& writes)
+{
+    if (fileName == nullptr || *fileName == '\0')
+        return FALSE;
+    for (const ProfileWrite& w : writes) {
+        const char* value = w.value ? w.value->GetString() : nullptr;
+        if (HasLineBreak(w.section) || HasLineBreak(w.key) || HasLineBreak(value)
+            || !IsWritableKey(TrimmedName(w.key)))
+            return FALSE;
+    }
+    if (writes.empty())
+        return TRUE;
+    return ChangeFile(fileName, [&](Document& doc) {
+        bool changed = false;
+        for (const ProfileWrite& w : writes) {
+            const std::string section = TrimmedName(w.section);
+            const std::string key = TrimmedName(w.key);
+            // Each change is made, even after one that changed something.
+            if (w.value ? doc.SetValue(section, key, w.value->GetString()) : doc.RemoveKey(section, key))
+                changed = true;
+        }
+        return changed;
+    });
 }
 
 bool ProfileSectionExists(const char* fileName, const char* section)

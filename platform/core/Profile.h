@@ -10,6 +10,9 @@
 
 #include "CString.h"
 
+#include <optional>
+#include <vector>
+
 // Copies the value (or the default) into buffer, cut to size - 1 characters;
 // returns the number of characters copied. A null section lists the section
 // names, a null key the key names of the section, each name ending in a zero and
@@ -30,6 +33,19 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTST
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR fileName);
 
 namespace Platform {
+
+// One key's change in WriteProfileValues.
+struct ProfileWrite {
+    CString section;
+    CString key;
+    std::optional<CString> value; // none: the key is removed
+};
+// The changes in their order, under one lock, from one read of the file, put in
+// place by one replacement: the file then holds every change, or it stays byte
+// for byte as it was. A change WritePrivateProfileString would refuse refuses the
+// whole call before the file is touched; a read-only file, a full disk and the
+// like fail as there, with the same last error. No changes: TRUE, file untouched.
+BOOL WriteProfileValues(const char* fileName, const std::vector<ProfileWrite>& writes);
 
 // The value of a key, trimmed and unquoted, without any length limit; false (and
 // value emptied) when the file, the section or the key does not exist.

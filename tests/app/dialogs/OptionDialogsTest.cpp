@@ -478,8 +478,8 @@ TEST_F(OptionDialogsTest, TheDefaultsAreWrittenWhetherAutomaticOrFixed)
 
 // A data.ini that cannot be written (a read-only file, a full disk, a disk
 // that fills after the dialog's first value) is told with the file error and
-// its reason at every OK, the file stays as it was (a value written before the
-// refusal goes back) and the dialog stays open with what the user typed; once
+// its reason at every OK, the file stays as it was (not even the first value
+// lands) and the dialog stays open with what the user typed; once
 // the file can be written again, OK writes and closes.
 TEST_F(OptionDialogsTest, ASettingsFileThatCannotBeWrittenKeepsEachDialogOpen)
 {

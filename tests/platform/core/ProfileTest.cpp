@@ -2,6 +2,8 @@
 
 #include "platform/core/File.h"
 
+#include "common/SmallFileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +13,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,6 +319,103 @@ TEST_F(ProfileTest, AWriteRemovesWhatKilledWritersLeftBehind)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"data.ini", "data.ini.lock", "data.ini.tmp-notes", "other.ini.tmp1-2"}));
     EXPECT_EQ(Get("A", "k"), "2");
+}
+
+// Several keys in one call: one replacement of the file holding all of them, or,
+// when any is refused, the file byte for byte as it was. A size limit that lets
+// the first key in but not the rest is what a disk filling in between does.
+TEST_F(ProfileTest, SeveralKeysGoInOneReplacementOrNotAtAll)
+{
+    using Platform::ProfileWrite;
+    enum class Refusal { None, ReadOnly, SizeLimit };
+    struct MultiCase {
+        const char* what;
+        const char* before;
+        std::vector<ProfileWrite> writes;
+        Refusal refusal;
+        size_t allowedGrowth; // bytes the file may grow under the size limit
+        BOOL result;
+        const char* after;
+        int replacements;
+        int error;
+    };
+    const std::string before = "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n";
+    const MultiCase cases[] = {
+        {"keys set in two sections, one of them new",
+         before.c_str(),
+         {{"A", "x", CString("5")}, {"b", "Z", CString("6")}, {"C", "k", CString("v")}, {"A", "w", CString("7")}},
+         Refusal::None, 0, TRUE, "[A]\r\nx=5\r\ny=2\r\nw=7\r\n[B]\r\nz=6\r\n[C]\r\nk=v\r\n", 1, 0},
+        {"a key removed beside keys set", before.c_str(),
+         {{"A", "x", std::nullopt}, {"B", "z", CString("4")}, {"A", "gone", std::nullopt}}, Refusal::None, 0, TRUE,
+         "[A]\r\ny=2\r\n[B]\r\nz=4\r\n", 1, 0},
+        {"the last change of a key wins", before.c_str(), {{"A", "x", CString("8")}, {"a", "X", CString("9")}},
+         Refusal::None, 0, TRUE, "[A]\r\nx=9\r\ny=2\r\n[B]\r\nz=3\r\n", 1, 0},
+        {"nothing to change leaves the file alone", before.c_str(), {{"A", "x", CString("1")}, {"A", "q", std::nullopt}},
+         Refusal::None, 0, TRUE, before.c_str(), 0, 0},
+        {"no changes at all", before.c_str(), {}, Refusal::None, 0, TRUE, before.c_str(), 0, 0},
+        {"a key that could not be read back refuses all", before.c_str(),
+         {{"A", "x", CString("5")}, {"A", "k=z", CString("1")}}, Refusal::None, 0, FALSE, before.c_str(), 0, 0},
+        {"a line break in a later value refuses all", before.c_str(),
+         {{"A", "x", CString("5")}, {"B", "z", CString("a\n[C]")}}, Refusal::None, 0, FALSE, before.c_str(), 0, 0},
+        {"a read-only file", before.c_str(), {{"A", "x", CString("5")}, {"C", "k", CString("v")}}, Refusal::ReadOnly,
+         0, FALSE, before.c_str(), 0, EACCES},
+        {"a full disk", before.c_str(), {{"A", "x", CString("5")}, {"C", "k", CString("v")}}, Refusal::SizeLimit, 0,
+         FALSE, before.c_str(), 0, EFBIG},
+        {"a disk that holds only the first key", before.c_str(),
+         {{"A", "w", CString("5")}, {"C", "k", CString("v")}}, Refusal::SizeLimit, std::strlen("w=5\r\n"), FALSE,
+         before.c_str(), 0, EFBIG},
+    };
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Each replacement creates its temporary file first, so two renames onto the
+    // file are never the two last events the kernel would merge into one.
+    ASSERT_GE(inotify_add_watch(watch, m_dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    // The renames onto the file since the last call.
+    const auto replacements = [&] {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(watch, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && std::string(event->name) == "data.ini")
+                    ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    };
+    for (const MultiCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(c.before);
+        if (c.refusal == Refusal::ReadOnly) {
+            ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
+        }
+        replacements();
+        Platform::SetLastError(0);
+        BOOL result;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.refusal == Refusal::SizeLimit)
+                limit.emplace(std::strlen(c.before) + c.allowedGrowth);
+            result = Platform::WriteProfileValues(m_file.c_str(), c.writes);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(ReadAll(), c.after);
+        EXPECT_EQ(replacements(), c.replacements);
+        if (!c.result && c.error != 0) {
+            EXPECT_EQ(Platform::GetLastError(), c.error);
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"data.ini", "data.ini.lock"}));
+        ASSERT_EQ(chmod(m_file.c_str(), 0644), 0);
+    }
+    close(watch);
+    EXPECT_FALSE(Platform::WriteProfileValues("", {{"A", "x", CString("1")}}));
+    EXPECT_FALSE(Platform::WriteProfileValues((m_dir + "/missing/data.ini").c_str(), {{"A", "x", CString("1")}}));
 }
 
 TEST_F(ProfileTest, ChangesAreSeenAtOnceWithoutCaching)
