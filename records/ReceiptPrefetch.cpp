@@ -73,8 +73,11 @@ void CReceiptPrefetch::Start(const char* fileName, std::function<bool(const CDat
 
 void CReceiptPrefetch::Read(std::function<bool(const CDateValue&)> filter)
 {
+    // A write of another copy within the clock step of the file's last change
+    // would leave the stamp as it is: a file changed that recently is left to
+    // the list's own scan.
     Platform::FileStamp before;
-    if (!Platform::GetFileStamp(m_fileName.c_str(), before))
+    if (!Platform::GetFileStamp(m_fileName.c_str(), before) || !Platform::IsSettled(before))
         return;
     // Where the parts begin: near equal shares of the blocks, at a free block or
     // a record start (a part whose walk does not end there fails the read).

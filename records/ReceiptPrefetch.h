@@ -27,9 +27,10 @@ public:
     void Start(const char* fileName, std::function<bool(const CDateValue&)> filter, std::string key);
     // Waits for the read and hands its receipts over, in block order (the parts'
     // records one part after the other), once: true
-    // when it went well, for that file and key, and the file is as it was read
-    // (the same file, length and change times, and no write of this process to
-    // a record file since the read began).
+    // when it went well, for that file and key, the file had not changed within
+    // a step of the file clock as the read began, and it is as it was read (the
+    // same file, length and change times, and no write of this process to a
+    // record file since the read began).
     bool Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScanPart>& parts);
     // Waits until the read has ended.
     void WaitForRead();

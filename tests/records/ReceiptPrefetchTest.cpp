@@ -2,7 +2,7 @@
 // thread (CReceiptPrefetch): what the read hands over must be exactly what the
 // list's own scan gives, on whole, two-block and damaged stores and on a store
 // read in parts; it must never write or repair the file, and a read the file or
-// this process changed since is not handed over.
+// this process changed since, or one changed just before it, is not handed over.
 #include "StoredReceiptBlocks.h"
 #include "StoredRecordTestSupport.h"
 
@@ -10,7 +10,6 @@
 #include "records/Tolvane.h"
 #include "records/VarBase.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -73,6 +72,7 @@ protected:
     bool ExpectSameAsScan(const Bytes& file)
     {
         PutFile(file);
+        WaitUntilSettled(StorePath());
         CReceiptPrefetch prefetch;
         Start(prefetch);
         prefetch.WaitForRead();
@@ -173,14 +173,19 @@ TEST_F(ReceiptPrefetchTest, ALargeStoreReadInPartsGivesWhatOneScanGives)
         if (random() % 50 == 0)
             records += FreeBlock();
     }
-    {
-        SCOPED_TRACE("a whole store");
-        EXPECT_TRUE(ExpectSameAsScan(Header(id) + records));
-    }
-    {
-        // Two copies of one receipt in different parts: the scan gives the first only.
-        SCOPED_TRACE("a moved receipt twice, in the first and the last part");
-        EXPECT_FALSE(ExpectSameAsScan(Header(id + 1) + records + Receipt(5, 5, Packed(9, 3, 2024), "Doppelt")));
+    // Two copies of one receipt in different parts: the scan gives the first only.
+    struct Case {
+        const char* name;
+        Bytes records;
+        bool handedOver;
+    } cases[] = {
+        {"a whole store", records, true},
+        {"a moved receipt twice, in the first and the last part", records + Receipt(5, 5, Packed(9, 3, 2024), "Doppelt"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExpectSameAsScan(Header(id + 1) + c.records), c.handedOver);
     }
 }
 
@@ -202,9 +207,6 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
              Bytes changed = file;
              changed[256 + 8 + 16] = 'O';
              WriteFileBytes(StorePath(), changed);
-             // As a change a clock step later leaves it.
-             std::filesystem::last_write_time(StorePath(), std::filesystem::last_write_time(StorePath())
-                                                               + std::chrono::seconds(1));
          },
          "March", false},
         {"a restore put another file in its place",
@@ -226,6 +228,7 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutFile(file);
+        WaitUntilSettled(StorePath());
         CReceiptPrefetch prefetch;
         Start(prefetch);
         prefetch.WaitForRead();
@@ -238,6 +241,21 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
         // Handed over once.
         EXPECT_FALSE(Prefetched(prefetch, read, c.key));
     }
+}
+
+TEST_F(ReceiptPrefetchTest, AStoreChangedJustNowIsReadOnceItHasSettled)
+{
+    PutFile(Header(10) + Receipt(1, 11, Packed(4, 3, 2024), "Anna") + Receipt(2, 12, Packed(6, 3, 2024), "Bert"));
+    CReceiptPrefetch prefetch;
+    // Another copy's write within this clock step would leave the file's times
+    // as they are: the read is not handed over.
+    Start(prefetch);
+    std::vector<Given> read;
+    EXPECT_FALSE(Prefetched(prefetch, read));
+    WaitUntilSettled(StorePath());
+    Start(prefetch);
+    EXPECT_TRUE(Prefetched(prefetch, read));
+    EXPECT_EQ(read, ListScan());
 }
 
 TEST_F(ReceiptPrefetchTest, AMissingStoreIsNotCreated)
