@@ -31,16 +31,11 @@ bool PartsJoin(const std::vector<CVarBase::ScanPart>& parts)
         if (parts[k].next != parts[k + 1].first)
             return false;
     // Each part's ids against those of the parts before it.
-    std::vector<std::uint64_t> before;
+    CVarData::ScanIds before;
     for (const CVarBase::ScanPart& part : parts) {
-        const size_t common = std::min(before.size(), part.ids.size());
-        for (size_t w = 0; w < common; ++w)
-            if (before[w] & part.ids[w])
-                return false;
-        if (before.size() < part.ids.size())
-            before.resize(part.ids.size(), 0);
-        for (size_t w = 0; w < part.ids.size(); ++w)
-            before[w] |= part.ids[w];
+        if (before.SharesAny(part.ids))
+            return false;
+        before.Add(part.ids);
     }
     return true;
 }

@@ -115,6 +115,8 @@ TEST_F(ReceiptPrefetchTest, TheReadGivesWhatTheListsScanGives)
         {"an empty store", Bytes(), handedOver},
         {"the file ends inside the second block", inFebruary + twoBlocksMarch.substr(0, 256 + 40), either},
         {"a count of 0", withByte(inMarch, 2, 0) + after, either},
+        {"the highest plausible id", Receipt(CVarBase::kHighestPlausibleId, 15, march, "Emil") + inFebruary + after,
+         handedOver},
         {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, march, "Emil") + after, either},
         // What the scan repairs or clears up is left to the list's scan.
         {"damaged header bytes the scan zeroes",
@@ -174,6 +176,9 @@ TEST_F(ReceiptPrefetchTest, ALargeStoreReadInPartsGivesWhatOneScanGives)
             records += FreeBlock();
     }
     // Two copies of one receipt in different parts: the scan gives the first only.
+    const DWORD high = CVarBase::kHighestPlausibleId;
+    const Bytes highFirst = Receipt(high, 1, Packed(8, 3, 2024), "Hoch");
+    const Bytes highAgain = Receipt(high, 1, Packed(8, 3, 2024), "Doppelt");
     struct Case {
         const char* name;
         Bytes records;
@@ -181,6 +186,9 @@ TEST_F(ReceiptPrefetchTest, ALargeStoreReadInPartsGivesWhatOneScanGives)
     } cases[] = {
         {"a whole store", records, true},
         {"a moved receipt twice, in the first and the last part", records + Receipt(5, 5, Packed(9, 3, 2024), "Doppelt"),
+         false},
+        {"the highest plausible id in the first part", highFirst + records, true},
+        {"a moved receipt of the highest id twice, in the first and the last part", highFirst + records + highAgain,
          false},
     };
     for (const Case& c : cases) {
