@@ -1,7 +1,5 @@
 #include "records/ReceiptPrefetch.h"
 
-#include "records/Tolvane.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -58,6 +56,7 @@ void CReceiptPrefetch::Start(const char* fileName, std::function<bool(const CDat
     WaitForRead();
     m_fileName = fileName;
     m_key = std::move(key);
+    m_filter = filter;
     m_ok = false;
     m_parts.clear();
     m_started = true;
@@ -124,4 +123,22 @@ bool CReceiptPrefetch::Take(const char* fileName, const std::string& key, std::v
     std::vector<CVarBase::ScanPart>().swap(m_parts);
     m_ok = false;
     return fresh;
+}
+
+bool CReceiptPrefetch::TakeReceipts(const char* fileName, const std::string& key,
+                                    const std::function<void(CTolvane&)>& each)
+{
+    std::vector<CVarBase::ScanPart> read;
+    if (!Take(fileName, key, read))
+        return false;
+    CTolvane receipt;
+    for (const CVarBase::ScanPart& part : read) {
+        for (const CVarBase::ScannedRecord& scanned : part.records) {
+            CVarBase::LoadScanned(receipt, part, scanned);
+            // The quick read of the date lets through what it cannot read.
+            if (m_filter(receipt.GetDate()))
+                each(receipt);
+        }
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 // a result, and the list scans as it always does.
 #pragma once
 
+#include "records/Tolvane.h"
 #include "records/VarBase.h"
 
 #include "foundation/DateValue.h"
@@ -32,6 +33,10 @@ public:
     // same file, length and change times, and no write of this process to a
     // record file since the read began).
     bool Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScanPart>& parts);
+    // Take, each receipt of the read then loaded in block order and handed to
+    // each when its loaded date is one the filter given to Start accepts. What
+    // the read held is given back before it returns.
+    bool TakeReceipts(const char* fileName, const std::string& key, const std::function<void(CTolvane&)>& each);
     // Waits until the read has ended.
     void WaitForRead();
 
@@ -42,6 +47,7 @@ private:
     bool m_started = false;
     std::string m_fileName;
     std::string m_key;
+    std::function<bool(const CDateValue&)> m_filter;
     unsigned long m_writeCount = 0;
     // Set by the worker, read after the join.
     bool m_ok = false;

@@ -51,18 +51,7 @@ protected:
     // was not handed over.
     bool Prefetched(CReceiptPrefetch& prefetch, std::vector<Given>& listed, const char* key = "March")
     {
-        std::vector<CVarBase::ScanPart> read;
-        if (!prefetch.Take(StorePath().c_str(), key, read))
-            return false;
-        CTolvane r;
-        for (const CVarBase::ScanPart& part : read) {
-            for (const CVarBase::ScannedRecord& scanned : part.records) {
-                CVarBase::LoadScanned(r, part, scanned);
-                if (InMarch(r.GetDate()))
-                    listed.push_back(GivenOf(r));
-            }
-        }
-        return true;
+        return prefetch.TakeReceipts(StorePath().c_str(), key, [&](CTolvane& r) { listed.push_back(GivenOf(r)); });
     }
 
     void Start(CReceiptPrefetch& prefetch) { prefetch.Start(StorePath().c_str(), InMarch, "March"); }
