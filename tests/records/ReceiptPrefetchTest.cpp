@@ -78,43 +78,30 @@ protected:
 
 TEST_F(ReceiptPrefetchTest, TheReadGivesWhatTheListsScanGives)
 {
-    const DWORD march = Packed(4, 3, 2024);
-    const DWORD february = Packed(28, 2, 2024);
-    const Bytes inMarch = Receipt(1, 11, march, "Anna");
-    const Bytes inFebruary = Receipt(2, 12, february, "Bert");
-    const Bytes twoBlocksMarch = Receipt(3, 13, march, LongPayer("Clara"));
-    const Bytes twoBlocksFebruary = Receipt(4, 14, february, LongPayer("Dora"));
-    const Bytes after = Receipt(9, 19, march, "Zeno");
-    auto withByte = [](Bytes b, size_t at, int value) {
-        b[at] = static_cast<char>(value);
-        return b;
-    };
+    const SampleReceipts s;
     enum Expect { handedOver, scannedByTheList, either };
     struct Case {
         const char* name;
         Bytes records;
         Expect expect;
     } cases[] = {
-        {"whole receipts, one block", inMarch + inFebruary + after, handedOver},
-        {"two-block receipts", twoBlocksMarch + inFebruary + twoBlocksFebruary + after, handedOver},
+        {"whole receipts, one block", s.inMarch + s.inFebruary + s.after, handedOver},
+        {"two-block receipts", s.twoBlocksMarch + s.inFebruary + s.twoBlocksFebruary + s.after, handedOver},
         {"free blocks and another type between",
-         FreeBlock() + inMarch + MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, march, "S")) + FreeBlock()
-             + twoBlocksMarch,
+         FreeBlock() + s.inMarch + MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, s.march, "S"))
+             + FreeBlock() + s.twoBlocksMarch,
          handedOver},
         {"an empty store", Bytes(), handedOver},
-        {"the file ends inside the second block", inFebruary + twoBlocksMarch.substr(0, 256 + 40), either},
-        {"a count of 0", withByte(inMarch, 2, 0) + after, either},
-        {"the highest plausible id", Receipt(CVarBase::kHighestPlausibleId, 15, march, "Emil") + inFebruary + after,
-         handedOver},
-        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, march, "Emil") + after, either},
+        {"the file ends inside the second block", s.inFebruary + s.twoBlocksMarch.substr(0, 256 + 40), either},
+        {"a count of 0", WithByte(s.inMarch, 2, 0) + s.after, either},
+        {"the highest plausible id",
+         Receipt(CVarBase::kHighestPlausibleId, 15, s.march, "Emil") + s.inFebruary + s.after, handedOver},
+        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, s.march, "Emil") + s.after, either},
         // What the scan repairs or clears up is left to the list's scan.
-        {"damaged header bytes the scan zeroes",
-         withByte(withByte(withByte(MakeBlock(3, 4, 5, kReceipt, 0xF0000000u, ReceiptPayload(15, march, "E")), 0, 3), 1, 4),
-                  2, 5)
-             + inFebruary + after,
-         scannedByTheList},
-        {"a later block without its start", twoBlocksMarch.substr(256) + inFebruary + after, scannedByTheList},
-        {"a moved receipt twice", Receipt(6, 16, march, "Fritz") + inFebruary + Receipt(6, 16, february, LongPayer("Fritz")),
+        {"damaged header bytes the scan zeroes", s.damagedHeader + s.inFebruary + s.after, scannedByTheList},
+        {"a later block without its start", s.twoBlocksMarch.substr(256) + s.inFebruary + s.after, scannedByTheList},
+        {"a moved receipt twice",
+         Receipt(6, 16, s.march, "Fritz") + s.inFebruary + Receipt(6, 16, s.february, LongPayer("Fritz")),
          scannedByTheList},
     };
     for (const Case& c : cases) {
