@@ -1,7 +1,5 @@
 #include "records/ReceiptPrefetch.h"
 
-#include "records/Tolvane.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -31,16 +29,11 @@ bool PartsJoin(const std::vector<CVarBase::ScanPart>& parts)
         if (parts[k].next != parts[k + 1].first)
             return false;
     // Each part's ids against those of the parts before it.
-    std::vector<std::uint64_t> before;
+    CVarData::ScanIds before;
     for (const CVarBase::ScanPart& part : parts) {
-        const size_t common = std::min(before.size(), part.ids.size());
-        for (size_t w = 0; w < common; ++w)
-            if (before[w] & part.ids[w])
-                return false;
-        if (before.size() < part.ids.size())
-            before.resize(part.ids.size(), 0);
-        for (size_t w = 0; w < part.ids.size(); ++w)
-            before[w] |= part.ids[w];
+        if (before.SharesAny(part.ids))
+            return false;
+        before.Add(part.ids);
     }
     return true;
 }
@@ -63,6 +56,7 @@ void CReceiptPrefetch::Start(const char* fileName, std::function<bool(const CDat
     WaitForRead();
     m_fileName = fileName;
     m_key = std::move(key);
+    m_filter = filter;
     m_ok = false;
     m_parts.clear();
     m_started = true;
@@ -73,8 +67,11 @@ void CReceiptPrefetch::Start(const char* fileName, std::function<bool(const CDat
 
 void CReceiptPrefetch::Read(std::function<bool(const CDateValue&)> filter)
 {
+    // A write of another copy within the clock step of the file's last change
+    // would leave the stamp as it is: a file changed that recently is left to
+    // the list's own scan.
     Platform::FileStamp before;
-    if (!Platform::GetFileStamp(m_fileName.c_str(), before))
+    if (!Platform::GetFileStamp(m_fileName.c_str(), before) || !Platform::IsSettled(before))
         return;
     // Where the parts begin: near equal shares of the blocks, at a free block or
     // a record start (a part whose walk does not end there fails the read).
@@ -126,4 +123,22 @@ bool CReceiptPrefetch::Take(const char* fileName, const std::string& key, std::v
     std::vector<CVarBase::ScanPart>().swap(m_parts);
     m_ok = false;
     return fresh;
+}
+
+bool CReceiptPrefetch::TakeReceipts(const char* fileName, const std::string& key,
+                                    const std::function<void(CTolvane&)>& each)
+{
+    std::vector<CVarBase::ScanPart> read;
+    if (!Take(fileName, key, read))
+        return false;
+    CTolvane receipt;
+    for (const CVarBase::ScanPart& part : read) {
+        for (const CVarBase::ScannedRecord& scanned : part.records) {
+            CVarBase::LoadScanned(receipt, part, scanned);
+            // The quick read of the date lets through what it cannot read.
+            if (m_filter(receipt.GetDate()))
+                each(receipt);
+        }
+    }
+    return true;
 }

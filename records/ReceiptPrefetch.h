@@ -5,6 +5,7 @@
 // a result, and the list scans as it always does.
 #pragma once
 
+#include "records/Tolvane.h"
 #include "records/VarBase.h"
 
 #include "foundation/DateValue.h"
@@ -27,10 +28,15 @@ public:
     void Start(const char* fileName, std::function<bool(const CDateValue&)> filter, std::string key);
     // Waits for the read and hands its receipts over, in block order (the parts'
     // records one part after the other), once: true
-    // when it went well, for that file and key, and the file is as it was read
-    // (the same file, length and change times, and no write of this process to
-    // a record file since the read began).
+    // when it went well, for that file and key, the file had not changed within
+    // a step of the file clock as the read began, and it is as it was read (the
+    // same file, length and change times, and no write of this process to a
+    // record file since the read began).
     bool Take(const char* fileName, const std::string& key, std::vector<CVarBase::ScanPart>& parts);
+    // Take, each receipt of the read then loaded in block order and handed to
+    // each when its loaded date is one the filter given to Start accepts. What
+    // the read held is given back before it returns.
+    bool TakeReceipts(const char* fileName, const std::string& key, const std::function<void(CTolvane&)>& each);
     // Waits until the read has ended.
     void WaitForRead();
 
@@ -41,6 +47,7 @@ private:
     bool m_started = false;
     std::string m_fileName;
     std::string m_key;
+    std::function<bool(const CDateValue&)> m_filter;
     unsigned long m_writeCount = 0;
     // Set by the worker, read after the join.
     bool m_ok = false;

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 CVarBase g_VarBase("daten.vdt");
@@ -1284,7 +1285,7 @@ BOOL CVarBase::CollectScan(CVarData& record, ScanPart& part)
     EndScanState(record);
     part.records.clear();
     part.bytes.clear();
-    part.ids.clear();
+    part.ids.Clear();
     part.next = 0;
     m_collectFailed = false;
     m_collected = &part;
@@ -1467,17 +1468,6 @@ BOOL CVarBase::ScanNext(CVarData& record)
                 record.m_scanBlock = current + step;
                 continue;
             }
-            if (m_collected) {
-                const DWORD given = GetDWord(block + kRecordId);
-                std::vector<std::uint64_t>& bits = m_collected->ids;
-                if (given >= ScanPart::kPartIds) {
-                    m_collectFailed = true;
-                } else {
-                    if (given / 64 >= bits.size())
-                        bits.resize(std::max<size_t>(given / 64 + 1, 2 * bits.size()), 0);
-                    bits[given / 64] |= std::uint64_t {1} << (given % 64);
-                }
-            }
             // Its id counts as given all the same: a second copy of the record
             // further on is passed over as it would be after a load.
             if (record.SkipsInScan(block, count)) {
@@ -1502,6 +1492,7 @@ BOOL CVarBase::ScanNext(CVarData& record)
         if (record.m_scanBlock < stop)
             m_collectFailed = true;
         m_collected->next = record.m_scanBlock;
+        m_collected->ids = std::move(record.m_scanIds);
     }
     if (m_quiet && record.m_scanSawLeftover)
         m_collectFailed = true;

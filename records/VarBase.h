@@ -70,6 +70,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
 #include "platform/core/File.h"
+#include "records/VarData.h"
 
 #include <climits>
 #include <cstdint>
@@ -77,7 +78,6 @@
 #include <utility>
 #include <vector>
 
-class CVarData;
 
 class CVarBase {
 public:
@@ -184,10 +184,8 @@ public:
         // The given records' blocks one after the other: a few large pieces of
         // memory, given back whole when freed.
         std::vector<BYTE> bytes;
-        // A bit for each id given; an id of kPartIds or more fails the part.
-        std::vector<std::uint64_t> ids;
+        CVarData::ScanIds ids;
         int next = 0;
-        static constexpr DWORD kPartIds = DWORD {1} << 26;
     };
     // Walks the part, each given record's blocks copied instead of loaded.
     // False when the walk failed or, for a quiet reader, met anything a quiet

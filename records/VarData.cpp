@@ -3,6 +3,27 @@
 #include "records/VarBase.h"
 #include "records/VarBuffer.h"
 
+bool CVarData::ScanIds::SharesAny(const ScanIds& other) const
+{
+    const size_t common = std::min(m_bits.size(), other.m_bits.size());
+    for (size_t w = 0; w < common; ++w)
+        if (m_bits[w] & other.m_bits[w])
+            return true;
+    const bool fewer = m_others.size() <= other.m_others.size();
+    const std::unordered_set<DWORD>& small = fewer ? m_others : other.m_others;
+    const std::unordered_set<DWORD>& large = fewer ? other.m_others : m_others;
+    return std::any_of(small.begin(), small.end(), [&](DWORD id) { return large.count(id) != 0; });
+}
+
+void CVarData::ScanIds::Add(const ScanIds& other)
+{
+    if (m_bits.size() < other.m_bits.size())
+        m_bits.resize(other.m_bits.size(), 0);
+    for (size_t w = 0; w < other.m_bits.size(); ++w)
+        m_bits[w] |= other.m_bits[w];
+    m_others.insert(other.m_others.begin(), other.m_others.end());
+}
+
 CVarData::CVarData(int recordType)
     : m_recordType(recordType)
 {

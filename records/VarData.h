@@ -18,6 +18,41 @@ class CVarData {
 public:
     enum : int { typeReceipt = 31, typeStamp = 32, typeTitle = 33 };
 
+    // Ids a scan gave, so that none is given twice: a bit for each id below
+    // kDenseIds (stores hand ids out from 1 on), a set for the others, so that
+    // a scan does not allocate for every record it gives.
+    class ScanIds {
+    public:
+        // False when the id was given already.
+        bool Insert(DWORD id)
+        {
+            if (id >= kDenseIds)
+                return m_others.insert(id).second;
+            const size_t word = id / 64;
+            if (word >= m_bits.size())
+                m_bits.resize(std::max(word + 1, 2 * m_bits.size()), 0);
+            const std::uint64_t bit = std::uint64_t {1} << (id % 64);
+            if (m_bits[word] & bit)
+                return false;
+            m_bits[word] |= bit;
+            return true;
+        }
+        // True when an id is in both.
+        bool SharesAny(const ScanIds& other) const;
+        // Takes the other's ids in as well.
+        void Add(const ScanIds& other);
+        void Clear()
+        {
+            m_bits.clear();
+            m_others.clear();
+        }
+
+    private:
+        static constexpr DWORD kDenseIds = DWORD {1} << 24;
+        std::vector<std::uint64_t> m_bits;
+        std::unordered_set<DWORD> m_others;
+    };
+
     virtual ~CVarData();
     CVarData(const CVarData& other);
     CVarData& operator=(const CVarData& other);
@@ -71,36 +106,7 @@ private:
     int m_windowFirst = 0;
     int m_windowCount = 0;
     int m_scanBlock = 0;
-    // Ids the running scan gave, so that none is given twice: a bit for each id
-    // below kDenseIds (stores hand ids out from 1 on), a set for the others,
-    // so that a scan does not allocate for every record it gives.
-    class ScanIds {
-    public:
-        // False when the id was given already.
-        bool Insert(DWORD id)
-        {
-            if (id >= kDenseIds)
-                return m_others.insert(id).second;
-            const size_t word = id / 64;
-            if (word >= m_bits.size())
-                m_bits.resize(std::max(word + 1, 2 * m_bits.size()), 0);
-            const std::uint64_t bit = std::uint64_t {1} << (id % 64);
-            if (m_bits[word] & bit)
-                return false;
-            m_bits[word] |= bit;
-            return true;
-        }
-        void Clear()
-        {
-            m_bits.clear();
-            m_others.clear();
-        }
-
-    private:
-        static constexpr DWORD kDenseIds = DWORD {1} << 24;
-        std::vector<std::uint64_t> m_bits;
-        std::unordered_set<DWORD> m_others;
-    };
+    // Ids the running scan gave, so that none is given twice.
     ScanIds m_scanIds;
     bool m_scanSawLeftover = false;
     int m_recordType = 0;

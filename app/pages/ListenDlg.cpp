@@ -412,17 +412,10 @@ void CListenDlg::LoadReceipts()
         receipt.SetScanDateFilter([](const CDateValue& date) { return g_Period.Contains(date); });
     RowBatch batch(*this, *list);
     // The first load finds the period's receipts read while the window was made.
-    std::vector<CVarBase::ScanPart> read;
-    if (!searching && ListPrefetch().Take(g_VarBase.GetFileName(), PeriodKey(g_Period), read)) {
-        for (const CVarBase::ScanPart& part : read) {
-            for (const CVarBase::ScannedRecord& scanned : part.records) {
-                CVarBase::LoadScanned(receipt, part, scanned);
-                if (g_Period.Contains(receipt.GetDate()))
-                    batch.Add(receipt);
-            }
-        }
+    if (!searching
+        && ListPrefetch().TakeReceipts(g_VarBase.GetFileName(), PeriodKey(g_Period),
+                                       [&batch](CTolvane& taken) { batch.Add(taken); })) {
         // What the read took is given back, not kept for reuse.
-        std::vector<CVarBase::ScanPart>().swap(read);
         Platform::ReturnFreedMemory();
     } else {
         while (receipt.Next()) {

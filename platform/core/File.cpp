@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 namespace {
 
 thread_local int t_lastError = 0;
+
+constexpr long long kNsPerSecond = 1'000'000'000LL;
 
 // The read-only attribute: not one write permission bit (root is refused as well).
 bool HasReadOnlyBits(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
@@ -379,18 +382,44 @@ LONGLONG CFile::GetFileSize(const char* path)
 
 namespace Platform {
 
+FileStamp FileStampOf(const struct ::stat& st)
+{
+    FileStamp stamp;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 bool GetFileStamp(const char* path, FileStamp& stamp)
 {
     struct stat st {};
     if (::stat(ToNativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    constexpr long long kNs = 1000000000LL;
-    stamp.device = static_cast<unsigned long long>(st.st_dev);
-    stamp.inode = static_cast<unsigned long long>(st.st_ino);
-    stamp.size = static_cast<long long>(st.st_size);
-    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec;
-    stamp.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec;
+    stamp = FileStampOf(st);
     return true;
+}
+
+long long FileClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+bool IsSettled(const FileStamp& stamp, long long atNs)
+{
+    // A change time of whole seconds: the file system keeps no finer times.
+    const bool wholeSeconds = stamp.changedNs % kNsPerSecond == 0;
+    const long long step = wholeSeconds ? 2 * kNsPerSecond : 50'000'000LL;
+    return atNs - stamp.changedNs >= step;
+}
+
+bool IsSettled(const FileStamp& stamp)
+{
+    return IsSettled(stamp, FileClockNow());
 }
 
 int GetLastError()

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct stat;
+
 class CFile {
 public:
     enum OpenFlags : UINT {
@@ -120,9 +122,11 @@ CString FromNativePath(const std::string& native);
 // Leaves the last error alone.
 bool IsReadOnlyFile(const char* path);
 
-// Which file a path names, its length and the times of its last change: equal
-// stamps taken before and after reading it say nobody changed it in between
-// (unless within the clock's step, which leaves it as if read a moment later).
+// Which file a path names, its length and the times of its last change. File
+// times tick in steps (a few milliseconds, whole seconds on some file systems):
+// a write within the step of the change before it leaves the stamp as it was.
+// Equal stamps taken before and after reading a file say nobody changed it in
+// between only when the first was settled (IsSettled) as the read began.
 struct FileStamp {
     unsigned long long device = 0;
     unsigned long long inode = 0;
@@ -133,6 +137,15 @@ struct FileStamp {
 };
 // False when the path names no file.
 bool GetFileStamp(const char* path, FileStamp& stamp);
+// The stamp of an open file (of its status as fstat gives it).
+FileStamp FileStampOf(const struct ::stat& st);
+// Now, on the clock the file times are taken from, in nanoseconds.
+long long FileClockNow();
+// True when the stamp's last change lies at least a clock step before the time
+// given (FileClockNow): every later write then gives another stamp.
+bool IsSettled(const FileStamp& stamp, long long atNs);
+// The same, now.
+bool IsSettled(const FileStamp& stamp);
 
 // True when the path names a character device (such as /dev/full): a file that
 // replaces it is written there in place, since a rename over it would replace the

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -283,41 +282,8 @@ struct Document {
 
 enum class ReadResult { Ok, Missing, Error };
 
-// What tells one state of a file from another without reading it.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-
-    static FileIdentity Of(const struct stat& st)
-    {
-        return FileIdentity {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    }
-    bool operator==(const FileIdentity& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
-            && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-// File times come from a clock that ticks in steps (a few milliseconds, whole
-// seconds on some file systems): a write in place within the step of the one
-// before it leaves the times as they were. A file read that soon after its last
-// change is read again next time, until its times tell every later write apart.
-bool IsSettled(const struct stat& st, const timespec& readAt)
-{
-    // Whole seconds: the file system keeps no finer times.
-    const long long margin = st.st_ctim.tv_nsec == 0 ? 2'000'000'000LL : 50'000'000LL;
-    const long long changed = static_cast<long long>(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
-    const long long read = static_cast<long long>(readAt.tv_sec) * 1'000'000'000LL + readAt.tv_nsec;
-    return read - changed >= margin;
-}
-
 ReadResult ReadWholeFile(const std::string& path, std::string& content, struct stat* identity = nullptr,
-                         timespec* readAt = nullptr)
+                         long long* readAt = nullptr)
 {
     content.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -332,7 +298,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content, struct s
     if (identity)
         *identity = st;
     if (readAt)
-        ::clock_gettime(CLOCK_REALTIME, readAt);
+        *readAt = Platform::FileClockNow();
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -367,7 +333,7 @@ public:
         auto it = m_entries.find(path);
         if (it == m_entries.end())
             return nullptr;
-        if (!(it->second.identity == FileIdentity::Of(st))) {
+        if (!(it->second.identity == Platform::FileStampOf(st))) {
             m_entries.erase(it);
             return nullptr;
         }
@@ -379,7 +345,7 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         Entry& entry = m_entries[path];
-        entry.identity = FileIdentity::Of(st);
+        entry.identity = Platform::FileStampOf(st);
         entry.document = std::move(document);
         entry.lastUse = ++m_uses;
         // A few files are read over and over (the settings, a language file);
@@ -402,7 +368,7 @@ public:
 private:
     static constexpr size_t kMaxFiles = 8;
     struct Entry {
-        FileIdentity identity;
+        Platform::FileStamp identity;
         std::shared_ptr<const Document> document;
         unsigned long long lastUse = 0;
     };
@@ -425,14 +391,16 @@ std::shared_ptr<const Document> LoadDocument(const char* fileName)
     if (std::shared_ptr<const Document> kept = cache.Find(path, st))
         return kept;
     std::string content;
-    timespec readAt {};
+    long long readAt = 0;
     if (ReadWholeFile(path, content, &st, &readAt) != ReadResult::Ok) {
         cache.Forget(path);
         return nullptr;
     }
     auto doc = std::make_shared<Document>();
     doc->Parse(content);
-    if (IsSettled(st, readAt))
+    // A file read within a step of the file clock after its last change is read
+    // again next time, until its times tell every later write apart.
+    if (Platform::IsSettled(Platform::FileStampOf(st), readAt))
         cache.Keep(path, st, doc);
     else
         cache.Forget(path);
@@ -655,9 +623,7 @@ template <typename Change> BOOL ChangeFile(LPCTSTR fileName, Change change)
     }
     // What was written is what the file holds: kept without reading it back, once
     // its times tell a later write elsewhere apart from it.
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (placed.st_ino != 0 && IsSettled(placed, now))
+    if (placed.st_ino != 0 && Platform::IsSettled(Platform::FileStampOf(placed)))
         cache.Keep(nativePath, placed, std::move(doc));
     else
         cache.Forget(nativePath);

@@ -71,52 +71,40 @@ protected:
 
 TEST_F(ReceiptDateReadTest, TheQuickReadAgreesWithTheFullLoad)
 {
-    const DWORD march = Packed(4, 3, 2024);
-    const DWORD february = Packed(28, 2, 2024);
-    const Bytes inMarch = Receipt(1, 11, march, "Anna");
-    const Bytes inFebruary = Receipt(2, 12, february, "Bert");
-    const Bytes twoBlocksMarch = Receipt(3, 13, march, LongPayer("Clara"));
-    const Bytes twoBlocksFebruary = Receipt(4, 14, february, LongPayer("Dora"));
-    const Bytes after = Receipt(9, 19, march, "Zeno");
+    const SampleReceipts s;
     auto cut = [](const Bytes& b, size_t n) { return b.substr(0, n); };
-    auto withByte = [](Bytes b, size_t at, int value) {
-        b[at] = static_cast<char>(value);
-        return b;
-    };
     struct Case {
         const char* name;
         Bytes records;
     } cases[] = {
-        {"whole receipts, one block", inMarch + inFebruary + after},
-        {"two-block receipts", twoBlocksMarch + inFebruary + twoBlocksFebruary + after},
-        {"an empty date", Receipt(5, 15, 0, "Emil") + after},
-        {"month 13", Receipt(5, 15, Packed(4, 13, 2024), "Emil") + after},
-        {"day 0 of March", Receipt(5, 15, Packed(0, 3, 2024), "Emil") + after},
-        {"day 32 of March", Receipt(5, 15, Packed(32, 3, 2024), "Emil") + after},
-        {"day 33 of March", Receipt(5, 15, Packed(33, 3, 2024), "Emil") + after},
-        {"year 3000", Receipt(5, 15, Packed(4, 3, 3000), "Emil") + after},
-        {"every date byte set", Receipt(5, 15, 0xFFFFFFFFu, "Emil") + after},
-        {"a month byte of 0", withByte(inFebruary, 8 + 4 + 1, 0) + after},
-        {"the file ends inside the date", inMarch + cut(inMarch, 8 + 4 + 2)},
-        {"the file ends inside the number", inMarch + cut(inFebruary, 8 + 2)},
-        {"the file ends after the first of two blocks", inFebruary + cut(twoBlocksMarch, 256)},
-        {"the file ends inside the second block", inFebruary + cut(twoBlocksMarch, 256 + 40)},
-        {"the second of two blocks is lost", cut(twoBlocksMarch, 256) + FreeBlock() + after},
-        {"a count of 0", withByte(inMarch, 2, 0) + after},
-        {"a count of 3 over two blocks", withByte(withByte(twoBlocksMarch, 2, 3), 256 + 2, 3) + inFebruary + after},
-        {"a count of 2 the next block does not continue", withByte(inMarch, 2, 2) + inFebruary + after},
-        {"a later block without its start", twoBlocksMarch.substr(256) + inFebruary + after},
-        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, march, "Emil") + after},
-        {"damaged header bytes the scan zeroes",
-         withByte(withByte(withByte(MakeBlock(3, 4, 5, kReceipt, 0xF0000000u, ReceiptPayload(15, march, "E")), 0, 3), 1, 4),
-                  2, 5)
-             + inFebruary + after},
+        {"whole receipts, one block", s.inMarch + s.inFebruary + s.after},
+        {"two-block receipts", s.twoBlocksMarch + s.inFebruary + s.twoBlocksFebruary + s.after},
+        {"an empty date", Receipt(5, 15, 0, "Emil") + s.after},
+        {"month 13", Receipt(5, 15, Packed(4, 13, 2024), "Emil") + s.after},
+        {"day 0 of March", Receipt(5, 15, Packed(0, 3, 2024), "Emil") + s.after},
+        {"day 32 of March", Receipt(5, 15, Packed(32, 3, 2024), "Emil") + s.after},
+        {"day 33 of March", Receipt(5, 15, Packed(33, 3, 2024), "Emil") + s.after},
+        {"year 3000", Receipt(5, 15, Packed(4, 3, 3000), "Emil") + s.after},
+        {"every date byte set", Receipt(5, 15, 0xFFFFFFFFu, "Emil") + s.after},
+        {"a month byte of 0", WithByte(s.inFebruary, 8 + 4 + 1, 0) + s.after},
+        {"the file ends inside the date", s.inMarch + cut(s.inMarch, 8 + 4 + 2)},
+        {"the file ends inside the number", s.inMarch + cut(s.inFebruary, 8 + 2)},
+        {"the file ends after the first of two blocks", s.inFebruary + cut(s.twoBlocksMarch, 256)},
+        {"the file ends inside the second block", s.inFebruary + cut(s.twoBlocksMarch, 256 + 40)},
+        {"the second of two blocks is lost", cut(s.twoBlocksMarch, 256) + FreeBlock() + s.after},
+        {"a count of 0", WithByte(s.inMarch, 2, 0) + s.after},
+        {"a count of 3 over two blocks",
+         WithByte(WithByte(s.twoBlocksMarch, 2, 3), 256 + 2, 3) + s.inFebruary + s.after},
+        {"a count of 2 the next block does not continue", WithByte(s.inMarch, 2, 2) + s.inFebruary + s.after},
+        {"a later block without its start", s.twoBlocksMarch.substr(256) + s.inFebruary + s.after},
+        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, s.march, "Emil") + s.after},
+        {"damaged header bytes the scan zeroes", s.damagedHeader + s.inFebruary + s.after},
         {"a moved receipt twice, the first copy in February",
-         Receipt(6, 16, february, "Fritz") + inMarch + Receipt(6, 16, march, LongPayer("Fritz"))},
+         Receipt(6, 16, s.february, "Fritz") + s.inMarch + Receipt(6, 16, s.march, LongPayer("Fritz"))},
         {"a moved receipt twice, the first copy in March",
-         Receipt(6, 16, march, "Fritz") + inFebruary + Receipt(6, 16, february, LongPayer("Fritz"))},
-        {"a receipt of another type between", MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, march, "S"))
-                                                   + inMarch},
+         Receipt(6, 16, s.march, "Fritz") + s.inFebruary + Receipt(6, 16, s.february, LongPayer("Fritz"))},
+        {"a receipt of another type between",
+         MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, s.march, "S")) + s.inMarch},
     };
     for (const Case& c : cases) {
         for (const auto& [filterName, filter] : m_filters) {

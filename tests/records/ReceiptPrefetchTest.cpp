@@ -2,7 +2,7 @@
 // thread (CReceiptPrefetch): what the read hands over must be exactly what the
 // list's own scan gives, on whole, two-block and damaged stores and on a store
 // read in parts; it must never write or repair the file, and a read the file or
-// this process changed since is not handed over.
+// this process changed since, or one changed just before it, is not handed over.
 #include "StoredReceiptBlocks.h"
 #include "StoredRecordTestSupport.h"
 
@@ -10,7 +10,6 @@
 #include "records/Tolvane.h"
 #include "records/VarBase.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -52,18 +51,7 @@ protected:
     // was not handed over.
     bool Prefetched(CReceiptPrefetch& prefetch, std::vector<Given>& listed, const char* key = "March")
     {
-        std::vector<CVarBase::ScanPart> read;
-        if (!prefetch.Take(StorePath().c_str(), key, read))
-            return false;
-        CTolvane r;
-        for (const CVarBase::ScanPart& part : read) {
-            for (const CVarBase::ScannedRecord& scanned : part.records) {
-                CVarBase::LoadScanned(r, part, scanned);
-                if (InMarch(r.GetDate()))
-                    listed.push_back(GivenOf(r));
-            }
-        }
-        return true;
+        return prefetch.TakeReceipts(StorePath().c_str(), key, [&](CTolvane& r) { listed.push_back(GivenOf(r)); });
     }
 
     void Start(CReceiptPrefetch& prefetch) { prefetch.Start(StorePath().c_str(), InMarch, "March"); }
@@ -73,6 +61,7 @@ protected:
     bool ExpectSameAsScan(const Bytes& file)
     {
         PutFile(file);
+        WaitUntilSettled(StorePath());
         CReceiptPrefetch prefetch;
         Start(prefetch);
         prefetch.WaitForRead();
@@ -89,41 +78,30 @@ protected:
 
 TEST_F(ReceiptPrefetchTest, TheReadGivesWhatTheListsScanGives)
 {
-    const DWORD march = Packed(4, 3, 2024);
-    const DWORD february = Packed(28, 2, 2024);
-    const Bytes inMarch = Receipt(1, 11, march, "Anna");
-    const Bytes inFebruary = Receipt(2, 12, february, "Bert");
-    const Bytes twoBlocksMarch = Receipt(3, 13, march, LongPayer("Clara"));
-    const Bytes twoBlocksFebruary = Receipt(4, 14, february, LongPayer("Dora"));
-    const Bytes after = Receipt(9, 19, march, "Zeno");
-    auto withByte = [](Bytes b, size_t at, int value) {
-        b[at] = static_cast<char>(value);
-        return b;
-    };
+    const SampleReceipts s;
     enum Expect { handedOver, scannedByTheList, either };
     struct Case {
         const char* name;
         Bytes records;
         Expect expect;
     } cases[] = {
-        {"whole receipts, one block", inMarch + inFebruary + after, handedOver},
-        {"two-block receipts", twoBlocksMarch + inFebruary + twoBlocksFebruary + after, handedOver},
+        {"whole receipts, one block", s.inMarch + s.inFebruary + s.after, handedOver},
+        {"two-block receipts", s.twoBlocksMarch + s.inFebruary + s.twoBlocksFebruary + s.after, handedOver},
         {"free blocks and another type between",
-         FreeBlock() + inMarch + MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, march, "S")) + FreeBlock()
-             + twoBlocksMarch,
+         FreeBlock() + s.inMarch + MakeBlock(1, 0, 1, CVarData::typeStamp, 7, ReceiptPayload(1, s.march, "S"))
+             + FreeBlock() + s.twoBlocksMarch,
          handedOver},
         {"an empty store", Bytes(), handedOver},
-        {"the file ends inside the second block", inFebruary + twoBlocksMarch.substr(0, 256 + 40), either},
-        {"a count of 0", withByte(inMarch, 2, 0) + after, either},
-        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, march, "Emil") + after, either},
+        {"the file ends inside the second block", s.inFebruary + s.twoBlocksMarch.substr(0, 256 + 40), either},
+        {"a count of 0", WithByte(s.inMarch, 2, 0) + s.after, either},
+        {"the highest plausible id",
+         Receipt(CVarBase::kHighestPlausibleId, 15, s.march, "Emil") + s.inFebruary + s.after, handedOver},
+        {"an implausible id", Receipt(CVarBase::kHighestPlausibleId + 5, 15, s.march, "Emil") + s.after, either},
         // What the scan repairs or clears up is left to the list's scan.
-        {"damaged header bytes the scan zeroes",
-         withByte(withByte(withByte(MakeBlock(3, 4, 5, kReceipt, 0xF0000000u, ReceiptPayload(15, march, "E")), 0, 3), 1, 4),
-                  2, 5)
-             + inFebruary + after,
-         scannedByTheList},
-        {"a later block without its start", twoBlocksMarch.substr(256) + inFebruary + after, scannedByTheList},
-        {"a moved receipt twice", Receipt(6, 16, march, "Fritz") + inFebruary + Receipt(6, 16, february, LongPayer("Fritz")),
+        {"damaged header bytes the scan zeroes", s.damagedHeader + s.inFebruary + s.after, scannedByTheList},
+        {"a later block without its start", s.twoBlocksMarch.substr(256) + s.inFebruary + s.after, scannedByTheList},
+        {"a moved receipt twice",
+         Receipt(6, 16, s.march, "Fritz") + s.inFebruary + Receipt(6, 16, s.february, LongPayer("Fritz")),
          scannedByTheList},
     };
     for (const Case& c : cases) {
@@ -173,14 +151,25 @@ TEST_F(ReceiptPrefetchTest, ALargeStoreReadInPartsGivesWhatOneScanGives)
         if (random() % 50 == 0)
             records += FreeBlock();
     }
-    {
-        SCOPED_TRACE("a whole store");
-        EXPECT_TRUE(ExpectSameAsScan(Header(id) + records));
-    }
-    {
-        // Two copies of one receipt in different parts: the scan gives the first only.
-        SCOPED_TRACE("a moved receipt twice, in the first and the last part");
-        EXPECT_FALSE(ExpectSameAsScan(Header(id + 1) + records + Receipt(5, 5, Packed(9, 3, 2024), "Doppelt")));
+    // Two copies of one receipt in different parts: the scan gives the first only.
+    const DWORD high = CVarBase::kHighestPlausibleId;
+    const Bytes highFirst = Receipt(high, 1, Packed(8, 3, 2024), "Hoch");
+    const Bytes highAgain = Receipt(high, 1, Packed(8, 3, 2024), "Doppelt");
+    struct Case {
+        const char* name;
+        Bytes records;
+        bool handedOver;
+    } cases[] = {
+        {"a whole store", records, true},
+        {"a moved receipt twice, in the first and the last part", records + Receipt(5, 5, Packed(9, 3, 2024), "Doppelt"),
+         false},
+        {"the highest plausible id in the first part", highFirst + records, true},
+        {"a moved receipt of the highest id twice, in the first and the last part", highFirst + records + highAgain,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExpectSameAsScan(Header(id + 1) + c.records), c.handedOver);
     }
 }
 
@@ -202,9 +191,6 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
              Bytes changed = file;
              changed[256 + 8 + 16] = 'O';
              WriteFileBytes(StorePath(), changed);
-             // As a change a clock step later leaves it.
-             std::filesystem::last_write_time(StorePath(), std::filesystem::last_write_time(StorePath())
-                                                               + std::chrono::seconds(1));
          },
          "March", false},
         {"a restore put another file in its place",
@@ -226,6 +212,7 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutFile(file);
+        WaitUntilSettled(StorePath());
         CReceiptPrefetch prefetch;
         Start(prefetch);
         prefetch.WaitForRead();
@@ -238,6 +225,21 @@ TEST_F(ReceiptPrefetchTest, AReadOfAFileChangedSinceIsNotHandedOver)
         // Handed over once.
         EXPECT_FALSE(Prefetched(prefetch, read, c.key));
     }
+}
+
+TEST_F(ReceiptPrefetchTest, AStoreChangedJustNowIsReadOnceItHasSettled)
+{
+    PutFile(Header(10) + Receipt(1, 11, Packed(4, 3, 2024), "Anna") + Receipt(2, 12, Packed(6, 3, 2024), "Bert"));
+    CReceiptPrefetch prefetch;
+    // Another copy's write within this clock step would leave the file's times
+    // as they are: the read is not handed over.
+    Start(prefetch);
+    std::vector<Given> read;
+    EXPECT_FALSE(Prefetched(prefetch, read));
+    WaitUntilSettled(StorePath());
+    Start(prefetch);
+    EXPECT_TRUE(Prefetched(prefetch, read));
+    EXPECT_EQ(read, ListScan());
 }
 
 TEST_F(ReceiptPrefetchTest, AMissingStoreIsNotCreated)

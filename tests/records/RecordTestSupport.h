@@ -7,6 +7,7 @@
 #include "records/VarBuffer.h"
 #include "records/VarData.h"
 
+#include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/System.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +48,19 @@ inline Bytes ReadFileBytes(const std::string& path)
 inline void WriteFileBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Waits until the file's last change lies a step of the file clock behind, as a
+// read must find it to be handed over (Platform::IsSettled).
+inline void WaitUntilSettled(const std::string& path)
+{
+    Platform::FileStamp stamp;
+    ASSERT_TRUE(Platform::GetFileStamp(path.c_str(), stamp)) << path;
+    // Bounded: file times ahead of the clock would never settle.
+    for (int tries = 0; !Platform::IsSettled(stamp); ++tries) {
+        ASSERT_LT(tries, 2000) << path << " did not settle";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 inline Bytes Int(DWORD v)

@@ -39,6 +39,30 @@ inline Bytes Receipt(DWORD id, int number, DWORD date, const std::string& payer)
     return RecordBlocks(kReceipt, id, ReceiptPayload(number, date, payer));
 }
 
+// The bytes with one of them changed.
+inline Bytes WithByte(Bytes bytes, size_t at, int value)
+{
+    bytes[at] = static_cast<char>(value);
+    return bytes;
+}
+
+// Receipts the scan tests make their stores of: in March and in February, of
+// one block and of two, and one to stand after the rest.
+struct SampleReceipts {
+    DWORD march = Packed(4, 3, 2024);
+    DWORD february = Packed(28, 2, 2024);
+    Bytes inMarch = Receipt(1, 11, march, "Anna");
+    Bytes inFebruary = Receipt(2, 12, february, "Bert");
+    Bytes twoBlocksMarch = Receipt(3, 13, march, LongPayer("Clara"));
+    Bytes twoBlocksFebruary = Receipt(4, 14, february, LongPayer("Dora"));
+    Bytes after = Receipt(9, 19, march, "Zeno");
+    // A receipt's block whose header bytes a scan takes for damage and zeroes:
+    // in use, index and count out of range, an implausible id, no next block
+    // that continues it.
+    Bytes damagedHeader = WithByte(
+        WithByte(WithByte(MakeBlock(3, 4, 5, kReceipt, 0xF0000000u, ReceiptPayload(15, march, "E")), 0, 3), 1, 4), 2, 5);
+};
+
 // A receipt as a scan gave it.
 struct Given {
     int id;
