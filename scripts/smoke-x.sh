@@ -94,6 +94,18 @@ start_program() {
   pid=$!
 }
 
+# start_shown LABEL DIR: the program started in DIR, its main window shown and
+# active in $win, at $wx,$wy and $ww wide; false, and told, when no window came.
+start_shown() {
+  start_program "$2"
+  if ! win="$(find_main_window "$pid")"; then
+    fail "$1: the main window did not appear" "$2/out.log"; kill "$pid" 2>/dev/null; return 1
+  fi
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  sleep 0.5
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
+}
+
 # wait_exit PID: true when the process ends within 10 s; its exit code in $rc.
 wait_exit() {
   for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
@@ -108,12 +120,7 @@ wait_exit() {
 run_new_receipt() {
   local dir win editor
   dir="$(mktemp -d "$work/run.XXXX")"
-  start_program "$dir"
-  if ! win="$(find_main_window "$pid")"; then
-    fail "new receipt: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
-  fi
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  sleep 0.5
+  start_shown "new receipt" "$dir" || return
   if ! editor="$(open_new_receipt "$pid" "$win")"; then
     fail "new receipt: Insert opened no editor" "$dir/out.log"; kill "$pid" 2>/dev/null; return
   fi
@@ -190,13 +197,7 @@ search_tile_y=16
 run_search_box() {
   local dir win box x y tx ty
   dir="$(mktemp -d "$work/run.XXXX")"
-  start_program "$dir"
-  if ! win="$(find_main_window "$pid")"; then
-    fail "search box: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
-  fi
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  sleep 0.5
-  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4}')"
+  start_shown "search box" "$dir" || return
   tx=$((wx + search_tile_x)); ty=$((wy + search_tile_y))
   xdotool mousemove "$tx" "$ty" click 1
   if ! box="$(find_window "$pid" dialog-144)"; then
@@ -247,12 +248,7 @@ allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
 run_editor_frame() {
   local dir win editor hints motif functions decorations actions
   dir="$(mktemp -d "$work/run.XXXX")"
-  start_program "$dir"
-  if ! win="$(find_main_window "$pid")"; then
-    fail "editor frame: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
-  fi
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  sleep 0.5
+  start_shown "editor frame" "$dir" || return
   actions="$(allowed_actions "$win")"
   local a
   for a in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT MINIMIZE; do
@@ -326,13 +322,7 @@ list_row_y=160
 run_list_old_row() {
   local dir win x y top bottom h colour
   dir="$(mktemp -d "$work/run.XXXX")"
-  start_program "$dir"
-  if ! win="$(find_main_window "$pid")"; then
-    fail "list old row: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
-  fi
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  sleep 0.5
-  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
+  start_shown "list old row" "$dir" || return
   xdotool mousemove "$((wx + ww / 2))" "$((wy + 500))" click 1
   sleep 0.3
   if ! add_receipt "$pid" "$win" 119 "Erste Zeile" || ! add_receipt "$pid" "$win" 238 "Zweite Zeile"; then
@@ -422,6 +412,14 @@ run_import() {
 # with its drop-down arrow): its centre, from the window's right edge.
 options_tile_from_right=57
 
+# choose_option KEY: the options tile's menu opened with a click in $win, the
+# item of that access key chosen.
+choose_option() {
+  xdotool mousemove "$((wx + ww - options_tile_from_right))" "$((wy + 16))" click 1
+  sleep 0.5
+  xdotool key --clearmodifiers "$1"
+}
+
 # selected_tab PNG: the box of the selected tab (filled with 0x3C3C3C) below
 # the tile bar, as "X1 Y1 X2 Y2" in the picture; nothing when there is none.
 # Eroding by 3 pixels leaves the filled box only, not text of that colour.
@@ -443,16 +441,8 @@ colours_of() { convert "$1" -format '%k' info:; }
 run_manual_page() {
   local dir win x1 y1 x2 y2 u1 v1 u2 v2
   dir="$(mktemp -d "$work/run.XXXX")"
-  start_program "$dir"
-  if ! win="$(find_main_window "$pid")"; then
-    fail "manual page: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
-  fi
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  sleep 0.5
-  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
-  xdotool mousemove "$((wx + ww - options_tile_from_right))" "$((wy + 16))" click 1
-  sleep 0.5
-  xdotool key --clearmodifiers h
+  start_shown "manual page" "$dir" || return
+  choose_option h
   # The documents load after the page is shown.
   local tab=""
   for _ in $(seq 50); do
@@ -511,16 +501,8 @@ options_link_x=146
 run_options_page() {
   local dir win dlg dx dy dw dh popup px py found=""
   dir="$(mktemp -d "$work/run.XXXX")"
-  start_program "$dir"
-  if ! win="$(find_main_window "$pid")"; then
-    fail "options page: the main window did not appear" "$dir/out.log"; kill "$pid" 2>/dev/null; return
-  fi
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  sleep 0.5
-  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4} /Width:/ {print "ww=" $2}')"
-  xdotool mousemove "$((wx + ww - options_tile_from_right))" "$((wy + 16))" click 1
-  sleep 0.5
-  xdotool key --clearmodifiers e
+  start_shown "options page" "$dir" || return
+  choose_option e
   sleep 1.5
   # The first tile's link, "Einstellungen öffnen", on its line below the tile's text.
   local y
