@@ -10,12 +10,6 @@
 #include "ui/markup/HtmlTextCtrl.h"
 #include "ui/menus/ColorMenu.h"
 
-namespace {
-
-constexpr int kNoImage = 255;
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(COptionPrgDlg, CNewDialog)
     ON_BN_CLICKED(IDC_OPTIONS_NUMBERING, OnCheckChanged)
     ON_BN_CLICKED(IDC_OPTIONS_PRINT_CENTS, OnCheckChanged)
@@ -51,7 +45,7 @@ BOOL COptionPrgDlg::OnInitDialog()
             CString text;
             LoadTranslatedString(text, id);
             if (bitmapCombo != nullptr)
-                bitmapCombo->InsertItem(bitmapCombo->GetCount(), text, kNoImage, 0);
+                bitmapCombo->InsertItem(bitmapCombo->GetCount(), text, kNoBitmapImage, 0);
             else
                 combo->AddString(text);
         }

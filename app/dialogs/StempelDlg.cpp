@@ -22,7 +22,6 @@ namespace {
 
 // The sizes the font-size box offers, in points.
 constexpr const char* kFontSizes[] = {"6", "7", "8", "9", "10", "11", "12", "13", "14", "16", "18", "20", "22", "24", "36"};
-constexpr int kNoImage = 255;
 constexpr size_t kCopyChunk = 64 * 1024;
 // Names tried for a copied picture before the copy gives up.
 constexpr int kNameAttempts = 100;
@@ -199,7 +198,7 @@ BOOL COptionStempelDlg::OnInitDialog()
         m_sizeBox.DeleteImages();
         m_sizeBox.ResetContent();
         for (const char* size : kFontSizes)
-            m_sizeBox.InsertItem(m_sizeBox.GetCount(), size, kNoImage, 0);
+            m_sizeBox.InsertItem(m_sizeBox.GetCount(), size, kNoBitmapImage, 0);
     }
     m_imagePath = m_imageFile.IsEmpty() ? CString() : GetImageFilePath(m_imageFile);
     if (m_preview.SubclassPreview(IDC_STAMP_PREVIEW, this)) {

@@ -2,13 +2,6 @@
 
 #include "platform/gui/painting/FontFamilies.h"
 
-namespace {
-
-// The items draw no image.
-constexpr int kNoImage = 255;
-
-} // namespace
-
 void CAutoFontBox::FillWithFonts()
 {
     DeleteImages();
@@ -22,5 +15,5 @@ int CAutoFontBox::AddFontFamily(const CString& name)
     // A vertical font draws its text turned; a stamp has no use for it.
     if (name.IsEmpty() || name[0] == '@')
         return CB_ERR;
-    return InsertItem(GetCount(), name, kNoImage, 0);
+    return InsertItem(GetCount(), name, kNoBitmapImage, 0);
 }

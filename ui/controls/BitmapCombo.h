@@ -16,6 +16,8 @@
 DWORD_PTR MakeBitmapItemData(int image, int value);
 int BitmapItemImage(DWORD_PTR data);
 int BitmapItemValue(DWORD_PTR data);
+// An image index beyond every strip: the item is drawn without an image.
+constexpr int kNoBitmapImage = 255;
 
 // What the markers of an item text ask for.
 struct BitmapItemText {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kNoImage = 255;
-
 void AppendItem(CComboBox* combo, const CString& text, int image, int value)
 {
     if (auto* bitmapCombo = dynamic_cast<CBitmapCombo*>(combo)) {
@@ -96,7 +94,7 @@ BOOL CZalSpracheWaehlenDlg::OnInitDialog()
         for (int i = 0; i < DATE_FORMAT_COUNT; ++i) {
             CString format;
             (void)format.LoadString(IDS_DATE_FORMAT_FIRST + static_cast<UINT>(i));
-            AppendItem(formats, DateFormatItem(format, today.GetDay(), today.GetMonth(), today.GetYear()), kNoImage, 0);
+            AppendItem(formats, DateFormatItem(format, today.GetDay(), today.GetMonth(), today.GetYear()), kNoBitmapImage, 0);
         }
     }
 
