@@ -318,9 +318,7 @@ public:
             m_dates[m_rows] = static_cast<uint32_t>(date.ToNumber());
         } else {
             // Fields out of range have a text of their own: its number is what the list reads.
-            CDateValue shown;
-            shown.ParseOtherFormatQuick(CString(m_bytes.data() + start, lengths[0]));
-            m_dates[m_rows] = static_cast<uint32_t>(shown.ToNumber());
+            m_dates[m_rows] = static_cast<uint32_t>(DateCellNumber(CString(m_bytes.data() + start, lengths[0])));
         }
         m_ids[m_rows] = static_cast<DWORD_PTR>(receipt.GetRecordId());
         m_cents[m_rows] = receipt.m_gross;

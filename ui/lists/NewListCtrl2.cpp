@@ -90,6 +90,13 @@ std::vector<int> MergeRowOrder(int n, const Compare& compare)
 
 } // namespace
 
+long long DateCellNumber(const CString& cell)
+{
+    CDateValue d;
+    d.ParseOtherFormatQuick(cell);
+    return static_cast<unsigned>(d.ToNumber());
+}
+
 std::vector<int> StableRowOrder(int n, const std::function<int(int, int)>& compare) { return MergeRowOrder(n, compare); }
 
 BEGIN_MESSAGE_MAP(CNewListCtrl2, CListCtrl)
@@ -574,13 +581,6 @@ struct SortKey {
 // The numbers of the one-number types.
 long long IntegerOf(const CString& cell) { return ReadClampedNumber(WithoutSeparators(cell)); }
 
-long long DateNumberOf(const CString& cell)
-{
-    CDateValue d;
-    d.ParseOtherFormatQuick(cell);
-    return static_cast<unsigned>(d.ToNumber());
-}
-
 void DayOfYearOf(const CString& cell, int& month, int& day)
 {
     CDateValue d;
@@ -600,7 +600,7 @@ SortKey MakeSortKey(const CString& cell, int type)
     case LIST_SORT_INT_UP:
     case LIST_SORT_INT_DOWN: k.number = IntegerOf(cell); break;
     case LIST_SORT_DATE_UP:
-    case LIST_SORT_DATE_DOWN: k.number = DateNumberOf(cell); break;
+    case LIST_SORT_DATE_DOWN: k.number = DateCellNumber(cell); break;
     case LIST_SORT_TIME_UP:
     case LIST_SORT_TIME_DOWN: k.time.Parse(cell); break;
     case LIST_SORT_DAY_OF_YEAR: DayOfYearOf(cell, k.month, k.day); break;
@@ -712,7 +712,7 @@ unsigned long long OrderKey(const CString& cell, int type)
         // Month first, then day: the day stays within 32 bits.
         number = static_cast<long long>(month) * (1LL << 32) + day;
     } else {
-        number = type == LIST_SORT_INT_UP || type == LIST_SORT_INT_DOWN ? IntegerOf(cell) : DateNumberOf(cell);
+        number = type == LIST_SORT_INT_UP || type == LIST_SORT_INT_DOWN ? IntegerOf(cell) : DateCellNumber(cell);
     }
     return static_cast<unsigned long long>(number) ^ (1ULL << 63);
 }
@@ -818,7 +818,7 @@ void CNewListCtrl2::SortByDates(int column, std::vector<uint32_t>&& dateNumbers)
     }
     m_sortColumn = column;
     ShowSortArrowOf(m_sortColumn);
-    // The numbers DateNumberOf reads from the cells, in the same order.
+    // The numbers DateCellNumber reads from the cells, in the same order.
     SetItemOrder(NumberOrderOf(std::move(dateNumbers), type));
 }
 

@@ -43,6 +43,10 @@ enum ListSortType {
 // saturating instead of overflowing.
 long long ReadClampedNumber(const char* text);
 
+// The number a date cell sorts by: its date read as the list reads it, as
+// CDateValue::ToNumber gives it (0 for none).
+long long DateCellNumber(const CString& cell);
+
 // The order of n rows under compare (< 0: first before second) by a stable merge
 // sort that asks only about indexes 0 to n - 1 and gives a permutation even when
 // compare is no strict weak order.
