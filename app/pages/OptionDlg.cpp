@@ -16,11 +16,22 @@
 #include "records/Backup.h"
 #include "ui/markup/HtmlTextCtrl.h"
 
-const OptionTileEntry kOptionTiles[9] = {
+namespace {
+
+// The tiles in their order on the page: text string, picture, command.
+struct OptionTileEntry {
+    UINT stringId;
+    int image;
+    UINT command;
+};
+
+const OptionTileEntry kOptionTiles[] = {
     {230, 4, ID_OPTIONS_PROGRAM},   {232, 29, ID_OPTIONS_DEFAULTS}, {234, 41, ID_OPTIONS_STAMPS},
     {254, 42, ID_OPTIONS_TITLES},   {233, 5, ID_OPTIONS_PDFMAIL},   {264, 2, ID_OPTIONS_TAKEOVER},
     {235, 31, ID_OPTIONS_BACKUP},   {236, 11, ID_OPTIONS_UPDATE},   {29051, 17, ID_OPTIONS_LANGUAGE},
 };
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(COptionDlg, CMainChildDlg)
     ON_COMMAND(ID_OPTIONS_PROGRAM, OnProgramOptions)

@@ -19,14 +19,6 @@ constexpr UINT IDS_BACKUP_DEFAULT_NAME = 257; // "tolvane.bk4"
 constexpr UINT IDS_BACKUP_DONE = 258;
 constexpr UINT IDS_RESTART_NEEDED = 260;
 
-// The tiles in their order on the page: text string, picture, command.
-struct OptionTileEntry {
-    UINT stringId;
-    int image;
-    UINT command;
-};
-extern const OptionTileEntry kOptionTiles[9];
-
 class COptionDlg : public CMainChildDlg {
 public:
     COptionDlg();

@@ -99,10 +99,9 @@ TEST_F(ProgramOptionsTest, ThePageShowsItsNineTilesInOrderAndOffersOnlyManualAnd
     std::vector<UINT> pageMenu;
     RunProgram([&](GuiDriver& d) {
         OpenOptionsPage(d);
+        d.ThenWaitUntil([] { return !OptionsPage()->GetTiles().IsRenderNeeded(); }, "the tiles laid out by a paint");
         d.Then([&] {
             COptionCtrl& tiles = OptionsPage()->GetTiles();
-            if (tiles.IsRenderNeeded())
-                tiles.Render();
             CRect client;
             tiles.GetClientRect(&client);
             for (int i = 0; i < OPTION_MAX_TILES && !tiles.GetTile(i).title.IsEmpty(); ++i) {
@@ -134,11 +133,9 @@ TEST_F(ProgramOptionsTest, ThePageShowsItsNineTilesInOrderAndOffersOnlyManualAnd
         d.ThenWaitUntil([] { return Platform::OpenMenu::Levels() == 0; }, "the drop-down closed");
         // In a small window the tiles scroll instead of being cut off.
         d.Then([&d] { EXPECT_TRUE(d.ResizeWindow(Frame(), CSize(640, 420))); });
-        d.ThenWaitUntilIdle();
+        d.ThenWaitUntil([] { return !OptionsPage()->GetTiles().IsRenderNeeded(); }, "the tiles laid out anew by a paint");
         d.Then([] {
             COptionCtrl& tiles = OptionsPage()->GetTiles();
-            if (tiles.IsRenderNeeded())
-                tiles.Render();
             CRect client;
             tiles.GetClientRect(&client);
             EXPECT_GT(tiles.GetContentHeight(), client.Height());
